@@ -1,0 +1,205 @@
+#include "WdxStruc.h"
+
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+
+namespace fs {
+
+TWdxInfo::~TWdxInfo() {
+    if (Module) plat::FreeLib(Module);
+}
+
+bool TWdxInfo::Load(const std::string& pluginName, const std::string& libraryPath,
+                    const wdx::ContentDefaultParamStruct& params) {
+    wdx::ContentDefaultParamStruct copy = params;
+    copy.DefaultIniName[sizeof copy.DefaultIniName - 1] = '\0';
+    if (Module) plat::FreeLib(Module);
+    Module = plat::LoadLib(libraryPath);
+    PluginName = pluginName;
+    LibraryPath = libraryPath;
+    FieldsRead = false;
+    if (!Module) return false;
+    SetDefaultParamsProc = reinterpret_cast<wdx::ContentSetDefaultParamsFn>(
+        plat::LibSymbol(Module, "ContentSetDefaultParams"));
+    if (SetDefaultParamsProc) SetDefaultParamsProc(&copy);
+    return true;
+}
+
+void TWdxInfo::ReadFields() {
+    LastField = -1;
+    GetSupportedFieldProc = reinterpret_cast<wdx::ContentGetSupportedFieldFn>(
+        plat::LibSymbol(Module, "ContentGetSupportedField"));
+    if (!GetSupportedFieldProc) {
+        // A library that cannot list fields is of no use: let it go now, and make sure
+        // nothing calls into it or frees it again later.
+        if (Module) plat::FreeLib(Module);
+        Module = nullptr;
+        SetDefaultParamsProc = nullptr;
+        GetValueProc = nullptr;
+        FieldNames.assign(1, std::string());
+        return;
+    }
+    FieldNames.clear();
+    for (auto& units : UnitLists) units.clear();
+    char name[kNameBufferSize];
+    char units[kNameBufferSize];
+    for (int index = 0; index < kMaxFields; ++index) {
+        std::memset(name, 0, sizeof name);
+        std::memset(units, 0, sizeof units);
+        int type = GetSupportedFieldProc(index, name, units, kNameBufferSize);
+        if (type == wdx::ft_nomorefields) break;
+        name[kNameBufferSize - 1] = '\0';
+        units[kNameBufferSize - 1] = '\0';
+        ++LastField;
+        StringList& list = UnitLists[size_t(LastField)];
+        list.clear();
+        // The units buffer of a multiple-choice field lists its choices, not units.
+        if (type == wdx::ft_multiplechoice) units[0] = '\0';
+        if (units[0] != '\0') {
+            SplitText('|', ReplaceAll(units, " ", "_"), list);
+            for (std::string& u : list) u = ReplaceAll(u, "_", " ");
+        }
+        FieldNames.emplace_back(name);
+    }
+    FieldsRead = true;
+}
+
+int TWdxInfo::LastMatch(const StringList& list, const std::string& name) {
+    if (list.size() <= 1) return 0;
+    int found = 0;
+    for (size_t i = 0; i < list.size(); ++i)
+        if (SameText(list[i], name)) found = int(i);
+    return found;
+}
+
+int TWdxInfo::FindField(const std::string& fieldName) const {
+    return LastMatch(FieldNames, fieldName);
+}
+
+int TWdxInfo::FindUnit(const std::string& unitName, int fieldIndex) const {
+    if (fieldIndex < 0 || fieldIndex >= kMaxFields) return 0;
+    return LastMatch(UnitLists[size_t(fieldIndex)], unitName);
+}
+
+const StringList& TWdxInfo::UnitList(int fieldIndex) const {
+    static const StringList kNone;
+    if (fieldIndex < 0 || fieldIndex >= kMaxFields) return kNone;
+    return UnitLists[size_t(fieldIndex)];
+}
+
+std::string TWdxInfo::GetFieldValue(const std::string& fileName, const std::string& fieldName,
+                                    const std::string* unitName, bool isDirectory) {
+    const int field = FindField(fieldName);
+    const int unit = (!unitName || *unitName == "0") ? 0 : FindUnit(*unitName, field);
+    GetValueProc = reinterpret_cast<wdx::ContentGetValueFn>(plat::LibSymbol(Module, "ContentGetValue"));
+    if (!GetValueProc) return " ";
+    // One spare byte beyond what the plug-in may fill, so the text always ends.
+    char buffer[kValueBufferSize + 8];
+    std::memset(buffer, 0, sizeof buffer);
+    std::string name = fileName;
+    if (isDirectory && !name.empty()) name.pop_back();
+    int type = GetValueProc(&name[0], field, unit, buffer, kValueBufferSize - 1, 0);
+    buffer[kValueBufferSize] = '\0';
+    return FormatFieldValue(type, buffer, kValueBufferSize);
+}
+
+void TWdxInfo::Unload(bool callUnloadingHook) {
+    if (!Module) return;
+    auto hook = reinterpret_cast<wdx::ContentPluginUnloadingFn>(
+        plat::LibSymbol(Module, "ContentPluginUnloading"));
+    if (hook && callUnloadingHook) hook();
+    plat::FreeLib(Module);
+    Module = nullptr;
+}
+
+namespace {
+
+std::string Pad(long long v, int width) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%0*lld", width, v);
+    return buf;
+}
+
+template <typename T>
+T ReadAt(const char* buffer, size_t offset = 0) {
+    T v;
+    std::memcpy(&v, buffer + offset, sizeof v);
+    return v;
+}
+
+}  // namespace
+
+std::string FormatFloat(double v, char decimalSeparator) {
+    if (std::isnan(v)) return "NAN";
+    if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    char buf[64];
+    double mag = std::fabs(v);
+    bool fixed = v == 0.0 || (mag >= 0.00001 && mag < 1e15);
+    if (fixed) {
+        std::snprintf(buf, sizeof buf, "%.15g", v);
+        // %.15g may still pick exponent form near the edges; force fixed there.
+        if (std::strchr(buf, 'e')) std::snprintf(buf, sizeof buf, "%.*f", 15, v);
+    } else {
+        std::snprintf(buf, sizeof buf, "%.14E", v);
+    }
+    std::string s = buf;
+    size_t e = s.find_first_of("eE");
+    std::string mantissa = s.substr(0, e);
+    std::string exponent = e == std::string::npos ? std::string() : s.substr(e);
+    if (mantissa.find('.') != std::string::npos) {
+        while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
+        if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+    }
+    if (!exponent.empty()) {
+        // "1.25E20", "1.5E-7": a sign only when negative, no leading zeros.
+        bool negative = exponent.size() > 1 && exponent[1] == '-';
+        std::string digits = exponent.substr(exponent[1] == '-' || exponent[1] == '+' ? 2 : 1);
+        while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
+        exponent = std::string("E") + (negative ? "-" : "") + digits;
+    }
+    for (char& c : mantissa)
+        if (c == '.') c = decimalSeparator;
+    return mantissa + exponent;
+}
+
+std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize) {
+    switch (typeCode) {
+        case wdx::ft_nomorefields:
+        case wdx::ft_multiplechoice:
+        case wdx::ft_string:
+        case wdx::ft_fulltext:
+            return std::string(buffer, strnlen(buffer, bufferSize));
+        case wdx::ft_numeric_32:
+            return std::to_string(ReadAt<int32_t>(buffer));
+        case wdx::ft_numeric_64:
+            return std::to_string(static_cast<long long>(ReadAt<int64_t>(buffer)));
+        case wdx::ft_numeric_floating:
+            return FormatFloat(ReadAt<double>(buffer), plat::DecimalSeparator());
+        case wdx::ft_date: {
+            const char ds = plat::DateSeparator();
+            return Pad(ReadAt<uint16_t>(buffer, 4), 2) + ds + Pad(ReadAt<uint16_t>(buffer, 2), 2) +
+                   ds + Pad(ReadAt<uint16_t>(buffer, 0), 4);
+        }
+        case wdx::ft_time: {
+            const char ts = plat::TimeSeparator();
+            return Pad(ReadAt<uint16_t>(buffer, 0), 2) + ts + Pad(ReadAt<uint16_t>(buffer, 2), 2) +
+                   ts + Pad(ReadAt<uint16_t>(buffer, 4), 2);
+        }
+        case wdx::ft_boolean:
+            return ReadAt<int32_t>(buffer) == 0 ? "FALSE" : "TRUE";
+        case wdx::ft_datetime: {
+            uint64_t ft = uint64_t(ReadAt<uint32_t>(buffer, 0)) |
+                          (uint64_t(ReadAt<uint32_t>(buffer, 4)) << 32);
+            plat::LocalDateTime t{};
+            if (!plat::FileTimeToLocal(ft, t)) return std::string();
+            const char ds = plat::DateSeparator(), ts = plat::TimeSeparator();
+            return Pad(t.day, 2) + ds + Pad(t.month, 2) + ds + Pad(t.year, 4) + ' ' +
+                   Pad(t.hour, 2) + ts + Pad(t.minute, 2) + ts + Pad(t.second, 2);
+        }
+        default:
+            return std::string();
+    }
+}
+
+}  // namespace fs

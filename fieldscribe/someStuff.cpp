@@ -1,0 +1,169 @@
+#include "someStuff.h"
+
+#include "Platform.h"
+
+namespace fs {
+
+namespace {
+inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+inline bool IsSeparatorByte(unsigned char c, bool blanksSeparate) {
+    return c >= 1 && c <= 32 && (blanksSeparate || c != 32);
+}
+}  // namespace
+
+std::string UpperAscii(std::string s) {
+    for (char& c : s) c = FoldAscii(c);
+    return s;
+}
+
+bool SameText(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (size_t i = 0; i < a.size(); ++i)
+        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+    return true;
+}
+
+bool Contains(const std::string& text, const std::string& part) {
+    return text.find(part) != std::string::npos;
+}
+
+std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to,
+                       bool ignoreCase) {
+    if (from.empty()) return text;
+    const std::string hay = ignoreCase ? UpperAscii(text) : std::string();
+    const std::string needle = ignoreCase ? UpperAscii(from) : std::string();
+    const std::string& h = ignoreCase ? hay : text;
+    const std::string& n = ignoreCase ? needle : from;
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    for (;;) {
+        size_t hit = h.find(n, pos);
+        if (hit == std::string::npos) break;
+        out.append(text, pos, hit - pos);
+        out += to;
+        pos = hit + n.size();
+    }
+    out.append(text, pos, std::string::npos);
+    return out;
+}
+
+void SplitText(char delimiter, const std::string& text, StringList& list, bool blanksSeparate) {
+    list.clear();
+    // The text ends at its first NUL, as it would at a library boundary.
+    const size_t end = text.find('\0') == std::string::npos ? text.size() : text.find('\0');
+    auto at = [&](size_t i) -> unsigned char { return i < end ? (unsigned char)text[i] : 0; };
+    const unsigned char delim = (unsigned char)delimiter;
+    size_t p = 0;
+    while (IsSeparatorByte(at(p), blanksSeparate)) ++p;
+    while (p < end) {
+        std::string item;
+        if (at(p) == '"') {
+            size_t q = p + 1;
+            bool closed = false;
+            while (q < end) {
+                if (text[q] == '"') {
+                    if (at(q + 1) == '"') {
+                        item += '"';
+                        q += 2;
+                        continue;
+                    }
+                    closed = true;
+                    ++q;
+                    break;
+                }
+                item += text[q++];
+            }
+            // Without a closing quote the item is the rest less its last character.
+            if (!closed && !item.empty()) item.pop_back();
+            p = q;
+        } else {
+            size_t s = p;
+            while (p < end && !(at(p) <= 32 && (blanksSeparate || at(p) != 32)) && at(p) != delim)
+                ++p;
+            item.assign(text, s, p - s);
+        }
+        list.push_back(std::move(item));
+        while (IsSeparatorByte(at(p), blanksSeparate)) ++p;
+        if (p < end && at(p) == delim) {
+            if (p + 1 >= end) list.emplace_back();
+            do {
+                ++p;
+            } while (IsSeparatorByte(at(p), blanksSeparate));
+        }
+    }
+}
+
+StringList SplitText(char delimiter, const std::string& text, bool blanksSeparate) {
+    StringList list;
+    SplitText(delimiter, text, list, blanksSeparate);
+    return list;
+}
+
+std::string ExpandEnvPath(const std::string& path) {
+    if (path.find('%') == std::string::npos) return path;
+    const char d = plat::PathDelim();
+    // Leading delimiters (an absolute POSIX path, a UNC path) stay where they are.
+    size_t lead = 0;
+    while (lead < path.size() && path[lead] == d) ++lead;
+    std::string result;
+    size_t start = lead;
+    for (;;) {
+        size_t next = path.find(d, start);
+        std::string comp = path.substr(start, next == std::string::npos ? std::string::npos
+                                                                           : next - start);
+        std::string value = comp.find('%') == std::string::npos
+                                ? comp
+                                : plat::GetEnv(ReplaceAll(comp, "%", ""));
+        if (result.empty())
+            result = value;
+        else
+            result += d + value;
+        if (next == std::string::npos) break;
+        start = next + 1;
+    }
+    const std::string twice(2, d);
+    return path.substr(0, lead) + ReplaceAll(result, twice, std::string(1, d));
+}
+
+bool IsPathSeparator(char c) {
+    const char d = plat::PathDelim();
+    return c == d || (d == '\\' && c == ':');
+}
+
+std::string ExtractFilePath(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i)
+        if (IsPathSeparator(path[i - 1])) return path.substr(0, i);
+    return std::string();
+}
+
+std::string ExtractFileName(const std::string& path) {
+    return path.substr(ExtractFilePath(path).size());
+}
+
+std::string ExtractFileExt(const std::string& path) {
+    for (size_t i = path.size(); i > 0; --i) {
+        char c = path[i - 1];
+        if (IsPathSeparator(c)) break;
+        if (c == '.') return path.substr(i - 1);
+    }
+    return std::string();
+}
+
+StringList SplitLines(const std::string& text) {
+    StringList lines;
+    size_t start = 0;
+    while (start < text.size()) {
+        size_t end = text.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back(text.substr(start));
+            break;
+        }
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+        if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
+    }
+    return lines;
+}
+
+}  // namespace fs

@@ -1,0 +1,109 @@
+// The portable half of the platform layer: replaceable handlers and the name
+// matching shared by both directory searches.
+#include "Platform.h"
+#include "PlatformInternal.h"
+
+#include <mutex>
+
+namespace plat {
+namespace {
+
+std::mutex& HandlerLock() {
+    static std::mutex m;
+    return m;
+}
+MessageHandler& MessageHandlerSlot() {
+    static MessageHandler h;
+    return h;
+}
+FolderChooser& FolderChooserSlot() {
+    static FolderChooser c;
+    return c;
+}
+
+using HostMessageFn = int (*)(const char*, const char*, unsigned);
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+bool MatchFrom(const char* mask, const char* name) {
+    // Iterative wildcard match with single backtracking point for '*'.
+    const char* starMask = nullptr;
+    const char* starName = nullptr;
+    while (*name) {
+        if (*mask == '*') {
+            starMask = ++mask;
+            starName = name;
+            continue;
+        }
+        if (*mask && (*mask == '?' || FoldAscii(*mask) == FoldAscii(*name))) {
+            ++mask;
+            ++name;
+            continue;
+        }
+        if (!starMask) return false;
+        mask = starMask;
+        name = ++starName;
+    }
+    while (*mask == '*') ++mask;
+    return *mask == '\0';
+}
+
+}  // namespace
+
+bool MatchesMask(const std::string& name, const std::string& mask) {
+    if (mask == "*.*" || mask == "*") return true;
+    return MatchFrom(mask.c_str(), name.c_str());
+}
+
+bool PassesAttributeFilter(const DirEntry& e, unsigned attrs) {
+    if (e.isDirectory && !(attrs & AttrDirectory)) return false;
+    if (e.hidden && !(attrs & AttrHidden)) return false;
+    if (e.system && !(attrs & AttrSystem)) return false;
+    return true;
+}
+
+int ShowMessage(const std::string& text, const std::string& caption, unsigned flags) {
+    MessageHandler handler;
+    {
+        std::lock_guard<std::mutex> lock(HandlerLock());
+        handler = MessageHandlerSlot();
+    }
+    if (handler) return handler(text, caption, flags);
+    if (auto host = reinterpret_cast<HostMessageFn>(ProgramSymbol(kHostMessageExport)))
+        return host(text.c_str(), caption.c_str(), flags);
+    return SystemMessageBox(text, caption, flags);
+}
+
+void SetMessageHandler(MessageHandler handler) {
+    std::lock_guard<std::mutex> lock(HandlerLock());
+    MessageHandlerSlot() = std::move(handler);
+}
+
+bool ChooseFolder(const std::string& caption, std::string& folder) {
+    FolderChooser chooser;
+    {
+        std::lock_guard<std::mutex> lock(HandlerLock());
+        chooser = FolderChooserSlot();
+    }
+    if (chooser) return chooser(caption, folder);
+    return SystemChooseFolder(caption, folder);
+}
+
+void SetFolderChooser(FolderChooser chooser) {
+    std::lock_guard<std::mutex> lock(HandlerLock());
+    FolderChooserSlot() = std::move(chooser);
+}
+
+int SafeAnswer(unsigned flags) {
+    switch (flags & 0x0F) {
+        case MsgYesNoCancel:
+        case MsgYesNo:
+            return IdNo;
+        case MsgOkCancel:
+            return IdCancel;
+        default:
+            return IdOk;
+    }
+}
+
+}  // namespace plat

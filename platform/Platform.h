@@ -1,0 +1,146 @@
+// The one place where Fieldscribe talks to the operating system. Everything above
+// this header is portable; Platform_win32.cpp and Platform_posix.cpp implement it.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace plat {
+
+// ---- paths --------------------------------------------------------------------
+
+// The path delimiter of this platform: '\' on Windows, '/' elsewhere.
+char PathDelim();
+// True when the path names an absolute location: on Windows it holds ":\" or
+// starts with "\\" (UNC); elsewhere it starts with '/'.
+bool IsAbsolutePath(const std::string& path);
+
+// ---- libraries ----------------------------------------------------------------
+
+using LibHandle = void*;
+// Loads a library by path; nullptr when it cannot be loaded.
+LibHandle LoadLib(const std::string& path);
+void* LibSymbol(LibHandle lib, const char* name);
+void FreeLib(LibHandle lib);
+
+// Full path of the module (library or program) that holds this code.
+std::string ModulePath();
+// Full path of the program the process was started from.
+std::string HostProgramPath();
+
+// ---- environment ----------------------------------------------------------------
+
+// The value of an environment variable; empty when it is not defined.
+std::string GetEnv(const std::string& name);
+
+// ---- files ----------------------------------------------------------------------
+
+bool FileExists(const std::string& path);       // a file, not a folder
+bool DirectoryExists(const std::string& path);  // a folder
+// Read-only test of the settings search: a missing file counts as read-only.
+bool IsReadOnly(const std::string& path);
+
+// Reads a whole file; false when it cannot be opened or read.
+bool ReadWholeFile(const std::string& path, std::string& out);
+// Writes a file whole or not at all: a sibling temporary file, flushed, then
+// renamed over the target. On failure returns false and sets `error` to a
+// message naming the file; the target is left as it was.
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+
+// Attribute bits of a directory search, with the meaning of the host's search:
+// an entry is returned only when each of its hidden/system/folder attributes is
+// asked for. AttrNone returns ordinary files only.
+enum : unsigned {
+    AttrNone = 0,
+    AttrReadOnly = 0x01,
+    AttrHidden = 0x02,
+    AttrSystem = 0x04,
+    AttrDirectory = 0x10,
+    AttrArchive = 0x20,
+    AttrAny = 0x3F,
+};
+
+struct DirEntry {
+    std::string name;
+    bool isDirectory = false;
+    bool hidden = false;
+    bool system = false;
+    bool readOnly = false;
+    uint64_t size = 0;
+};
+
+// Lists the entries of `folder` whose names match `mask` ('*' and '?', ASCII case
+// ignored, "*.*" matches every name) and whose attributes pass `attrs`.
+// "." and ".." are never returned. On Linux entries come sorted by name, ASCII
+// case ignored; on Windows in the file system's order.
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
+                                    unsigned attrs);
+
+// The short (8.3) form of an existing path; empty when the system reports none.
+// Linux has no short names and always answers empty.
+std::string ShortPathName(const std::string& path);
+// The short (8.3) name of the last component of an existing entry; empty when the
+// entry does not exist or has no short name of its own.
+std::string ShortEntryName(const std::string& path);
+
+// ---- locale -----------------------------------------------------------------------
+
+char DateSeparator();
+char TimeSeparator();
+char DecimalSeparator();
+// Letter classification of the user's single-byte code page.
+bool IsCharAlpha(unsigned char c);
+
+struct LocalDateTime {
+    int year, month, day, hour, minute, second;
+};
+// Converts a Windows file time (100 ns since 1601-01-01 UTC) to local calendar
+// fields; false when the value cannot be converted.
+bool FileTimeToLocal(uint64_t fileTime, LocalDateTime& out);
+
+// ---- messages ---------------------------------------------------------------------
+
+// Button sets and icons, with the host system's values.
+enum : unsigned {
+    MsgOk = 0x00,
+    MsgOkCancel = 0x01,
+    MsgYesNoCancel = 0x03,
+    MsgYesNo = 0x04,
+    MsgIconError = 0x10,
+    MsgIconQuestion = 0x20,
+    MsgIconWarning = 0x30,
+    MsgIconInformation = 0x40,
+};
+// Answers.
+enum : int { IdOk = 1, IdCancel = 2, IdYes = 6, IdNo = 7 };
+
+using MessageHandler =
+    std::function<int(const std::string& text, const std::string& caption, unsigned flags)>;
+
+// Shows a message box owned by the active window and returns the answer. On a
+// system without a user interface the message goes to standard error and a
+// question takes its safe answer (No, or Cancel where there is no No).
+int ShowMessage(const std::string& text, const std::string& caption, unsigned flags);
+// Replaces the message box, e.g. by a scripted answerer in tests; an empty handler
+// restores the system's.
+void SetMessageHandler(MessageHandler handler);
+
+// A host program may answer the plug-in's messages itself by exporting
+//   extern "C" int FieldscribeHostMessage(const char* text, const char* caption, unsigned flags);
+// ShowMessage uses it when no handler was set in-process. Test hosts use this to
+// script answers for a plug-in loaded through the real loader.
+constexpr const char* kHostMessageExport = "FieldscribeHostMessage";
+// Looks up a symbol that the main program exports; nullptr when it has none.
+void* ProgramSymbol(const char* name);
+
+// ---- choosers -----------------------------------------------------------------
+
+using FolderChooser = std::function<bool(const std::string& caption, std::string& folder)>;
+// Shows the system's browse-for-folder dialog; false when the user cancels. Linux
+// has no system dialog of its own and answers "cancelled".
+bool ChooseFolder(const std::string& caption, std::string& folder);
+void SetFolderChooser(FolderChooser chooser);
+
+}  // namespace plat

@@ -1,0 +1,250 @@
+// Linux (POSIX) implementation of the platform layer.
+#include "Platform.h"
+#include "PlatformInternal.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace plat {
+
+char PathDelim() { return '/'; }
+
+bool IsAbsolutePath(const std::string& path) { return !path.empty() && path[0] == '/'; }
+
+LibHandle LoadLib(const std::string& path) {
+    if (path.empty()) return nullptr;
+    // A bare name would make the loader search its own paths; we only ever mean a file.
+    std::string p = path.find('/') == std::string::npos ? "./" + path : path;
+    return dlopen(p.c_str(), RTLD_NOW | RTLD_LOCAL);
+}
+
+void* LibSymbol(LibHandle lib, const char* name) { return lib ? dlsym(lib, name) : nullptr; }
+
+void FreeLib(LibHandle lib) {
+    if (lib) dlclose(lib);
+}
+
+std::string ModulePath() {
+    Dl_info info{};
+    if (dladdr(reinterpret_cast<void*>(&ModulePath), &info) && info.dli_fname) {
+        char resolved[PATH_MAX];
+        if (realpath(info.dli_fname, resolved)) return resolved;
+        return info.dli_fname;
+    }
+    return HostProgramPath();
+}
+
+std::string HostProgramPath() {
+    char buf[PATH_MAX];
+    ssize_t n = readlink("/proc/self/exe", buf, sizeof buf - 1);
+    if (n <= 0) return std::string();
+    return std::string(buf, size_t(n));
+}
+
+void* ProgramSymbol(const char* name) {
+    static void* self = dlopen(nullptr, RTLD_NOW);
+    return self ? dlsym(self, name) : nullptr;
+}
+
+std::string GetEnv(const std::string& name) {
+    if (name.empty()) return std::string();
+    const char* v = std::getenv(name.c_str());
+    return v ? std::string(v) : std::string();
+}
+
+bool FileExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
+}
+
+bool DirectoryExists(const std::string& path) {
+    struct stat st;
+    return !path.empty() && stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Read-only means no write bit at all, whoever runs us (root can write anything).
+static bool ModeIsReadOnly(mode_t mode) { return (mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0; }
+
+bool IsReadOnly(const std::string& path) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0) return true;
+    return ModeIsReadOnly(st.st_mode);
+}
+
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    struct stat st;
+    if (fstat(fileno(f), &st) == 0 && S_ISDIR(st.st_mode)) {
+        std::fclose(f);
+        return false;
+    }
+    char buf[65536];
+    size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
+    bool ok = !std::ferror(f);
+    std::fclose(f);
+    return ok;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+    static std::atomic<unsigned> counter{0};
+    std::string tmp = path + ".~" + std::to_string(getpid()) + "_" + std::to_string(counter++);
+    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    if (fd < 0) {
+        error = "Cannot create file " + path + ": " + std::strerror(errno);
+        return false;
+    }
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0) {
+            if (errno == EINTR) continue;
+            error = "Cannot write file " + path + ": " + std::strerror(errno);
+            close(fd);
+            unlink(tmp.c_str());
+            return false;
+        }
+        done += size_t(w);
+    }
+    // Keep the mode of a file we replace, so a rewrite does not change who may read it.
+    struct stat st;
+    if (stat(path.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
+    if (fsync(fd) != 0 || close(fd) != 0) {
+        error = "Cannot write file " + path + ": " + std::strerror(errno);
+        unlink(tmp.c_str());
+        return false;
+    }
+    if (rename(tmp.c_str(), path.c_str()) != 0) {
+        error = "Cannot write file " + path + ": " + std::strerror(errno);
+        unlink(tmp.c_str());
+        return false;
+    }
+    return true;
+}
+
+static std::string FoldedName(const std::string& s) {
+    std::string r = s;
+    for (char& c : r)
+        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+    return r;
+}
+
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
+                                    unsigned attrs) {
+    std::vector<DirEntry> result;
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) return result;
+    std::string base = folder;
+    if (!base.empty() && base.back() != '/') base += '/';
+    while (dirent* de = readdir(d)) {
+        std::string name = de->d_name;
+        if (name == "." || name == "..") continue;
+        if (!MatchesMask(name, mask)) continue;
+        struct stat st;
+        if (stat((base + name).c_str(), &st) != 0) continue;  // dangling link
+        DirEntry e;
+        e.name = name;
+        e.isDirectory = S_ISDIR(st.st_mode);
+        e.hidden = name[0] == '.';
+        e.readOnly = ModeIsReadOnly(st.st_mode);
+        e.size = e.isDirectory ? 0 : uint64_t(st.st_size);
+        if (PassesAttributeFilter(e, attrs)) result.push_back(std::move(e));
+    }
+    closedir(d);
+    std::sort(result.begin(), result.end(), [](const DirEntry& a, const DirEntry& b) {
+        std::string fa = FoldedName(a.name), fb = FoldedName(b.name);
+        return fa != fb ? fa < fb : a.name < b.name;
+    });
+    return result;
+}
+
+std::string ShortPathName(const std::string&) { return std::string(); }
+std::string ShortEntryName(const std::string&) { return std::string(); }
+
+namespace {
+
+struct LocaleSeparators {
+    char date = '/';
+    char time = ':';
+    char decimal = '.';
+};
+
+// The first literal character of a strftime pattern such as "%d.%m.%Y".
+char FirstLiteral(const char* fmt, char fallback) {
+    for (const char* p = fmt; p && *p; ++p) {
+        if (*p == '%') {
+            if (*++p == '\0') break;
+            if (*p == 'E' || *p == 'O') ++p;  // modifier before the conversion
+            if (*p == '\0') break;
+            continue;
+        }
+        return *p;
+    }
+    return fallback;
+}
+
+const LocaleSeparators& Separators() {
+    static const LocaleSeparators seps = [] {
+        LocaleSeparators s;
+        locale_t loc = newlocale(LC_ALL_MASK, "", nullptr);
+        if (!loc) return s;
+        s.date = FirstLiteral(nl_langinfo_l(D_FMT, loc), '/');
+        s.time = FirstLiteral(nl_langinfo_l(T_FMT, loc), ':');
+        const char* radix = nl_langinfo_l(RADIXCHAR, loc);
+        if (radix && radix[0] && !radix[1]) s.decimal = radix[0];
+        freelocale(loc);
+        return s;
+    }();
+    return seps;
+}
+
+}  // namespace
+
+char DateSeparator() { return Separators().date; }
+char TimeSeparator() { return Separators().time; }
+char DecimalSeparator() { return Separators().decimal; }
+
+bool IsCharAlpha(unsigned char c) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z')) return true;
+    // The letters of the Western single-byte code page, as on a Western Windows.
+    switch (c) {
+        case 0x83: case 0x8A: case 0x8C: case 0x8E: case 0x9A: case 0x9C: case 0x9E:
+        case 0x9F: case 0xAA: case 0xB5: case 0xBA:
+            return true;
+        default:
+            return c >= 0xC0 && c != 0xD7 && c != 0xF7;
+    }
+}
+
+bool FileTimeToLocal(uint64_t fileTime, LocalDateTime& out) {
+    constexpr int64_t kEpochDelta = 11644473600LL;  // seconds from 1601 to 1970
+    int64_t secs = int64_t(fileTime / 10000000ULL) - kEpochDelta;
+    time_t t = time_t(secs);
+    struct tm tmv;
+    if (!localtime_r(&t, &tmv)) return false;
+    out = {tmv.tm_year + 1900, tmv.tm_mon + 1, tmv.tm_mday, tmv.tm_hour, tmv.tm_min, tmv.tm_sec};
+    return true;
+}
+
+int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
+    std::fprintf(stderr, "%s: %s\n", caption.c_str(), text.c_str());
+    return SafeAnswer(flags);
+}
+
+bool SystemChooseFolder(const std::string&, std::string&) { return false; }
+
+}  // namespace plat

@@ -1,0 +1,105 @@
+// Directory search with the host's attribute filter, read-only tests and the
+// replaceable message box.
+#include "Platform.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+using fstest::TempDir;
+using fstest::WriteFile;
+
+namespace {
+
+std::vector<std::string> Names(const std::vector<plat::DirEntry>& entries) {
+    std::vector<std::string> n;
+    for (const auto& e : entries) n.push_back(e.name);
+    return n;
+}
+
+#ifdef _WIN32
+#include <windows.h>
+void MakeHidden(const std::string& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN); }
+const char* kHiddenFile = "hidden.wdx";
+const char* kHiddenDir = "hiddendir";
+#else
+void MakeHidden(const std::string&) {}
+const char* kHiddenFile = ".hidden.wdx";
+const char* kHiddenDir = ".hiddendir";
+#endif
+
+TEST(ListDirectory, FiltersByAttributesAndMask) {
+    TempDir dir;
+    WriteFile(dir / "b.wdx", "x");
+    WriteFile(dir / "A.WDX", "x");
+    WriteFile(dir / "c.txt", "x");
+    WriteFile(dir / kHiddenFile, "x");
+    MakeHidden(dir / kHiddenFile);
+    fstest::MakeDir(dir / "sub");
+    fstest::MakeDir(dir / kHiddenDir);
+    MakeHidden(dir / kHiddenDir);
+
+    auto plain = Names(plat::ListDirectory(dir.path(), "*.wdx", plat::AttrNone));
+    std::sort(plain.begin(), plain.end());
+    EXPECT_EQ(plain, (std::vector<std::string>{"A.WDX", "b.wdx"}));
+
+    auto any = plat::ListDirectory(dir.path(), "*.*", plat::AttrAny);
+    EXPECT_EQ(any.size(), 6u);
+    auto dirs = plat::ListDirectory(dir.path(), "*.*", plat::AttrDirectory);
+    auto dirNames = Names(dirs);
+    EXPECT_NE(std::find(dirNames.begin(), dirNames.end(), "sub"), dirNames.end());
+    EXPECT_EQ(std::find(dirNames.begin(), dirNames.end(), kHiddenDir), dirNames.end());
+#ifndef _WIN32
+    // Sorted by name, ASCII case ignored, so listings are stable.
+    EXPECT_EQ(Names(any), (std::vector<std::string>{".hidden.wdx", ".hiddendir", "A.WDX", "b.wdx",
+                                                    "c.txt", "sub"}));
+#endif
+    EXPECT_TRUE(plat::ListDirectory(dir / "missing", "*.*", plat::AttrAny).empty());
+}
+
+TEST(Files, ExistenceAndReadOnly) {
+    TempDir dir;
+    const std::string f = dir / "f.ini";
+    WriteFile(f, "x");
+    EXPECT_TRUE(plat::FileExists(f));
+    EXPECT_FALSE(plat::FileExists(dir.path()));
+    EXPECT_TRUE(plat::DirectoryExists(dir.path()));
+    EXPECT_FALSE(plat::IsReadOnly(f));
+    EXPECT_TRUE(plat::IsReadOnly(dir / "missing.ini"));
+    fstest::SetReadOnly(f, true);
+    EXPECT_TRUE(plat::IsReadOnly(f));
+    fstest::SetReadOnly(f, false);
+}
+
+TEST(Files, AtomicWriteReplacesWhole) {
+    TempDir dir;
+    const std::string f = dir / "out.txt";
+    std::string err;
+    ASSERT_TRUE(plat::WriteFileAtomic(f, "first", err)) << err;
+    ASSERT_TRUE(plat::WriteFileAtomic(f, "second", err)) << err;
+    EXPECT_EQ(fstest::ReadFile(f), "second");
+    EXPECT_EQ(plat::ListDirectory(dir.path(), "*.*", plat::AttrAny).size(), 1u);  // no leftovers
+    EXPECT_FALSE(plat::WriteFileAtomic(dir / "no/dir/x.txt", "x", err));
+    EXPECT_NE(err.find("x.txt"), std::string::npos) << err;
+}
+
+TEST(Messages, HandlerSeesTextCaptionAndFlags) {
+    std::string seen;
+    plat::SetMessageHandler([&](const std::string& text, const std::string& caption, unsigned flags) {
+        seen = caption + "|" + text + "|" + std::to_string(flags);
+        return plat::IdYes;
+    });
+    EXPECT_EQ(plat::ShowMessage("Overwrite?", "C:\\x.wcx", plat::MsgYesNoCancel | plat::MsgIconQuestion),
+              plat::IdYes);
+    EXPECT_EQ(seen, "C:\\x.wcx|Overwrite?|35");
+    plat::SetMessageHandler(nullptr);
+}
+
+TEST(Paths, ModuleAndProgram) {
+    EXPECT_TRUE(plat::FileExists(plat::HostProgramPath()));
+    EXPECT_EQ(plat::ModulePath(), plat::HostProgramPath());  // this code lives in the program
+    EXPECT_TRUE(plat::IsAbsolutePath(plat::HostProgramPath()));
+}
+
+}  // namespace

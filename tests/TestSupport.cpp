@@ -1,0 +1,111 @@
+#include "TestSupport.h"
+
+#include "Platform.h"
+#include "someStuff.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <random>
+#include <stdexcept>
+
+namespace stdfs = std::filesystem;
+
+namespace fstest {
+
+std::string BinDir() { return fs::ExtractFilePath(plat::HostProgramPath()); }
+
+std::string BinFile(const std::string& name) { return BinDir() + name; }
+
+std::string Join(const std::string& folder, const std::string& name) {
+    std::string n = name;
+    for (char& c : n)
+        if (c == '/') c = plat::PathDelim();
+    if (folder.empty()) return n;
+    if (folder.back() == plat::PathDelim()) return folder + n;
+    return folder + plat::PathDelim() + n;
+}
+
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    if (!f) throw std::runtime_error("cannot write fixture " + path);
+    f.write(bytes.data(), std::streamsize(bytes.size()));
+}
+
+std::string ReadFile(const std::string& path) {
+    std::string out;
+    if (!plat::ReadWholeFile(path, out)) throw std::runtime_error("cannot read " + path);
+    return out;
+}
+
+void MakeDir(const std::string& path) { stdfs::create_directories(path); }
+
+void SetEnv(const std::string& name, const std::string& value) {
+#ifdef _WIN32
+    _putenv_s(name.c_str(), value.c_str());
+#else
+    setenv(name.c_str(), value.c_str(), 1);
+#endif
+}
+
+void UnsetEnv(const std::string& name) {
+#ifdef _WIN32
+    _putenv_s(name.c_str(), "");
+#else
+    unsetenv(name.c_str());
+#endif
+}
+
+void SetReadOnly(const std::string& path, bool readOnly) {
+    auto perms = readOnly ? stdfs::perms::owner_read | stdfs::perms::group_read |
+                                stdfs::perms::others_read
+                          : stdfs::perms::owner_read | stdfs::perms::owner_write |
+                                stdfs::perms::group_read | stdfs::perms::others_read;
+    stdfs::permissions(path, perms, stdfs::perm_options::replace);
+}
+
+TempDir::TempDir() {
+    static std::atomic<unsigned> counter{0};
+    std::random_device rd;
+    std::string base = stdfs::temp_directory_path().string();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        std::string candidate = Join(base, "fstest_" + std::to_string(rd()) + "_" +
+                                               std::to_string(counter++));
+        std::error_code ec;
+        if (stdfs::create_directory(candidate, ec)) {
+            path_ = candidate;
+            return;
+        }
+    }
+    throw std::runtime_error("cannot create a temporary folder");
+}
+
+TempDir::~TempDir() {
+    std::error_code ec;
+    // Read-only fixtures must not keep their folder alive.
+    for (auto it = stdfs::recursive_directory_iterator(path_, ec);
+         !ec && it != stdfs::recursive_directory_iterator(); it.increment(ec))
+        stdfs::permissions(it->path(), stdfs::perms::owner_all, stdfs::perm_options::add, ec);
+    stdfs::remove_all(path_, ec);
+}
+
+std::string TempDir::operator/(const std::string& name) const { return Join(path_, name); }
+
+std::string WdxName(const std::string& base) {
+#if defined(_WIN64)
+    return base + ".wdx64";
+#else
+    return base + ".wdx";
+#endif
+}
+
+std::string WcxName() {
+#if defined(_WIN64)
+    return "Fieldscribe.wcx64";
+#else
+    return "Fieldscribe.wcx";
+#endif
+}
+
+}  // namespace fstest

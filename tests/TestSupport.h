@@ -1,0 +1,42 @@
+// Small helpers shared by the test programs: a temporary folder, file fixtures and
+// the folder that holds the built plug-ins.
+#pragma once
+
+#include <string>
+
+namespace fstest {
+
+// The folder of the running test program, which also holds every built library.
+std::string BinDir();
+// BinDir() + name.
+std::string BinFile(const std::string& name);
+// Joins a folder and a name with the platform's delimiter.
+std::string Join(const std::string& folder, const std::string& name);
+
+void WriteFile(const std::string& path, const std::string& bytes);
+std::string ReadFile(const std::string& path);
+void MakeDir(const std::string& path);
+void SetEnv(const std::string& name, const std::string& value);
+void UnsetEnv(const std::string& name);
+void SetReadOnly(const std::string& path, bool readOnly);
+
+// A fresh folder under the system's temporary folder, removed with the object.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+    // path() + delimiter + relative name (which may use '/' to go down folders).
+    std::string operator/(const std::string& name) const;
+
+private:
+    std::string path_;
+};
+
+// Library file names of the built plug-ins for this target.
+std::string WdxName(const std::string& base);  // e.g. testplugin.wdx64 on win64
+std::string WcxName();                          // Fieldscribe.wcx / .wcx64
+
+}  // namespace fstest

@@ -1,0 +1,200 @@
+// One content plug-in through the real loader: loading, fields and units, values
+// of every type as text, and the failure paths of broken or partial plug-ins.
+#include "Platform.h"
+#include "TestSupport.h"
+#include "WdxStruc.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+
+using fstest::BinFile;
+using fstest::WdxName;
+
+namespace {
+
+wdx::ContentDefaultParamStruct Params(const std::string& ini) {
+    wdx::ContentDefaultParamStruct p{};
+    p.size = sizeof p;
+    p.PluginInterfaceVersionLow = 40;
+    p.PluginInterfaceVersionHi = 1;
+    std::strncpy(p.DefaultIniName, ini.c_str(), sizeof p.DefaultIniName - 1);
+    return p;
+}
+
+class WdxInfoTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        log_ = dir_ / "calls.log";
+        fstest::SetEnv("FSTEST_WDX_LOG", log_);
+    }
+    void TearDown() override { fstest::UnsetEnv("FSTEST_WDX_LOG"); }
+    std::string Log() const {
+        std::string s;
+        plat::ReadWholeFile(log_, s);
+        return s;
+    }
+    // Loads a variant and reads its fields.
+    void Open(fs::TWdxInfo& w, const std::string& variant) {
+        ASSERT_TRUE(w.Load(variant, BinFile(WdxName(variant)), Params("contplug.ini")));
+        w.Loaded = true;
+        w.ReadFields();
+    }
+    fstest::TempDir dir_;
+    std::string log_;
+};
+
+TEST_F(WdxInfoTest, LoadHandsOverTheDefaultParameters) {
+    fs::TWdxInfo w;
+    ASSERT_TRUE(w.Load("TestPlugin.wdx", BinFile(WdxName("testplugin")), Params("C:\\tc\\contplug.ini")));
+    EXPECT_EQ(w.PluginName, "TestPlugin.wdx");
+    EXPECT_FALSE(w.FieldsRead);
+    EXPECT_EQ(Log(), "SetDefaultParams testplugin size=272 lo=40 hi=1 ini=C:\\tc\\contplug.ini\n");
+
+    fs::TWdxInfo quiet;
+    ASSERT_TRUE(quiet.Load("q", BinFile(WdxName("testplugin_nodefaults")), Params("x")));
+    EXPECT_EQ(Log().find("nodefaults"), std::string::npos);
+}
+
+TEST_F(WdxInfoTest, FieldsAndUnits) {
+    fs::TWdxInfo w;
+    Open(w, "testplugin");
+    ASSERT_TRUE(w.FieldsRead);
+    EXPECT_EQ(w.LastField, 27);
+    ASSERT_EQ(w.FieldNames.size(), 28u);
+    EXPECT_EQ(w.FieldNames[0], "Name");
+    EXPECT_EQ(w.UnitList(w.FindField("Units")), (fs::StringList{"bytes", "k bytes", "M bytes"}));
+    EXPECT_EQ(w.UnitList(w.FindField("Image_Width")), (fs::StringList{"k B", "M B", "plain"}));
+    EXPECT_TRUE(w.UnitList(w.FindField("Choice")).empty());  // choices are not units
+    EXPECT_TRUE(w.UnitList(w.FindField("Name")).empty());
+
+    const std::pair<std::string, int> fields[] = {
+        {"name", 0}, {"LENGTH", 2}, {"dup", 21}, {"DUP", 21}, {"no such field", 0}, {"", 0}};
+    for (const auto& [name, index] : fields) EXPECT_EQ(w.FindField(name), index) << name;
+    EXPECT_EQ(w.FindUnit("K BYTES", w.FindField("Units")), 1);
+    EXPECT_EQ(w.FindUnit("M_bytes", w.FindField("Units")), 0);  // the listed form has a blank
+    EXPECT_EQ(w.FindUnit("anything", w.FindField("Name")), 0);
+}
+
+TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
+    fs::TWdxInfo w;
+    Open(w, "testplugin");
+    const char ds = plat::DateSeparator(), ts = plat::TimeSeparator(), dec = plat::DecimalSeparator();
+    const std::string file = fstest::Join("data", "abcdefghij");  // base name of 10 characters
+    const std::string D(1, ds), T(1, ts);
+
+    // 2009-03-05 07:04:09 UTC in the local time zone, worked out independently.
+    std::time_t stamp = 1236236649;
+    std::tm local = *std::localtime(&stamp);
+    char stampText[64];
+    std::snprintf(stampText, sizeof stampText, "%02d%c%02d%c%04d %02d%c%02d%c%02d", local.tm_mday, ds,
+                  local.tm_mon + 1, ds, local.tm_year + 1900, local.tm_hour, ts, local.tm_min, ts,
+                  local.tm_sec);
+
+    struct Case {
+        std::string field;
+        const char* unit;
+        std::string expected;
+    } cases[] = {
+        {"Name", nullptr, "abcdefghij"},
+        {"Length", nullptr, "10"},
+        {"Length", "double", "20"},
+        {"Big", nullptr, "5000000010"},
+        {"Float", nullptr, std::string("2") + dec + "5"},
+        {"Date", nullptr, "10" + D + "03" + D + "2009"},
+        {"OldDate", nullptr, "02" + D + "01" + D + "0987"},
+        {"Time", nullptr, "07" + T + "04" + T + "09"},
+        {"Bool", nullptr, "FALSE"},
+        {"Choice", nullptr, "green"},
+        {"Text", nullptr, "full text of abcdefghij"},
+        {"Stamp", nullptr, stampText},
+        {"NoSuch", nullptr, ""},
+        {"FileErr", nullptr, ""},
+        {"Empty", nullptr, ""},
+        {"Multi", nullptr, "line1\r\nline2"},
+        {"Spaces", nullptr, "  padded  "},
+        {"Unknown", nullptr, ""},  // a type code nobody knows gives no text
+        {"Unterminated", nullptr, std::string(1023, 'x')},
+        {"Units", "k bytes", "1"},
+        {"Units", "0", "0"},
+        {"Units", nullptr, "0"},
+        {"Units", "nonsense", "0"},
+        {"Negative", nullptr, "-42"},
+        {"Zero", nullptr, "0"},
+        {"Tiny", nullptr, std::string("1") + dec + "5E-7"},
+        {"Huge", nullptr, std::string("1") + dec + "25E20"},
+        {"not a field", nullptr, "abcdefghij"},  // field 0
+    };
+    for (const auto& c : cases) {
+        std::string unit = c.unit ? c.unit : "";
+        EXPECT_EQ(w.GetFieldValue(file, c.field, c.unit ? &unit : nullptr, false), c.expected)
+            << c.field;
+    }
+    EXPECT_EQ(w.GetFieldValue("abc", "Bool", nullptr, false), "TRUE");  // 5 reads as true
+}
+
+TEST_F(WdxInfoTest, FolderLosesItsTrailingDelimiter) {
+    fs::TWdxInfo w;
+    Open(w, "testplugin");
+    const std::string folder = fstest::Join("data", "photos") + plat::PathDelim();
+    EXPECT_EQ(w.GetFieldValue(folder, "Echo", nullptr, true), fstest::Join("data", "photos"));
+    EXPECT_EQ(w.GetFieldValue(folder, "Echo", nullptr, false), folder);
+}
+
+TEST_F(WdxInfoTest, SingleFieldPluginAnswersEveryName) {
+    fs::TWdxInfo w;
+    Open(w, "testplugin_single");
+    EXPECT_EQ(w.FindField("whatever"), 0);
+    EXPECT_EQ(w.GetFieldValue("x.txt", "Size", nullptr, false), "x.txt");
+}
+
+TEST_F(WdxInfoTest, EnumerationStopsAtTheEndOfTheTable) {
+    fs::TWdxInfo w;
+    Open(w, "testplugin_many");
+    EXPECT_EQ(w.LastField, fs::TWdxInfo::kMaxFields - 1);
+    ASSERT_EQ(w.FieldNames.size(), size_t(fs::TWdxInfo::kMaxFields));
+    EXPECT_EQ(w.FieldNames.back(), "F256");
+    EXPECT_EQ(w.GetFieldValue("f", "F256", nullptr, false), "v256");
+}
+
+TEST_F(WdxInfoTest, LibrariesThatCannotServe) {
+    fs::TWdxInfo missing;
+    EXPECT_FALSE(missing.Load("m", BinFile("no_such_plugin.wdx"), Params("x")));
+    fs::TWdxInfo text;
+    EXPECT_FALSE(text.Load("t", BinFile("notalibrary.wdx"), Params("x")));
+    text.ReadFields();
+    EXPECT_EQ(text.FieldNames, fs::StringList{""});
+    EXPECT_FALSE(text.FieldsRead);
+    text.Unload(true);
+
+    // Without a field list the library is released at once and never touched again.
+    fs::TWdxInfo nofields;
+    ASSERT_TRUE(nofields.Load("n", BinFile(WdxName("testplugin_nofields")), Params("x")));
+    nofields.ReadFields();
+    EXPECT_EQ(nofields.FieldNames, fs::StringList{""});
+    EXPECT_FALSE(nofields.FieldsRead);
+    EXPECT_EQ(nofields.Module, nullptr);
+    std::string unit = "bytes";
+    EXPECT_EQ(nofields.GetFieldValue("f", "Name", &unit, false), " ");
+    nofields.ReadFields();
+    nofields.Unload(true);
+    EXPECT_EQ(Log().find("Unloading testplugin_nofields"), std::string::npos);
+
+    fs::TWdxInfo novalue;
+    Open(novalue, "testplugin_novalue");
+    EXPECT_EQ(novalue.GetFieldValue("f", "Name", nullptr, false), " ");
+}
+
+TEST_F(WdxInfoTest, UnloadCallsTheHookOnlyWhenAsked) {
+    fs::TWdxInfo quiet, told;
+    Open(quiet, "testplugin");
+    quiet.Unload(false);
+    EXPECT_EQ(Log().find("Unloading"), std::string::npos);
+    Open(told, "testplugin");
+    told.Unload(true);
+    EXPECT_NE(Log().find("Unloading testplugin\n"), std::string::npos);
+    told.Unload(true);  // already released: nothing happens
+}
+
+}  // namespace
