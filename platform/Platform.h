@@ -47,7 +47,12 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // Writes a file whole or not at all: a sibling temporary file, flushed, then
 // renamed over the target. On failure returns false and sets `error` to a
 // message naming the file; the target is left as it was.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+// A read-only target is refused on every platform, as Windows refuses it.
+// `failure`, when given, tells whether the file could not be created (or replaced)
+// or could not be written.
+enum class WriteFailure { None, Create, Write };
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+                     WriteFailure* failure = nullptr);
 
 // Attribute bits of a directory search, with the meaning of the host's search:
 // an entry is returned only when each of its hidden/system/folder attributes is
@@ -142,5 +147,22 @@ using FolderChooser = std::function<bool(const std::string& caption, std::string
 // has no system dialog of its own and answers "cancelled".
 bool ChooseFolder(const std::string& caption, std::string& folder);
 void SetFolderChooser(FolderChooser chooser);
+
+}  // namespace plat
+
+namespace plat {
+
+// ---- clipboard and standard streams -------------------------------------------------
+
+// Puts a text on the system clipboard: CF_TEXT on Windows (the text up to its first
+// NUL); on Linux the bytes go to wl-copy when WAYLAND_DISPLAY is set, else to xclip
+// or xsel when DISPLAY is set. False, with `error` saying what is missing, when no
+// clipboard can be reached.
+bool SetClipboardText(const std::string& text, std::string& error);
+
+// The process's standard input and output as raw bytes, without any text-mode
+// translation of line ends.
+bool ReadStandardInput(std::string& out);
+bool WriteStandardOutput(const std::string& bytes);
 
 }  // namespace plat

@@ -100,38 +100,45 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+                     WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
+    auto fail = [&](WriteFailure kind, const char* what, int err) {
+        error = std::string(what) + " " + path + ": " + std::strerror(err);
+        if (failure) *failure = kind;
+        return false;
+    };
+    if (failure) *failure = WriteFailure::None;
+    struct stat old;
+    const bool exists = stat(path.c_str(), &old) == 0;
+    if (exists && (S_ISDIR(old.st_mode) || ModeIsReadOnly(old.st_mode)))
+        return fail(WriteFailure::Create, "Cannot replace file", S_ISDIR(old.st_mode) ? EISDIR : EACCES);
     std::string tmp = path + ".~" + std::to_string(getpid()) + "_" + std::to_string(counter++);
     int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) {
-        error = "Cannot create file " + path + ": " + std::strerror(errno);
-        return false;
-    }
+    if (fd < 0) return fail(WriteFailure::Create, "Cannot create file", errno);
+    // Keep the mode of a file we replace, so a rewrite does not change who may read it.
+    if (exists) fchmod(fd, old.st_mode & 07777);
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
-        if (w < 0) {
-            if (errno == EINTR) continue;
-            error = "Cannot write file " + path + ": " + std::strerror(errno);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            int err = w < 0 ? errno : EIO;
             close(fd);
             unlink(tmp.c_str());
-            return false;
+            return fail(WriteFailure::Write, "Cannot write file", err);
         }
         done += size_t(w);
     }
-    // Keep the mode of a file we replace, so a rewrite does not change who may read it.
-    struct stat st;
-    if (stat(path.c_str(), &st) == 0) fchmod(fd, st.st_mode & 07777);
     if (fsync(fd) != 0 || close(fd) != 0) {
-        error = "Cannot write file " + path + ": " + std::strerror(errno);
+        int err = errno;
         unlink(tmp.c_str());
-        return false;
+        return fail(WriteFailure::Write, "Cannot write file", err);
     }
     if (rename(tmp.c_str(), path.c_str()) != 0) {
-        error = "Cannot write file " + path + ": " + std::strerror(errno);
+        int err = errno;
         unlink(tmp.c_str());
-        return false;
+        return fail(WriteFailure::Create, "Cannot replace file", err);
     }
     return true;
 }
@@ -246,5 +253,178 @@ int SystemMessageBox(const std::string& text, const std::string& caption, unsign
 }
 
 bool SystemChooseFolder(const std::string&, std::string&) { return false; }
+
+}  // namespace plat
+
+// ---- clipboard and standard streams -------------------------------------------------
+
+#include <csignal>
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
+namespace plat {
+namespace {
+
+std::string FindOnPath(const std::string& name) {
+    std::string path = GetEnv("PATH");
+    if (path.empty()) path = "/usr/local/bin:/usr/bin:/bin";
+    size_t start = 0;
+    for (;;) {
+        const size_t end = path.find(':', start);
+        std::string dir = path.substr(start, end == std::string::npos ? end : end - start);
+        std::string candidate = (dir.empty() ? std::string(".") : dir) + "/" + name;
+        if (FileExists(candidate) && access(candidate.c_str(), X_OK) == 0) return candidate;
+        if (end == std::string::npos) return std::string();
+        start = end + 1;
+    }
+}
+
+// Writes all of `bytes` to a pipe whose reader may go away: a reader that quits
+// early must not kill this process with SIGPIPE, so the signal is held back for
+// this thread and a pending one consumed.
+bool WriteAllToPipe(int fd, const std::string& bytes) {
+    sigset_t pipeSignal, old;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &old);
+    bool ok = true;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) {
+            ok = false;
+            break;
+        }
+        done += size_t(w);
+    }
+    if (!ok && !sigismember(&old, SIGPIPE)) {
+        const timespec none{0, 0};
+        while (sigtimedwait(&pipeSignal, nullptr, &none) == SIGPIPE) {
+        }
+    }
+    pthread_sigmask(SIG_SETMASK, &old, nullptr);
+    return ok;
+}
+
+// Runs a clipboard tool with `text` on its standard input, never through a shell.
+// Its output is discarded; clipboard tools stay in the background to serve the
+// selection, so only what it said on standard error before it returned is kept.
+bool FeedClipboardTool(const std::vector<std::string>& args, const std::string& text,
+                       std::string& error) {
+    int in[2], err[2];
+    if (pipe2(in, O_CLOEXEC) != 0) {
+        error = std::string("Cannot create a pipe: ") + std::strerror(errno);
+        return false;
+    }
+    if (pipe2(err, O_CLOEXEC) != 0) {
+        error = std::string("Cannot create a pipe: ") + std::strerror(errno);
+        close(in[0]);
+        close(in[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    std::vector<char*> argv;
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, args[0].c_str(), &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(in[0]);
+    close(err[1]);
+    if (spawned != 0) {
+        close(in[1]);
+        close(err[0]);
+        error = "Cannot start " + args[0] + ": " + std::strerror(spawned);
+        return false;
+    }
+    WriteAllToPipe(in[1], text);
+    close(in[1]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    std::string said;
+    fcntl(err[0], F_SETFL, fcntl(err[0], F_GETFL) | O_NONBLOCK);
+    char buf[1024];
+    ssize_t n;
+    while (said.size() < 4096 && (n = read(err[0], buf, sizeof buf)) > 0) said.append(buf, size_t(n));
+    close(err[0]);
+    if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return true;
+    const size_t lineEnd = said.find('\n');
+    said = said.substr(0, lineEnd);
+    std::string how = WIFEXITED(status) ? "exit status " + std::to_string(WEXITSTATUS(status))
+                                        : "stopped by signal " + std::to_string(WTERMSIG(status));
+    error = args[0] + " could not set the clipboard (" + how + (said.empty() ? "" : ": " + said) + ")";
+    return false;
+}
+
+}  // namespace
+
+bool SetClipboardText(const std::string& text, std::string& error) {
+    const bool wayland = !GetEnv("WAYLAND_DISPLAY").empty();
+    const bool x11 = !GetEnv("DISPLAY").empty();
+    if (!wayland && !x11) {
+        error = "No clipboard: neither WAYLAND_DISPLAY nor DISPLAY is set";
+        return false;
+    }
+    struct Tool {
+        bool usable;
+        const char* name;
+        std::vector<std::string> args;
+    };
+    const Tool tools[] = {
+        {wayland, "wl-copy", {"--type", "text/plain"}},
+        {x11, "xclip", {"-selection", "clipboard", "-in"}},
+        {x11, "xsel", {"--clipboard", "--input"}},
+    };
+    std::string firstFailure;
+    for (const Tool& tool : tools) {
+        if (!tool.usable) continue;
+        const std::string path = FindOnPath(tool.name);
+        if (path.empty()) continue;
+        std::vector<std::string> args{path};
+        args.insert(args.end(), tool.args.begin(), tool.args.end());
+        std::string failure;
+        if (FeedClipboardTool(args, text, failure)) return true;
+        if (firstFailure.empty()) firstFailure = failure;
+    }
+    if (!firstFailure.empty()) {
+        error = firstFailure;
+        return false;
+    }
+    error = wayland && !x11 ? "No clipboard tool: install wl-copy (package wl-clipboard)"
+            : !wayland      ? "No clipboard tool: install xclip or xsel"
+                            : "No clipboard tool: install wl-copy (package wl-clipboard), xclip or xsel";
+    return false;
+}
+
+bool ReadStandardInput(std::string& out) {
+    out.clear();
+    char buf[65536];
+    for (;;) {
+        ssize_t n = read(0, buf, sizeof buf);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return false;
+        if (n == 0) return true;
+        out.append(buf, size_t(n));
+    }
+}
+
+bool WriteStandardOutput(const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        ssize_t w = write(1, bytes.data() + done, bytes.size() - done);
+        if (w < 0 && errno == EINTR) continue;
+        if (w <= 0) return false;
+        done += size_t(w);
+    }
+    return true;
+}
 
 }  // namespace plat

@@ -6,6 +6,9 @@
 #include <objbase.h>
 #include <shlobj.h>
 
+// <windows.h> maps these names to their ANSI forms; ours are our own.
+#undef IsCharAlpha
+
 #include <atomic>
 
 namespace plat {
@@ -114,16 +117,26 @@ static std::string LastErrorText() {
     return n ? std::string(buf, n) : std::string("system error");
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+                     WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
+    auto fail = [&](WriteFailure kind, const char* what) {
+        error = std::string(what) + " " + path + ": " + LastErrorText();
+        if (failure) *failure = kind;
+        return false;
+    };
+    if (failure) *failure = WriteFailure::None;
+    const DWORD attrs = GetFileAttributesA(path.c_str());
+    if (attrs != INVALID_FILE_ATTRIBUTES &&
+        (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return fail(WriteFailure::Create, "Cannot replace file");
+    }
     std::string tmp = path + ".~" + std::to_string(GetCurrentProcessId()) + "_" +
                       std::to_string(counter++);
     HANDLE h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                            FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) {
-        error = "Cannot create file " + path + ": " + LastErrorText();
-        return false;
-    }
+    if (h == INVALID_HANDLE_VALUE) return fail(WriteFailure::Create, "Cannot create file");
     size_t done = 0;
     bool ok = true;
     while (done < bytes.size()) {
@@ -136,13 +149,11 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
         done += written;
     }
     if (ok) ok = FlushFileBuffers(h) != 0;
-    if (!ok) error = "Cannot write file " + path + ": " + LastErrorText();
+    if (!ok) fail(WriteFailure::Write, "Cannot write file");
     CloseHandle(h);
     if (ok && !MoveFileExA(tmp.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) {
-        error = "Cannot write file " + path + ": " + LastErrorText();
-        ok = false;
-    }
+                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        ok = fail(WriteFailure::Create, "Cannot replace file");
     if (!ok) DeleteFileA(tmp.c_str());
     return ok;
 }
@@ -239,6 +250,76 @@ bool SystemChooseFolder(const std::string& caption, std::string& folder) {
     }
     if (SUCCEEDED(init)) CoUninitialize();
     return chosen;
+}
+
+}  // namespace plat
+
+// ---- clipboard and standard streams -------------------------------------------------
+
+#include <cstring>
+
+namespace plat {
+
+bool SetClipboardText(const std::string& text, std::string& error) {
+    const size_t length = std::strlen(text.c_str());  // CF_TEXT ends at the first NUL
+    // The clipboard takes data only from an owner window; a console program has none,
+    // so a message-only window stands in for the moment.
+    HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleA(nullptr), nullptr);
+    // Another program may hold the clipboard for a moment.
+    bool opened = false;
+    for (int attempt = 0; attempt < 20 && !(opened = OpenClipboard(owner) != 0); ++attempt) Sleep(25);
+    if (!opened) {
+        error = "Cannot open the clipboard: " + LastErrorText();
+        if (owner) DestroyWindow(owner);
+        return false;
+    }
+    bool ok = false;
+    if (!EmptyClipboard()) {
+        error = "Cannot empty the clipboard: " + LastErrorText();
+    } else if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, length + 1)) {
+        if (char* p = static_cast<char*>(GlobalLock(memory))) {
+            std::memcpy(p, text.c_str(), length + 1);
+            GlobalUnlock(memory);
+            ok = SetClipboardData(CF_TEXT, memory) != nullptr;
+        }
+        if (!ok) {
+            error = "Cannot put the text on the clipboard: " + LastErrorText();
+            GlobalFree(memory);  // still ours: the clipboard did not take it
+        }
+    } else {
+        error = "Cannot allocate memory for the clipboard: " + LastErrorText();
+    }
+    CloseClipboard();
+    if (owner) DestroyWindow(owner);
+    return ok;
+}
+
+bool ReadStandardInput(std::string& out) {
+    out.clear();
+    HANDLE h = GetStdHandle(STD_INPUT_HANDLE);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+    char buf[65536];
+    for (;;) {
+        DWORD got = 0;
+        if (!ReadFile(h, buf, sizeof buf, &got, nullptr))
+            return GetLastError() == ERROR_BROKEN_PIPE;  // the writer closed its end
+        if (got == 0) return true;
+        out.append(buf, got);
+    }
+}
+
+bool WriteStandardOutput(const std::string& bytes) {
+    HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
+    size_t done = 0;
+    while (done < bytes.size()) {
+        DWORD chunk = DWORD(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
+        DWORD written = 0;
+        if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) return false;
+        done += written;
+    }
+    return true;
 }
 
 }  // namespace plat

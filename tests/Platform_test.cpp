@@ -18,16 +18,9 @@ std::vector<std::string> Names(const std::vector<plat::DirEntry>& entries) {
     return n;
 }
 
-#ifdef _WIN32
-#include <windows.h>
-void MakeHidden(const std::string& path) { SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN); }
-const char* kHiddenFile = "hidden.wdx";
-const char* kHiddenDir = "hiddendir";
-#else
-void MakeHidden(const std::string&) {}
-const char* kHiddenFile = ".hidden.wdx";
-const char* kHiddenDir = ".hiddendir";
-#endif
+using fstest::MakeHidden;
+const std::string kHiddenFile = fstest::HiddenName("hidden.wdx");
+const std::string kHiddenDir = fstest::HiddenName("hiddendir");
 
 TEST(ListDirectory, FiltersByAttributesAndMask) {
     TempDir dir;

@@ -3,6 +3,10 @@
 #include "Platform.h"
 #include "someStuff.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#endif
+
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -63,6 +67,22 @@ void SetReadOnly(const std::string& path, bool readOnly) {
                           : stdfs::perms::owner_read | stdfs::perms::owner_write |
                                 stdfs::perms::group_read | stdfs::perms::others_read;
     stdfs::permissions(path, perms, stdfs::perm_options::replace);
+}
+
+std::string HiddenName(const std::string& base) {
+#ifdef _WIN32
+    return base;
+#else
+    return "." + base;
+#endif
+}
+
+void MakeHidden(const std::string& path) {
+#ifdef _WIN32
+    SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN);
+#else
+    (void)path;
+#endif
 }
 
 TempDir::TempDir() {

@@ -19,6 +19,10 @@ void MakeDir(const std::string& path);
 void SetEnv(const std::string& name, const std::string& value);
 void UnsetEnv(const std::string& name);
 void SetReadOnly(const std::string& path, bool readOnly);
+// A name that the platform treats as hidden once MakeHidden ran: a leading dot on
+// Linux, the hidden attribute on Windows.
+std::string HiddenName(const std::string& base);
+void MakeHidden(const std::string& path);
 
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {

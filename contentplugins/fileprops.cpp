@@ -1,0 +1,326 @@
+// fileprops: a content plug-in that reports the basic properties of files and
+// folders. It implements the published content plug-in interface and nothing else,
+// so any host can load it: Fieldscribe, Total Commander, Double Commander on Linux.
+//
+// Fields (index, name, type, units or choices):
+//   0  Name        string             the entry's name, without its folder
+//   1  Extension   string             the text after the name's last dot, without
+//                                     the dot; empty for folders and for names
+//                                     without one (a leading dot starts no extension)
+//   2  Size        numeric_64         bytes|kbytes|Mbytes|Gbytes; 1024 per step,
+//                                     rounded to the nearest whole unit (half up), so
+//                                     1536 bytes are 2 kbytes and 511 bytes 0 kbytes;
+//                                     empty for folders
+//   3  Modified    datetime           last write
+//   4  Created     datetime           Windows: creation. Linux: birth time where the
+//                                     file system records it, otherwise the last
+//                                     status change (ctime)
+//   5  Accessed    datetime           last access
+//   6  Attributes  string             Windows: "rahs", one position each for
+//                                     read-only, archive, hidden, system, '-' when not
+//                                     set. Linux: permission bits as "rwxr-xr-x"
+//                                     (setuid/setgid/sticky shown as ls shows them)
+//   7  Type        multiplechoice     file|folder|link|other (a link is reported as
+//                                     such, not followed)
+//   8  Lines       numeric_32         line count of a text file: LF, CR LF and a lone
+//                                     CR each end a line, and a last line without an
+//                                     end counts too; empty for folders, devices and
+//                                     files holding a NUL byte (not text); a count
+//                                     past 2^31-1 stays there
+//   9  Hidden      boolean            Windows: the hidden attribute. Linux: a name
+//                                     starting with a dot
+//
+// Date-times are Windows file times (100 ns since 1601-01-01 UTC), the interface's
+// one date-time format on every platform. Every value costs one status query of
+// the entry; Lines reads the file in large blocks and stops at the first NUL byte.
+// An entry that cannot be queried gives ft_fileerror.
+#include "PluginApi.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
+namespace {
+
+using namespace wdx;
+
+enum Field { kName, kExtension, kSize, kModified, kCreated, kAccessed, kAttributes, kType,
+             kLines, kHidden, kFieldCount };
+
+struct FieldInfo {
+    const char* name;
+    int type;
+    const char* units;
+};
+
+const FieldInfo kFields[kFieldCount] = {
+    {"Name", ft_string, ""},
+    {"Extension", ft_string, ""},
+    {"Size", ft_numeric_64, "bytes|kbytes|Mbytes|Gbytes"},
+    {"Modified", ft_datetime, ""},
+    {"Created", ft_datetime, ""},
+    {"Accessed", ft_datetime, ""},
+    {"Attributes", ft_string, ""},
+    {"Type", ft_multiplechoice, "file|folder|link|other"},
+    {"Lines", ft_numeric_32, ""},
+    {"Hidden", ft_boolean, ""},
+};
+
+// Line counting of a file larger than this is slow enough to be worth a delay when
+// the host offers one.
+constexpr int64_t kSlowLineCountBytes = 1 << 20;
+constexpr size_t kReadBlock = 1 << 18;
+
+// Copies at most size-1 bytes and terminates, as the interface asks of every text.
+void copyText(char* dest, int size, const char* text) {
+    if (!dest || size <= 0) return;
+    size_t length = std::strlen(text);
+    const size_t room = static_cast<size_t>(size) - 1;
+    if (length > room) length = room;
+    std::memcpy(dest, text, length);
+    dest[length] = '\0';
+}
+
+bool isDelimiter(char c) {
+#ifdef _WIN32
+    return c == '\\' || c == '/' || c == ':';
+#else
+    return c == '/';
+#endif
+}
+
+// The entry's own name; a trailing delimiter some hosts leave on folders is ignored.
+std::string baseName(const char* path) {
+    std::string p = path;
+    while (p.size() > 1 && isDelimiter(p.back())) p.pop_back();
+    size_t cut = p.size();
+    while (cut > 0 && !isDelimiter(p[cut - 1])) --cut;
+    return p.substr(cut);
+}
+
+std::string extensionOf(const std::string& name) {
+    const size_t dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0) return std::string();
+    return name.substr(dot + 1);
+}
+
+constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;  // 1970-01-01 in 100 ns steps
+
+uint64_t fileTimeOf(int64_t seconds, long nanoseconds) {
+    return kUnixEpochInFileTime + uint64_t(seconds) * 10000000ULL + uint64_t(nanoseconds) / 100;
+}
+
+// What one status query of an entry tells us, in the interface's terms.
+struct Status {
+    bool isFolder = false;
+    bool isFile = false;
+    bool isLink = false;
+    bool hidden = false;
+    uint64_t size = 0;
+    uint64_t modified = 0, created = 0, accessed = 0;
+    std::string attributes;
+};
+
+#ifdef _WIN32
+
+uint64_t fileTimeOf(const FILETIME& t) {
+    return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+}
+
+bool queryStatus(const char* path, Status& s) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    const DWORD a = data.dwFileAttributes;
+    s.isLink = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
+    s.isFolder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
+    s.isFile = !s.isFolder && !(a & FILE_ATTRIBUTE_DEVICE);
+    s.hidden = (a & FILE_ATTRIBUTE_HIDDEN) != 0;
+    s.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    s.modified = fileTimeOf(data.ftLastWriteTime);
+    s.created = fileTimeOf(data.ftCreationTime);
+    s.accessed = fileTimeOf(data.ftLastAccessTime);
+    s.attributes = {(a & FILE_ATTRIBUTE_READONLY) ? 'r' : '-', (a & FILE_ATTRIBUTE_ARCHIVE) ? 'a' : '-',
+                    (a & FILE_ATTRIBUTE_HIDDEN) ? 'h' : '-', (a & FILE_ATTRIBUTE_SYSTEM) ? 's' : '-'};
+    return true;
+}
+
+#else
+
+std::string permissionText(mode_t m) {
+    std::string t = "---------";
+    const mode_t bits[9] = {S_IRUSR, S_IWUSR, S_IXUSR, S_IRGRP, S_IWGRP, S_IXGRP,
+                            S_IROTH, S_IWOTH, S_IXOTH};
+    for (int i = 0; i < 9; ++i)
+        if (m & bits[i]) t[size_t(i)] = "rwx"[i % 3];
+    // Special bits take the execute position, lower case when execute is set too.
+    if (m & S_ISUID) t[2] = (m & S_IXUSR) ? 's' : 'S';
+    if (m & S_ISGID) t[5] = (m & S_IXGRP) ? 's' : 'S';
+    if (m & S_ISVTX) t[8] = (m & S_IXOTH) ? 't' : 'T';
+    return t;
+}
+
+// The type field looks at a link itself; every other field follows it to its target.
+bool queryStatus(const char* path, Status& s, bool followLinks) {
+#if defined(STATX_BTIME) && defined(AT_STATX_SYNC_AS_STAT)
+    struct statx x;
+    const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
+    if (statx(AT_FDCWD, path, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
+    const mode_t mode = x.stx_mode;
+    s.size = x.stx_size;
+    s.modified = fileTimeOf(x.stx_mtime.tv_sec, long(x.stx_mtime.tv_nsec));
+    s.accessed = fileTimeOf(x.stx_atime.tv_sec, long(x.stx_atime.tv_nsec));
+    s.created = (x.stx_mask & STATX_BTIME) ? fileTimeOf(x.stx_btime.tv_sec, long(x.stx_btime.tv_nsec))
+                                           : fileTimeOf(x.stx_ctime.tv_sec, long(x.stx_ctime.tv_nsec));
+#else
+    struct stat st;
+    if ((followLinks ? stat(path, &st) : lstat(path, &st)) != 0) return false;
+    const mode_t mode = st.st_mode;
+    s.size = uint64_t(st.st_size);
+    s.modified = fileTimeOf(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    s.accessed = fileTimeOf(st.st_atim.tv_sec, st.st_atim.tv_nsec);
+    s.created = fileTimeOf(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
+#endif
+    s.isLink = S_ISLNK(mode);
+    s.isFolder = S_ISDIR(mode);
+    s.isFile = S_ISREG(mode);
+    s.hidden = baseName(path).rfind('.', 0) == 0;
+    s.attributes = permissionText(mode);
+    return true;
+}
+
+#endif
+
+bool queryStatus(const char* path, int field, Status& s) {
+#ifdef _WIN32
+    (void)field;
+    return queryStatus(path, s);
+#else
+    return queryStatus(path, s, field != kType);
+#endif
+}
+
+enum class Count { Done, NotText, Unreadable };
+
+// Counts lines block by block; a NUL byte ends the count at once (not text).
+Count countLines(const char* path, int64_t& lines) {
+    std::FILE* f = std::fopen(path, "rb");
+    if (!f) return Count::Unreadable;
+    std::unique_ptr<char[]> block(new char[kReadBlock]);
+    int64_t ends = 0;
+    bool previousCR = false, any = false, lastWasEnd = false, text = true;
+    size_t got;
+    while (text && (got = std::fread(block.get(), 1, kReadBlock, f)) > 0) {
+        if (std::memchr(block.get(), '\0', got)) text = false;
+        for (size_t i = 0; i < got && text; ++i) {
+            const char c = block[i];
+            // The LF of a CR LF pair ends the line its CR has ended already.
+            if (c == '\n' && !previousCR) ++ends;
+            if (c == '\r') ++ends;
+            previousCR = c == '\r';
+            lastWasEnd = c == '\n' || c == '\r';
+        }
+        any = true;
+    }
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return Count::Unreadable;
+    if (!text) return Count::NotText;
+    lines = ends + ((any && !lastWasEnd) ? 1 : 0);
+    return Count::Done;
+}
+
+int putText(void* out, int maxlen, const std::string& text, int type = ft_string) {
+    copyText(static_cast<char*>(out), maxlen, text.c_str());
+    return type;
+}
+
+template <typename T>
+int putNumber(void* out, int maxlen, T value, int type) {
+    if (maxlen < int(sizeof value)) return ft_fieldempty;
+    std::memcpy(out, &value, sizeof value);
+    return type;
+}
+
+int putFileTime(void* out, int maxlen, uint64_t ft) {
+    tfiletime t{uint32_t(ft & 0xFFFFFFFFu), uint32_t(ft >> 32)};
+    return putNumber(out, maxlen, t, ft_datetime);
+}
+
+int64_t scaledSize(uint64_t bytes, int unit) {
+    if (unit <= 0 || unit > 3) return int64_t(bytes);
+    const uint64_t step = uint64_t(1) << (10 * unit);
+    return int64_t((bytes + step / 2) / step);
+}
+
+}  // namespace
+
+FS_EXPORT void FS_STDCALL ContentSetDefaultParams(wdx::ContentDefaultParamStruct*) {
+    // No settings of its own.
+}
+
+FS_EXPORT int FS_STDCALL ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units,
+                                                  int maxlen) {
+    if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nomorefields;
+    copyText(FieldName, maxlen, kFields[FieldIndex].name);
+    copyText(Units, maxlen, kFields[FieldIndex].units);
+    return kFields[FieldIndex].type;
+}
+
+FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int UnitIndex,
+                                         void* FieldValue, int maxlen, int flags) {
+    if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nosuchfield;
+    if (!FileName || !FieldValue || maxlen <= 0) return wdx::ft_fileerror;
+    if (FieldIndex == kName) return putText(FieldValue, maxlen, baseName(FileName));
+
+    Status s;
+    if (!queryStatus(FileName, FieldIndex, s)) return wdx::ft_fileerror;
+    switch (FieldIndex) {
+        case kExtension: {
+            const std::string ext = s.isFolder ? std::string() : extensionOf(baseName(FileName));
+            return ext.empty() ? wdx::ft_fieldempty : putText(FieldValue, maxlen, ext);
+        }
+        case kSize:
+            if (s.isFolder) return wdx::ft_fieldempty;
+            return putNumber(FieldValue, maxlen, scaledSize(s.size, UnitIndex), wdx::ft_numeric_64);
+        case kModified:
+            return putFileTime(FieldValue, maxlen, s.modified);
+        case kCreated:
+            return putFileTime(FieldValue, maxlen, s.created);
+        case kAccessed:
+            return putFileTime(FieldValue, maxlen, s.accessed);
+        case kAttributes:
+            return putText(FieldValue, maxlen, s.attributes);
+        case kType: {
+            const char* kind = s.isLink ? "link" : s.isFolder ? "folder" : s.isFile ? "file" : "other";
+            return putText(FieldValue, maxlen, kind, wdx::ft_multiplechoice);
+        }
+        case kLines: {
+            if (!s.isFile) return wdx::ft_fieldempty;
+            if ((flags & wdx::CONTENT_DELAYIFSLOW) && s.size > uint64_t(kSlowLineCountBytes))
+                return wdx::ft_delayed;
+            int64_t lines = 0;
+            const Count counted = countLines(FileName, lines);
+            if (counted == Count::Unreadable) return wdx::ft_fileerror;
+            if (counted == Count::NotText) return wdx::ft_fieldempty;
+            const int32_t capped = lines > INT32_MAX ? INT32_MAX : int32_t(lines);
+            return putNumber(FieldValue, maxlen, capped, wdx::ft_numeric_32);
+        }
+        case kHidden:
+            return putNumber(FieldValue, maxlen, int32_t(s.hidden ? 1 : 0), wdx::ft_boolean);
+    }
+    return wdx::ft_nosuchfield;
+}
+
+FS_EXPORT void FS_STDCALL ContentPluginUnloading() {
+    // Nothing held between calls.
+}

@@ -1,0 +1,72 @@
+// The listing engine: the state and steps of one listing run.
+#pragma once
+
+#include "IniFile_Class.h"
+#include "LineProcessing.h"
+
+#include <memory>
+#include <string>
+
+namespace fs {
+
+class TFileProcess {
+public:
+    static constexpr size_t kSettingsPathCapacity = 259;
+    static constexpr size_t kSchemePathCapacity = 260;
+    static constexpr size_t kSchemeNameCapacity = 50;
+    static constexpr size_t kPartCapacity = 1024;
+    static constexpr size_t kLineCapacity = 6144;
+
+    std::unique_ptr<TSchema> Scheme;
+    std::unique_ptr<TMyIni> Settings;
+    std::string ContPlugPath;  // 260
+    TFileProp Prop;
+
+    // ---- run context -------------------------------------------------------------
+    static std::string FindSettingsFile(const std::string& referencePath);
+    int PrepareRun(const std::string& defaultIniName);
+    void PrepareDefaults(const std::string& defaultIniName);
+    int PrepareExportRun(const std::string& settingsReference, const std::string& contPlugPath);
+    void StoreDefaults();
+    bool CanRun(const std::string& target) const;
+    std::string ChooseScheme(const std::string& target) const;
+    std::string FindSchemeByExtension(const std::string& target) const;
+    void LoadScheme(const std::string& name);
+    bool WritesNothing() const;
+    bool UsesLetter(char letter) const;
+
+    // ---- per-entry rendering ----------------------------------------------------------
+    std::string RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip,
+                            bool& error);
+    std::string RenderHeader(const std::string& srcPath, const std::string& target);
+    std::string RenderFooter(const std::string& srcPath, const std::string& target);
+    std::string RenderDivider();
+    std::string RenderAdditionalText();
+
+    // ---- plug-in set of a run ---------------------------------------------------------------
+    StringList CollectSchemePlugins() const;
+    PluginTable LoadRunPlugins();
+    void UnloadRunPlugins(PluginTable& table, int count);
+
+private:
+    void CreateObjects();
+    int CountCatalogue();
+    std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& srcPath,
+                               const std::string& target);
+    bool PassesExtensionFilter() const;
+};
+
+// Appends a text (and CR LF when asked) to a stream; an empty text writes nothing.
+void WriteText(const std::string& text, std::string& stream, bool lineBreak);
+// 1-based search in the text from position `start`, never looking at the text's last
+// character; the result is one more than the hit's position, 0 when there is none.
+int PosFrom(const std::string& sub, const std::string& text, int start);
+// Counts a character the depth filter's way: never the last character of the text,
+// and never a character directly after a counted one.
+int CountChar(const std::string& text, char c);
+
+// The post-pass over a finished listing: numbering and interval text, then every
+// line ends with CR LF.
+std::string ApplyPostPass(TFileProcess& run, const std::string& listing);
+
+}  // namespace fs

@@ -1,0 +1,143 @@
+// The run context: finding settings and scheme files, choosing a scheme.
+#include "FileProcessing.h"
+
+#include "Platform.h"
+
+namespace fs {
+
+namespace {
+const char* kSettingsName = "Fieldscribe.ini";
+
+bool Acceptable(const std::string& candidate) {
+    return plat::FileExists(candidate) && !plat::IsReadOnly(candidate);
+}
+}  // namespace
+
+std::string TFileProcess::FindSettingsFile(const std::string& referencePath) {
+    const std::string first = ExtractFilePath(referencePath) + kSettingsName;
+    const std::string candidates[] = {
+        first,
+        ExtractFilePath(referencePath) + "Fieldscribe" + plat::PathDelim() + kSettingsName,
+        ExtractFilePath(plat::ModulePath()) + kSettingsName,
+        ExtractFilePath(plat::HostProgramPath()) + kSettingsName,
+    };
+    std::string chosen = first;
+    for (const std::string& c : candidates)
+        if (Acceptable(c)) chosen = c;  // the last acceptable candidate wins
+    return Cut(chosen, kSettingsPathCapacity);
+}
+
+void TFileProcess::CreateObjects() {
+    Settings = std::make_unique<TMyIni>();
+    Scheme = std::make_unique<TSchema>();
+}
+
+void TFileProcess::PrepareDefaults(const std::string& defaultIniName) {
+    CreateObjects();
+    ContPlugPath = Cut(ExtractFilePath(defaultIniName) + "contplug.ini", 260);
+    Settings->FileName = FindSettingsFile(defaultIniName);
+    Settings->ReadSettings();
+    Scheme->FileName = Cut(Settings->ResolveSchemeFile(), kSchemePathCapacity);
+}
+
+int TFileProcess::CountCatalogue() {
+    const int n = Settings->CountPlugins();
+    if (n == 0) Settings->KnownPlugin = false;
+    return n;
+}
+
+int TFileProcess::PrepareRun(const std::string& defaultIniName) {
+    PrepareDefaults(defaultIniName);
+    return CountCatalogue();
+}
+
+int TFileProcess::PrepareExportRun(const std::string& settingsReference,
+                                   const std::string& contPlugPath) {
+    CreateObjects();
+    ContPlugPath = Cut(contPlugPath, 260);
+    Settings->FileName = Cut(ExtractFilePath(settingsReference) + kSettingsName,
+                             kSettingsPathCapacity);
+    Settings->ReadSettings();
+    Scheme->FileName = Cut(Settings->ResolveSchemeFile(), kSchemePathCapacity);
+    return CountCatalogue();
+}
+
+void TFileProcess::StoreDefaults() {
+    Settings->Run = false;
+    Settings->WriteSettings();
+    Scheme->DeleteScheme(TSchema::kRunTemp);
+}
+
+namespace {
+// Indices of the schemes whose extension equals the target's, in file order.
+std::vector<size_t> MatchingSchemes(const TSchema& scheme, const std::string& target,
+                                    StringList& names) {
+    StringList extensions;
+    scheme.ListSchemeExtensions(names, extensions);
+    const std::string wanted = UpperAscii(ExtractFileExt(target));
+    std::vector<size_t> hits;
+    for (size_t i = 0; i < names.size() && i < extensions.size(); ++i)
+        if (UpperAscii(extensions[i]) == wanted) hits.push_back(i);
+    return hits;
+}
+}  // namespace
+
+bool TFileProcess::CanRun(const std::string& target) const {
+    if (Settings->Run || Settings->RememberLast) return true;
+    if (!Settings->KnownPlugin || !Settings->AssocSchemExt) return false;
+    StringList names;
+    return MatchingSchemes(*Scheme, target, names).size() == 1;
+}
+
+std::string TFileProcess::FindSchemeByExtension(const std::string& target) const {
+    StringList names;
+    const auto hits = MatchingSchemes(*Scheme, target, names);
+    return hits.empty() ? std::string() : Cut(names[hits.front()], kSchemeNameCapacity);
+}
+
+std::string TFileProcess::ChooseScheme(const std::string& target) const {
+    std::string name = FindSchemeByExtension(target);
+    if (!name.empty()) return name;
+    if (Settings->Run) return TSchema::kRunTemp;
+    if (Settings->RememberLast) return Cut(Settings->LastScheme, kSchemeNameCapacity);
+    return std::string();
+}
+
+void TFileProcess::LoadScheme(const std::string& name) { Scheme->LoadScheme(name); }
+
+bool TFileProcess::WritesNothing() const { return Scheme->Use.empty(); }
+
+bool TFileProcess::UsesLetter(char letter) const {
+    const char lower = (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
+    const char upper = (lower >= 'a' && lower <= 'z') ? char(lower - 'a' + 'A') : lower;
+    return Scheme->Use.find(lower) != std::string::npos ||
+           Scheme->Use.find(upper) != std::string::npos;
+}
+
+void WriteText(const std::string& text, std::string& stream, bool lineBreak) {
+    if (text.empty()) return;
+    stream += text;
+    if (lineBreak) stream += "\r\n";
+}
+
+int PosFrom(const std::string& sub, const std::string& text, int start) {
+    // The searched part starts at `start` (1-based) and is (length - start) long.
+    const long len = long(text.size());
+    const long partLength = len - start;
+    if (start < 1 || partLength <= 0 || sub.empty() || long(sub.size()) > partLength) return 0;
+    const size_t from = size_t(start - 1);
+    const size_t partEnd = from + size_t(partLength);  // one past the part
+    const size_t hit = text.find(sub, from);
+    if (hit == std::string::npos || hit + sub.size() > partEnd) return 0;
+    const int p = int(hit - from) + 1;
+    return p + start;
+}
+
+int CountChar(const std::string& text, char c) {
+    const std::string sub(1, c);
+    int n = 0;
+    for (int b = PosFrom(sub, text, 1); b != 0; b = PosFrom(sub, text, b + 1)) ++n;
+    return n;
+}
+
+}  // namespace fs

@@ -1,0 +1,159 @@
+// Per-entry rendering: which scheme templates make up a line, in which order, with
+// which divider, and when a line counts as empty.
+#include "FileProcessing.h"
+
+namespace fs {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// The template a file-line letter stands for; nullptr for any other letter.
+const std::string* FilePartTemplate(const TSchema& s, char letter) {
+    switch (letter) {
+        case 'b': return &s.Before;
+        case 'c': return &s.Name;
+        case 'd': return &s.Between;
+        case 'e': return &s.WdxInfo;
+        case 'f': return &s.After;
+        default: return nullptr;
+    }
+}
+
+void AppendCut(std::string& line, const std::string& text, size_t capacity) {
+    if (line.size() >= capacity) return;
+    line.append(text, 0, capacity - line.size());
+}
+
+}  // namespace
+
+bool TFileProcess::PassesExtensionFilter() const {
+    const std::string ext = UpperAscii(ExtractFileExt(Prop.FileName));
+    const std::string& list = Scheme->ExtensionList;
+    if (!list.empty() && list.find('|') == std::string::npos)
+        return UpperAscii("." + list) == ext;
+    for (const std::string& item : SplitText('|', list))
+        if (UpperAscii("." + item) == ext) return true;
+    return false;
+}
+
+std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip,
+                                      bool& error) {
+    skip = false;
+    error = false;
+    if (UsesLetter('i') && !PassesExtensionFilter()) {
+        skip = true;
+        return std::string();
+    }
+    const TSchema& s = *Scheme;
+    TOneLine one;
+    std::string line;
+    int rendered = 0, empty = 0;
+    for (char ch : s.Use) {
+        const char letter = Lower(ch);
+        Prop.StrReplace = s.StrReplace;
+        Prop.StrReplaceValue = s.StrReplaceValue;
+        const std::string* templ = nullptr;
+        if (!folderMode) {
+            templ = FilePartTemplate(s, letter);
+            // The divider stays in the line even when its part is dropped below.
+            if (templ && letter != 'b' && divider) {
+                one.SetTemplate(s.Divider);
+                AppendCut(line, one.RenderPlainText(), kLineCapacity);
+            }
+        } else if (letter == 'k') {
+            templ = &s.DirectoryText;
+        }
+        if (!templ) continue;
+        ++rendered;
+        bool allFieldsEmpty = false;
+        one.SetTemplate(*templ);
+        std::string part =
+            Cut(one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty), kPartCapacity);
+        if (allFieldsEmpty) ++empty;
+        if (!(allFieldsEmpty && templ->find("/IFE/") != std::string::npos))
+            AppendCut(line, part, kLineCapacity);
+    }
+    if (rendered == empty) {
+        skip = s.DoNotWriteEmpty != 0;
+        error = s.SaveErrorLog != 0;
+    }
+    return line;
+}
+
+std::string TFileProcess::HeaderOrFooter(char letter, const std::string& templ,
+                                         const std::string& srcPath, const std::string& target) {
+    if (!UsesLetter(letter)) return "-1";
+    TOneLine one;
+    std::string text;
+    const char upper = char(letter - 'a' + 'A');
+    for (char ch : Scheme->Use) {
+        if (ch != letter && ch != upper) continue;
+        one.SetTemplate(templ);
+        AppendCut(text, one.RenderHeaderText(srcPath, target), kPartCapacity);
+    }
+    return text;
+}
+
+std::string TFileProcess::RenderHeader(const std::string& srcPath, const std::string& target) {
+    return HeaderOrFooter('a', Scheme->Header, srcPath, target);
+}
+
+std::string TFileProcess::RenderFooter(const std::string& srcPath, const std::string& target) {
+    return HeaderOrFooter('g', Scheme->Footer, srcPath, target);
+}
+
+std::string TFileProcess::RenderDivider() {
+    TOneLine one;
+    one.SetTemplate(Scheme->Divider);
+    return one.RenderPlainText();
+}
+
+std::string TFileProcess::RenderAdditionalText() {
+    if (Scheme->Divider.empty()) return std::string();
+    TOneLine one;
+    one.SetTemplate(Scheme->AdditionalText);
+    return one.RenderPlainText();
+}
+
+std::string ApplyPostPass(TFileProcess& run, const std::string& listing) {
+    StringList lines = SplitLines(listing);
+    if (lines.empty()) return listing;
+    if (run.Scheme->AddCounter) {
+        std::string sep = run.RenderDivider();
+        if (sep.empty()) sep = " ";
+        const int pos = run.Scheme->CounterPos;
+        const int width = run.Scheme->CounterLength;
+        if (pos == 1 || pos == 2) {
+            for (size_t i = 0; i < lines.size(); ++i) {
+                const std::string n = std::to_string(i);
+                const int pad = width - int(n.size());
+                const std::string number = (pad > 0 ? std::string(size_t(pad), '0') : "") + n;
+                lines[i] = pos == 1 ? number + sep + lines[i] : lines[i] + sep + number;
+            }
+        }
+    }
+    if (run.UsesLetter('j')) {
+        const std::string extra = run.RenderAdditionalText();
+        const long interval = run.Scheme->IntervalNbr;
+        long c = 0;
+        for (std::string& line : lines) {
+            if (c == interval) {
+                line.insert(0, extra);
+                c = 0;
+            }
+            ++c;
+        }
+    }
+    size_t total = 0;
+    for (const std::string& l : lines) total += l.size() + 2;
+    std::string out;
+    out.reserve(total);
+    for (const std::string& l : lines) {
+        out += l;
+        out += "\r\n";
+    }
+    return out;
+}
+
+}  // namespace fs

@@ -1,0 +1,220 @@
+// TSchema: one scheme record and every operation on the scheme file.
+#include "IniFile_Class.h"
+
+#include "Profile.h"
+
+namespace fs {
+
+namespace {
+constexpr size_t kShort = 20;
+constexpr size_t kText = 1024;
+constexpr size_t kComment = 260;
+constexpr size_t kSetterCut = 255;
+const char kExtendedMark[] = "%extended%|";
+
+// The setters' quoting: the argument is cut before the quotes go on, and the quoted
+// text is cut to the field, so a text as long as the field loses its closing quote.
+std::string Quoted(const std::string& text, size_t capacity) {
+    return Cut("\"" + Cut(text, kSetterCut) + "\"", capacity);
+}
+
+uint8_t AsFlag(int value) { return value != 0 ? 1 : 0; }
+}  // namespace
+
+void TSchema::SetUse(const std::string& t) { Use = Quoted(t, kShort); }
+void TSchema::SetExtension(const std::string& t) { Extension = Quoted(t, kShort); }
+void TSchema::SetDivider(const std::string& t) { Divider = Quoted(t, kShort); }
+void TSchema::SetName(const std::string& t) { Name = Quoted(t, kText); }
+void TSchema::SetHeader(const std::string& t) { Header = Quoted(t, kText); }
+void TSchema::SetBefore(const std::string& t) { Before = Quoted(t, kText); }
+void TSchema::SetBetween(const std::string& t) { Between = Quoted(t, kText); }
+void TSchema::SetWdxInfo(const std::string& t) { WdxInfo = Quoted(t, kText); }
+void TSchema::SetAfter(const std::string& t) { After = Quoted(t, kText); }
+void TSchema::SetFooter(const std::string& t) { Footer = Quoted(t, kText); }
+void TSchema::SetDirectoryText(const std::string& t) { DirectoryText = Quoted(t, kText); }
+void TSchema::SetExtensionList(const std::string& t) { ExtensionList = Quoted(t, kText); }
+void TSchema::SetAdditionalText(const std::string& t) { AdditionalText = Quoted(t, kText); }
+void TSchema::SetDisplayComment(const std::string& t) { DisplayComment = Quoted(t, kComment); }
+
+void TSchema::SetStrReplace(uint8_t flag, const std::string& search,
+                            const std::string& replacement) {
+    StrReplace = flag;
+    StrReplaceValue = Cut("\"" + search + "|" + replacement + "\"", kShort);
+}
+
+void TSchema::SetAddCounter(uint8_t v) { AddCounter = v; }
+void TSchema::SetDoNotWriteEmpty(uint8_t v) { DoNotWriteEmpty = v; }
+void TSchema::SetSaveErrorLog(uint8_t v) { SaveErrorLog = v; }
+void TSchema::SetCounterPos(int32_t v) { CounterPos = v; }
+void TSchema::SetCounterLength(int32_t v) { CounterLength = v; }
+void TSchema::SetIntervalNbr(int32_t v) { IntervalNbr = v; }
+void TSchema::SetRecursionDepth(int32_t v) { RecursionDepth = v; }
+
+// StrReplace, StrReplaceValue, MaxRight, RecursionDepth and Extended carry over from
+// the scheme held before.
+void TSchema::ClearScheme() {
+    SetUse("");
+    SetExtension("");
+    SetName("");
+    SetHeader("");
+    SetBefore("");
+    SetBetween("");
+    SetWdxInfo("");
+    SetAfter("");
+    SetFooter("");
+    SetDirectoryText("");
+    SetDisplayComment("");
+    SetDivider("");
+    SetAdditionalText("");
+    SetExtensionList("");
+    AddCounter = 0;
+    SaveErrorLog = 1;
+    CounterLength = 0;
+    IntervalNbr = 0;
+    CounterPos = 0;
+    DoNotWriteEmpty = 1;
+}
+
+void TSchema::LoadScheme(const std::string& name) {
+    const std::string& f = FileName;
+    auto text = [&](const char* key, size_t capacity) {
+        return Cut(profile::ReadString(f, name, key, ""), capacity);
+    };
+    auto flag = [&](const char* key) { return AsFlag(profile::ReadInteger(f, name, key, 0)); };
+
+    Use.clear();
+    Extension.clear();
+    Name.clear();
+    Header.clear();
+    Before.clear();
+    Between.clear();
+    WdxInfo.clear();
+    After.clear();
+    Footer.clear();
+    ExtensionList.clear();
+    AdditionalText.clear();
+    DirectoryText.clear();
+    Divider.clear();
+    StrReplaceValue.clear();
+    DisplayComment.clear();
+    bool extended = false;
+
+    Use = text("Use", kShort);
+    Extension = text("Extension", kShort);
+    Name = text("Name", kText);
+    DisplayComment = text("DisplayComment", kComment);
+
+    // An extended text is a list of other keys of the same section; their values,
+    // joined as they stand (never expanded again), make the text.
+    const std::pair<const char*, std::string*> extendable[] = {
+        {"Header", &Header},   {"before", &Before}, {"between", &Between},
+        {"wdxinfo", &WdxInfo}, {"after", &After},   {"footer", &Footer},
+        {"DirectoryText", &DirectoryText},
+    };
+    for (const auto& [key, field] : extendable) {
+        *field = text(key, kText);
+        if (!Contains(*field, kExtendedMark)) continue;
+        extended = true;
+        const std::string keyList = ReplaceAll(*field, kExtendedMark, "", true);
+        field->clear();
+        for (const std::string& item : SplitText('|', keyList)) {
+            if (field->size() >= kText) break;
+            *field += Cut(profile::ReadString(f, name, item, ""), kText - field->size());
+        }
+    }
+
+    Divider = text("divider", kShort);
+    ExtensionList = text("ExtensionList", kText);
+    AdditionalText = text("AdditionalText", kText);
+
+    AddCounter = flag("AddCounter");
+    DoNotWriteEmpty = flag("DoNotWriteEmpty");
+    SaveErrorLog = flag("SaveErrorLog");
+    StrReplace = flag("StrReplace");
+    MaxRight = profile::ReadInteger(f, name, "MaxRight", 12);
+    CounterLength = profile::ReadInteger(f, name, "CounterLength", 0);
+    IntervalNbr = profile::ReadInteger(f, name, "IntervalNbr", 0);
+    CounterPos = profile::ReadInteger(f, name, "CounterPos", 0);
+    StrReplaceValue = text("StrReplaceValue", kShort);
+    RecursionDepth = profile::ReadInteger(f, name, "RecursionDepth", 1);
+
+    Extended = extended ? 1 : 0;
+}
+
+// The writer's key spellings differ from the reader's in six places; the INI layer
+// matches names ignoring case, and an existing key keeps the spelling it has.
+void TSchema::WriteScheme(const std::string& name) {
+    const std::string& f = FileName;
+    auto text = [&](const char* key, const std::string& value) {
+        profile::WriteString(f, name, key, value);
+    };
+    auto flag = [&](const char* key, uint8_t value) {
+        profile::WriteString(f, name, key, value != 0 ? "1" : "0");
+    };
+    auto integer = [&](const char* key, int32_t value) {
+        profile::WriteInteger(f, name, key, value);
+    };
+    text("use", Use);
+    text("Extension", Extension);
+    text("Divider", Divider);
+    text("header", Header);
+    text("before", Before);
+    text("name", Name);
+    text("between", Between);
+    text("wdxinfo", WdxInfo);
+    text("after", After);
+    text("footer", Footer);
+    text("DirectoryText", DirectoryText);
+    text("ExtensionList", ExtensionList);
+    text("AdditionalText", AdditionalText);
+    text("DisplayComment", DisplayComment);
+    flag("AddCounter", AddCounter);
+    flag("DoNotWriteEmpty", DoNotWriteEmpty);
+    flag("SaveErrorLog", SaveErrorLog);
+    integer("MaxRight", MaxRight);
+    integer("IntervalNbr", IntervalNbr);
+    integer("CounterLength", CounterLength);
+    integer("CounterPos", CounterPos);
+    integer("RecursionDepth", RecursionDepth);
+    text("strReplaceValue", StrReplaceValue);
+    flag("strReplace", StrReplace);
+}
+
+// Reading drops one pair of enclosing quotes; quoting again keeps blanks at either
+// end of a value and keeps values that are themselves quoted intact.
+void TSchema::CopySchemeSection(const std::string& source, const std::string& target) {
+    const std::string& f = FileName;
+    for (const std::string& key : profile::ReadSectionKeys(f, source))
+        profile::WriteString(f, target, key, "\"" + profile::ReadString(f, source, key, "") + "\"");
+}
+
+void TSchema::DeleteScheme(const std::string& name) { profile::EraseSection(FileName, name); }
+
+void TSchema::ListSchemes(StringList& list) const {
+    for (const std::string& section : profile::ReadSections(FileName))
+        if (section != kRunTemp) list.push_back(section);
+    SortIgnoringCase(list);
+}
+
+void TSchema::ListComments(StringList& list) const {
+    for (const std::string& section : profile::ReadSections(FileName)) {
+        if (section == kRunTemp) continue;
+        list.push_back(section + "=" + profile::ReadString(FileName, section, "DisplayComment", ""));
+    }
+}
+
+void TSchema::ListSchemeExtensions(StringList& names, StringList& extensions) const {
+    names = profile::ReadSections(FileName);
+    for (const std::string& section : names)
+        extensions.push_back(profile::ReadString(FileName, section, "Extension", ""));
+}
+
+bool TSchema::SchemeExists(const std::string& name) const {
+    StringList schemes;
+    ListSchemes(schemes);
+    for (const std::string& s : schemes)
+        if (s == name) return true;
+    return false;
+}
+
+}  // namespace fs

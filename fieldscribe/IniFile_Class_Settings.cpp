@@ -1,0 +1,87 @@
+// TMyIni: the [Main] options of the settings file.
+#include "IniFile_Class.h"
+
+#include "Platform.h"
+#include "Profile.h"
+
+namespace fs {
+
+namespace {
+const char kMain[] = "Main";
+constexpr size_t kPathCapacity = 259;
+constexpr size_t kWdxLngCapacity = 4;
+constexpr size_t kSchemeFileCapacity = 260;
+
+bool ReadFlag(const std::string& file, const char* key, bool def) {
+    return profile::ReadInteger(file, kMain, key, def ? 1 : 0) != 0;
+}
+
+std::string ReadText(const std::string& file, const char* key, const std::string& def,
+                     size_t capacity) {
+    return Cut(profile::ReadString(file, kMain, key, def), capacity);
+}
+
+void WriteFlag(const std::string& file, const char* key, bool value) {
+    profile::WriteString(file, kMain, key, value ? "1" : "0");
+}
+}  // namespace
+
+void TMyIni::ReadSettings() {
+    LastScheme.clear();
+    TCIni.clear();
+    WdxFolder.clear();
+    SchemeFile.clear();
+    UnloadingFile.clear();
+    Language.clear();
+    Wdx_lng.clear();
+
+    const std::string& f = FileName;
+    RememberLast = ReadFlag(f, "RememberLast", true);
+    CheckBeforeSave = ReadFlag(f, "CheckBeforeSave", true);
+    Run = ReadFlag(f, "Run", false);
+    AssocSchemExt = ReadFlag(f, "AssocSchemExt", false);
+    KnownPlugin = ReadFlag(f, "KnownPlugin", false);
+    VerifyWdx = ReadFlag(f, "VerifyWdx", false);
+    MaskEditBox = ReadFlag(f, "MaskEditBox", false);
+    DisableEditBoxCompletly = ReadFlag(f, "DisableEditBoxCompletly", false);
+    Wdx_lng = ReadText(f, "Wdx_lng", "", kWdxLngCapacity);
+    WdxFolder = ReadText(f, "WdxFolder", "", kPathCapacity);
+    LastScheme = ReadText(f, "LastScheme", "", kPathCapacity);
+    Language = ReadText(f, "Language", "English.lng", kPathCapacity);
+    SchemeFile = ReadText(f, "SchemeFile", "", kPathCapacity);
+    TCIni = ReadText(f, "TCIni", "", kPathCapacity);
+    UnloadingFile = ReadText(f, "UnloadingFile", "", kPathCapacity);
+}
+
+// SchemeFile, UnloadingFile, Wdx_lng and DisableEditBoxCompletly are kept by hand
+// in the file and are never written back.
+void TMyIni::WriteSettings() {
+    const std::string& f = FileName;
+    profile::WriteString(f, kMain, "LastScheme", LastScheme);
+    profile::WriteString(f, kMain, "Language", Language);
+    profile::WriteString(f, kMain, "WdxFolder", WdxFolder);
+    profile::WriteString(f, kMain, "TCIni", TCIni);
+    WriteFlag(f, "KnownPlugin", KnownPlugin);
+    WriteFlag(f, "AssocSchemExt", AssocSchemExt);
+    WriteFlag(f, "CheckBeforeSave", CheckBeforeSave);
+    WriteFlag(f, "RememberLast", RememberLast);
+    WriteFlag(f, "VerifyWdx", VerifyWdx);
+    WriteFlag(f, "Run", Run);
+    WriteFlag(f, "MaskEditBox", MaskEditBox);
+}
+
+std::string TMyIni::GetSchemeFile() const { return SchemeFile.empty() ? "-1" : SchemeFile; }
+
+std::string TMyIni::ResolveSchemeFile() const {
+    const std::string value = GetSchemeFile();
+    const std::string folder = ExtractFilePath(FileName);
+    if (value == "-1") return Cut(folder + "Scheme.ini", kSchemeFileCapacity);
+    if (plat::IsAbsolutePath(value)) return Cut(value, kSchemeFileCapacity);
+    return Cut(folder + value, kSchemeFileCapacity);
+}
+
+void TMyIni::SetLastScheme(const std::string& text) { LastScheme = Cut(text, kPathCapacity); }
+void TMyIni::SetLanguage(const std::string& text) { Language = Cut(text, kPathCapacity); }
+void TMyIni::SetTCIni(const std::string& text) { TCIni = Cut(text, kPathCapacity); }
+
+}  // namespace fs

@@ -1,0 +1,200 @@
+// The template language: items, plug-in item names, ranges, and the rendering of one
+// template for one entry. Field values and percent codes live in
+// LineProcessing_FieldValue.cpp.
+#include "LineProcessing.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace fs {
+
+namespace {
+
+constexpr std::string_view kItemModeMark = "@Mod=";
+constexpr std::string_view kIfEmptyMark = "/IFE/";
+
+// Appending to a full result adds only what still fits.
+void AppendResult(std::string& result, const std::string& piece) {
+    if (result.size() < TOneLine::kResultCapacity)
+        result.append(piece, 0, TOneLine::kResultCapacity - result.size());
+}
+
+// One plug-in item taken apart. The unit "0" stands for "no unit".
+struct PluginItem {
+    std::string pluginPart;
+    std::string fieldName;
+    std::string unitName = "0";
+    std::string range;
+    bool hasRange = false;
+};
+
+// The range test of a plug-in item name: a digit directly followed by any character
+// other than '.', anywhere in the name ("\d+[^\.]" unanchored needs no more).
+bool HasRangeMark(const std::string& name) {
+    for (size_t i = 0; i + 1 < name.size(); ++i)
+        if (name[i] >= '0' && name[i] <= '9' && name[i + 1] != '.') return true;
+    return false;
+}
+
+// Names are split like items: blanks belong to the names.
+void SplitName(char delimiter, const std::string& text, StringList& parts) {
+    SplitText(delimiter, text, parts, /*blanksSeparate=*/false);
+}
+
+const std::string& PartOrEmpty(const StringList& parts, size_t index) {
+    static const std::string kEmpty;
+    return index < parts.size() ? parts[index] : kEmpty;
+}
+
+// field ['.' unit] [':' range] '@' plug-in ['@' ignored...]. The range is looked for
+// only in the unit name when there is one, so in 'Size:1-3.bytes@P' the field name
+// 'Size:1-3' is looked up as written (a plug-in that has no such field answers
+// with its field 0) and no range is applied.
+PluginItem ParsePluginItem(const std::string& item) {
+    PluginItem p;
+    StringList parts;
+    SplitName('@', item, parts);
+    const std::string fieldPart = PartOrEmpty(parts, 0);
+    p.pluginPart = PartOrEmpty(parts, 1);
+
+    const bool hasUnit = fieldPart.find('.') != std::string::npos;
+    if (hasUnit) {
+        SplitName('.', fieldPart, parts);
+        p.fieldName = PartOrEmpty(parts, 0);
+        p.unitName = PartOrEmpty(parts, 1);
+    } else {
+        p.fieldName = fieldPart;
+    }
+
+    std::string& examined = hasUnit ? p.unitName : p.fieldName;
+    if (examined.find(':') != std::string::npos && HasRangeMark(examined)) {
+        SplitName(':', examined, parts);
+        p.range = PartOrEmpty(parts, 1);
+        p.hasRange = true;
+        examined = PartOrEmpty(parts, 0);
+    }
+    return p;
+}
+
+// '[' text "]:" range. Without that shape the text is the item itself, no range.
+bool SplitBracketed(const std::string& item, std::string& text, std::string& range) {
+    if (item.empty() || item[0] != '[') return false;
+    const size_t close = item.find("]:");
+    if (close == std::string::npos) return false;
+    text.assign(item, 1, close - 1);
+    range.assign(item, close + 2, std::string::npos);
+    return true;
+}
+
+}  // namespace
+
+bool TOneLine::ParseWholeNumber(const std::string& text, int64_t& value) {
+    constexpr int64_t kSaturation = int64_t(1) << 40;
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        magnitude = std::min(kSaturation, magnitude * 10 + (c - '0'));
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+void TOneLine::SetTemplate(const std::string& text) { Template = Cut(text, kTemplateCapacity); }
+
+void TOneLine::SetValue(const std::string& text) { Value = Cut(text, kValueCapacity); }
+
+StringList TOneLine::SplitItems() const {
+    StringList items;
+    SplitText(';', Template, items, /*blanksSeparate=*/false);
+    return items;
+}
+
+std::string TOneLine::ApplyRange(const std::string& range) const {
+    // A bound that is not a whole number counts as 0, so a range such as 'a-b'
+    // selects nothing; a number beyond 32 bits stays as large as it is.
+    auto bound = [](const std::string& part) {
+        int64_t value = 0;
+        return ParseWholeNumber(part, value) ? value : int64_t(0);
+    };
+    // Here blanks around the numbers separate and are dropped, so ' 2 - 4 ' is '2-4'.
+    const StringList parts = SplitText('-', range);
+    const int64_t start = parts.empty() ? 0 : bound(parts[0]);
+    int64_t end = 0;
+    if (parts.size() > 1 && !parts[1].empty())
+        end = bound(parts[1]);
+    else if (range.find('-') != std::string::npos)
+        end = int64_t(Value.size());  // '3-': to the end, measured before trimming
+    const int64_t count = start != 0 ? end - start + 1 : end;
+    if (count <= 0) return std::string();
+
+    size_t first = 0;
+    size_t last = Value.size();
+    while (first < last && static_cast<unsigned char>(Value[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(Value[last - 1]) <= 32) --last;
+    const int64_t available = int64_t(last - first);
+    const int64_t from = start < 1 ? 0 : start - 1;
+    if (from >= available) return std::string();
+    return Value.substr(first + size_t(from), size_t(std::min(count, available - from)));
+}
+
+std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table,
+                                 bool isDirectory, bool& allFieldsEmpty) {
+    allFieldsEmpty = false;
+    std::string result;
+    // A text item: its percent codes, cut by its range when it is bracketed. The
+    // range source is kept in Value; `keepText` also keeps the bracketed text as
+    // the template, as a whole-template text item does.
+    auto renderText = [&](const std::string& item, bool keepText) {
+        std::string text;
+        std::string range;
+        const bool hasRange = SplitBracketed(item, text, range);
+        std::string piece =
+            ExpandCodes(hasRange ? text : item, prop.SrcPath, prop.FileName, prop.FileIndex);
+        if (hasRange) {
+            if (keepText) SetTemplate(text);
+            SetValue(piece);
+            piece = ApplyRange(range);
+        }
+        AppendResult(result, piece);
+    };
+    // Only a failed allocation can throw here; the listing then goes on with the
+    // text rendered so far rather than losing the whole run.
+    try {
+        CutInPlace(Template, kTemplateCapacity);
+        result.reserve(std::min(kResultCapacity, Template.size() + 64));
+        if (Template.find(kItemModeMark) == std::string::npos) {
+            // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
+            renderText(Template, true);
+            return result;
+        }
+
+        SetTemplate(ReplaceAll(ReplaceAll(Template, std::string(kItemModeMark), "", true),
+                               std::string(kIfEmptyMark), "", true));
+        bool pluginItemSeen = false;
+        bool anyValue = false;
+        for (const std::string& item : SplitItems()) {
+            if (item.empty()) continue;
+            if (item.find('@') == std::string::npos) {
+                renderText(item, false);
+                continue;
+            }
+            const PluginItem p = ParsePluginItem(item);
+            RenderField(p.pluginPart, p.fieldName, p.unitName, prop, maxRight, table, isDirectory);
+            const std::string piece = p.hasRange ? ApplyRange(p.range) : Value;
+            AppendResult(result, piece);
+            anyValue = anyValue || !piece.empty();
+            pluginItemSeen = true;
+        }
+        allFieldsEmpty = pluginItemSeen && !anyValue;
+    } catch (...) {
+        // Keep what was rendered; the flag stays false.
+    }
+    return result;
+}
+
+}  // namespace fs

@@ -1,0 +1,65 @@
+// The line template engine: renders one scheme template for one entry, with content
+// plug-in fields, percent codes, ranges and modifiers.
+#pragma once
+
+#include "WdxStruc.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs {
+
+// One entry on its way from the listing run to the template engine.
+struct TFileProp {
+    std::string SubPath;
+    std::string SrcPath;   // folder of the entries, with its trailing delimiter
+    std::string FileName;  // entry name relative to SrcPath; a folder ends with the delimiter
+    int32_t FileIndex = 0;
+    int32_t PluginCount = 0;
+    uint8_t StrReplace = 0;
+    std::string StrReplaceValue;  // at most 20 characters
+};
+
+// The run plug-in table: one slot per plug-in name a scheme uses; a slot may be empty.
+using PluginTable = std::vector<std::unique_ptr<TWdxInfo>>;
+
+class TOneLine {
+public:
+    static constexpr size_t kTemplateCapacity = 1024;
+    static constexpr size_t kValueCapacity = 6144;
+    static constexpr size_t kResultCapacity = 1024;
+
+    std::string Template;
+    std::string Value;
+
+    void SetTemplate(const std::string& text);
+    void SetValue(const std::string& text);
+    StringList SplitItems() const;
+
+    // Renders Template for one entry. Returns the text (at most 1024 characters);
+    // allFieldsEmpty is set when at least one plug-in item was seen and every
+    // plug-in value came out empty.
+    std::string RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table,
+                           bool isDirectory, bool& allFieldsEmpty);
+    std::string ApplyRange(const std::string& range) const;
+
+    // Leaves the field's text in Value.
+    void RenderField(const std::string& pluginPart, const std::string& fieldName,
+                     const std::string& unitName, const TFileProp& prop, int32_t maxRight,
+                     PluginTable& table, bool isDirectory);
+    std::string ExpandCodes(const std::string& text, const std::string& srcPath,
+                            const std::string& fileName, int32_t fileIndex) const;
+    std::string RenderHeaderText(const std::string& first, const std::string& second) const;
+    std::string RenderPlainText() const;
+    static bool CheckAsciiPair(const StringList& pair);
+
+private:
+    // A whole number: an optional sign and at least one decimal digit, nothing else.
+    // A number beyond the 32-bit range still parses; `value` then saturates at
+    // +/-2^40, far outside it, so callers can tell it apart.
+    static bool ParseWholeNumber(const std::string& text, int64_t& value);
+};
+
+}  // namespace fs

@@ -1,0 +1,211 @@
+// The pieces of a rendered template: plug-in field values with their modifiers and
+// the character replacement, and the three percent-code sets (entry, header and
+// footer, plain texts).
+#include "LineProcessing.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace fs {
+
+namespace {
+
+constexpr size_t kFullNameCapacity = 259;
+constexpr size_t kShortPathCapacity = 259;
+constexpr size_t kSearchNameCapacity = 260;
+constexpr size_t kFieldCapacity = 1024;
+constexpr size_t kAlignedCapacity = 50;
+constexpr size_t kReplacePairCapacity = 20;
+
+const char kPluginMissing[] = "the wanted plugin is missing";
+const char kTooLong[] = "max length limit reached";
+const char kBadAsciiPair[] = "Error in the ascii values";
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// Every `from` becomes `to`; a letter is replaced in both its cases (ASCII only).
+void ReplaceCharacter(std::string& text, char from, char to) {
+    const char folded = FoldAscii(from);
+    const bool letter = folded >= 'A' && folded <= 'Z';
+    for (char& c : text)
+        if (c == from || (letter && FoldAscii(c) == folded)) c = to;
+}
+
+// The last of the first `count` slots named `name`, else slot 0; null when that
+// slot is empty or there is none. `count` may disagree with the table: only slots
+// that exist are looked at.
+TWdxInfo* FindSlot(PluginTable& table, int32_t count, const std::string& name) {
+    const size_t slots = count <= 0 ? 0 : std::min(size_t(count), table.size());
+    if (slots == 0) return nullptr;
+    size_t chosen = 0;
+    for (size_t i = 0; i < slots; ++i)
+        if (table[i] && SameText(table[i]->PluginName, name)) chosen = i;
+    return table[chosen].get();
+}
+
+// The column of "->R": every value ends in column width - 1.
+std::string AlignRight(const std::string& value, int32_t maxRight) {
+    int32_t width = maxRight;
+    if (maxRight == 0) width = 12;
+    if (maxRight > 50 || maxRight < 0) width = 50;
+    if (value.empty()) return std::string();
+    if (value.size() >= size_t(width)) return kTooLong;
+    std::string text(size_t(width) - 1 - value.size(), ' ');
+    text += value;
+    return text;
+}
+
+// Appends as much of `piece` as still fits below `capacity`: every fixed capacity
+// is a cut, never an overflow.
+void AppendCut(std::string& out, std::string_view piece, size_t capacity) {
+    if (out.size() < capacity) out.append(piece.substr(0, capacity - out.size()));
+}
+
+// The first character after the last `delim`, or 0.
+size_t AfterLast(std::string_view text, char delim) {
+    const size_t at = text.rfind(delim);
+    return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// A name without its extension: up to, not including, its last '.'.
+std::string_view WithoutExtension(std::string_view name) {
+    return name.substr(0, std::min(name.size(), name.rfind('.')));
+}
+
+// Walks a template: characters other than '%' are copied while there is room, a '%'
+// and the character after it form a code. The codes every set shares are handled
+// here; `expand` returns the text of the set's own codes (empty for unknown ones),
+// so an unknown code, like a percent sign at the very end, yields nothing.
+template <typename Expand>
+std::string WalkCodes(const std::string& text, Expand expand) {
+    constexpr size_t capacity = TOneLine::kResultCapacity;
+    std::string out;
+    out.reserve(std::min(capacity, text.size() + 64));
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '%') {
+            if (out.size() < capacity) out.push_back(c);
+            continue;
+        }
+        if (++i == text.size()) break;
+        switch (text[i]) {
+            case 'T': AppendCut(out, "\t", capacity); break;
+            case 'L': AppendCut(out, "\r\n", capacity); break;
+            case '%': AppendCut(out, "%", capacity); break;
+            case ' ': AppendCut(out, " ", capacity); break;
+            default: AppendCut(out, expand(text[i]), capacity); break;
+        }
+    }
+    return out;
+}
+
+}  // namespace
+
+bool TOneLine::CheckAsciiPair(const StringList& pair) {
+    for (const std::string& part : pair)
+        if (!part.empty() && plat::IsCharAlpha(static_cast<unsigned char>(part[0]))) return false;
+    return true;
+}
+
+void TOneLine::RenderField(const std::string& pluginPart, const std::string& fieldName,
+                           const std::string& unitName, const TFileProp& prop, int32_t maxRight,
+                           PluginTable& table, bool isDirectory) {
+    const bool alignRight = Contains(pluginPart, "->R");
+    const bool joinLines = Contains(pluginPart, "->B");
+    const bool forceReplace = Contains(pluginPart, "->F");
+    // The modifiers are recognised in upper case only, but dropped from the name in
+    // any case, as the run does when it loads the plug-in under its bare name.
+    std::string name = pluginPart;
+    for (const char* modifier : {"->R", "->B", "->F"}) name = ReplaceAll(name, modifier, "", true);
+
+    TWdxInfo* plugin = FindSlot(table, prop.PluginCount, name);
+    if (!plugin || !plugin->Loaded) {
+        Value = kPluginMissing;
+        return;
+    }
+    if (!plugin->FieldsRead) plugin->ReadFields();
+
+    std::string fullName = Cut(prop.SrcPath, kFullNameCapacity);
+    AppendCut(fullName, prop.FileName, kFullNameCapacity);
+    std::string v = Cut(plugin->GetFieldValue(fullName, fieldName, &unitName, isDirectory),
+                        kFieldCapacity);
+    if (joinLines) v = ReplaceAll(v, "\r\n", " ");
+    if (alignRight) {
+        Value = Cut(AlignRight(v, maxRight), kAlignedCapacity);
+        return;
+    }
+    if (prop.StrReplace != 0 || forceReplace) {
+        // A code is a 32-bit whole number of which the low 8 bits count.
+        auto code = [](const std::string& part, char& c) {
+            int64_t n = 0;
+            if (!ParseWholeNumber(part, n) || n < INT32_MIN || n > INT32_MAX) return false;
+            c = char(n & 0xFF);
+            return true;
+        };
+        const StringList pair = SplitText('|', Cut(prop.StrReplaceValue, kReplacePairCapacity));
+        char from = 0;
+        char to = 0;
+        if (pair.size() == 2 && CheckAsciiPair(pair) && code(pair[0], from) && code(pair[1], to))
+            ReplaceCharacter(v, from, to);
+        else if (pair.size() == 2)
+            v = kBadAsciiPair;
+    }
+    Value = Cut(v, kFieldCapacity);
+}
+
+std::string TOneLine::ExpandCodes(const std::string& text, const std::string& srcPath,
+                                  const std::string& fileName, int32_t fileIndex) const {
+    const std::string_view name(fileName);
+    const std::string_view folder = name.substr(0, AfterLast(name, plat::PathDelim()));
+    const std::string_view lastPart = name.substr(folder.size());
+    const size_t dot = lastPart.rfind('.');
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot + 1);
+    // %p, %n and %I build their text on demand; the file system is asked only when
+    // the code is used.
+    std::string scratch;
+    return WalkCodes(text, [&](char code) -> std::string_view {
+        switch (code) {
+            case 'P': return srcPath;
+            case 'p':
+                scratch = plat::ShortPathName(srcPath);
+                if (scratch.empty() || scratch.size() > kShortPathCapacity)
+                    scratch = Cut(srcPath, kShortPathCapacity);
+                return scratch;
+            case 'N': return name;
+            case 'n': {
+                std::string search = Cut(srcPath, kSearchNameCapacity);
+                AppendCut(search, fileName, kSearchNameCapacity);
+                scratch = plat::ShortEntryName(search);
+                return scratch.empty() ? name : std::string_view(scratch);
+            }
+            case 'M': return lastPart;
+            case 'D': return folder;
+            case 'O': return WithoutExtension(lastPart);
+            case 'E': return extension;
+            case 'I': return scratch = std::to_string(static_cast<uint32_t>(fileIndex));
+            case '#': return ";";
+            default: return {};
+        }
+    });
+}
+
+std::string TOneLine::RenderHeaderText(const std::string& first, const std::string& second) const {
+    const std::string_view target(second);
+    const std::string_view targetName = target.substr(AfterLast(target, plat::PathDelim()));
+    return WalkCodes(Template, [&](char code) -> std::string_view {
+        switch (code) {
+            case 'P': return first;
+            case 'D': return target;
+            case 'O': return WithoutExtension(targetName);
+            default: return {};
+        }
+    });
+}
+
+std::string TOneLine::RenderPlainText() const {
+    return WalkCodes(Template, [](char) { return std::string_view(); });
+}
+
+}  // namespace fs

@@ -1,0 +1,25 @@
+/* What CopyWdxInfoToClip hands a listing to: a plain C record owned by the caller.
+   The plug-in calls `replace` once with the whole listing; the caller keeps the
+   bytes. No C++ object crosses the library boundary. */
+#ifndef FIELDSCRIBE_LISTING_OUTPUT_H
+#define FIELDSCRIBE_LISTING_OUTPUT_H
+
+#include <stddef.h>
+
+#include "PluginApi.h"
+
+#ifdef __cplusplus
+extern "C" {
+#endif
+
+typedef struct FsListingOutput {
+    void* owner;
+    /* Replaces the owner's contents by `size` bytes starting at `bytes`. */
+    void(FS_STDCALL* replace)(void* owner, const char* bytes, size_t size);
+} FsListingOutput;
+
+#ifdef __cplusplus
+}
+#endif
+
+#endif

@@ -1,0 +1,83 @@
+// The export table of the plug-in. Every body catches everything: no exception and
+// no failure crosses into the host.
+#include "exports.h"
+
+#include "someStuff.h"
+
+namespace fs {
+ModuleState& Module() {
+    static ModuleState state;
+    return state;
+}
+}  // namespace fs
+
+using fs::Module;
+
+FS_EXPORT int FS_STDCALL CopyWdxInfoToClip(const char* addList, const char* schemeName,
+                                           const char* contPlugPath, const char* targetName,
+                                           const char* settingsRef, const char* srcPath,
+                                           FsListingOutput* output) {
+    try {
+        return fs::RunListingExport(addList, schemeName, contPlugPath, targetName, settingsRef,
+                                    srcPath, output);
+    } catch (...) {
+        return 0;
+    }
+}
+
+FS_EXPORT void FS_STDCALL ConfigurePacker(void* /*parent*/, void* /*dllInstance*/) {
+    try {
+        fs::RunConfigurePacker();
+    } catch (...) {
+    }
+}
+
+FS_EXPORT int FS_STDCALL GetPackerCaps() {
+    return wcx::PK_CAPS_NEW | wcx::PK_CAPS_MODIFY | wcx::PK_CAPS_MULTIPLE | wcx::PK_CAPS_OPTIONS |
+           wcx::PK_CAPS_HIDE;
+}
+
+FS_EXPORT void FS_STDCALL PackSetDefaultParams(wcx::PackDefaultParamStruct* params) {
+    try {
+        fs::RunSetDefaultParams(params);
+    } catch (...) {
+        // A settings or scheme file that cannot be written is no business of the host.
+    }
+}
+
+FS_EXPORT int FS_STDCALL DeleteFiles(char* /*packedFile*/, char* /*deleteList*/) {
+    return wcx::E_NOT_SUPPORTED;
+}
+
+FS_EXPORT int FS_STDCALL PackFiles(char* packedFile, char* subPath, char* srcPath, char* addList,
+                                   int /*flags*/) {
+    try {
+        return fs::RunPackFiles(packedFile, subPath, srcPath, addList);
+    } catch (...) {
+        return wcx::E_EWRITE;
+    }
+}
+
+FS_EXPORT void FS_STDCALL SetProcessDataProc(void* /*handle*/, wcx::tProcessDataProc proc) {
+    Module().ProcessDataProc = proc;
+}
+
+FS_EXPORT void FS_STDCALL SetChangeVolProc(void* /*handle*/, wcx::tChangeVolProc proc) {
+    Module().ChangeVolProc = proc;
+}
+
+FS_EXPORT int FS_STDCALL ProcessFile(void* /*handle*/, int /*operation*/, char* /*destPath*/,
+                                     char* /*destName*/) {
+    return wcx::E_BAD_ARCHIVE;
+}
+
+FS_EXPORT int FS_STDCALL ReadHeader(void* /*handle*/, void* /*headerData*/) {
+    return wcx::E_BAD_ARCHIVE;
+}
+
+FS_EXPORT int FS_STDCALL CloseArchive(void* /*handle*/) { return 0; }
+
+FS_EXPORT void* FS_STDCALL OpenArchive(wcx::tOpenArchiveData* archiveData) {
+    if (archiveData) archiveData->OpenResult = wcx::E_UNKNOWN_FORMAT;
+    return nullptr;
+}

@@ -1,0 +1,131 @@
+// The packing run: from the host's PackFiles call to the saved listing file.
+#include "exports.h"
+
+#include "FileProcessing.h"
+#include "Platform.h"
+
+#include <cstring>
+
+namespace fs {
+
+namespace {
+
+constexpr size_t kListingLineCapacity = 5120;
+constexpr size_t kExtensionCapacity = 10;
+
+const char* kConfigureFirst = "You have to Configure the Plugin";
+const char* kWritesNothing =
+    "The scheme you want to use will not write any information to the destination file...";
+
+// The listing goes to PackedFile with the scheme's extension in place of its own. Only
+// the file name's extension changes, and only the double dot where the new extension
+// joins is collapsed: folders named like an extension or holding ".." stay as they are.
+std::string DeriveTarget(const std::string& packedFile, const std::string& schemeExtension) {
+    const std::string ext = Cut(schemeExtension, kExtensionCapacity);
+    if (ext.empty()) return packedFile;
+    const std::string old = ExtractFileExt(packedFile);
+    if (old.empty()) return packedFile;
+    const std::string stem = packedFile.substr(0, packedFile.size() - old.size());
+    return stem + ReplaceAll("." + ext, "..", ".");
+}
+
+int ToResult(plat::WriteFailure failure) {
+    return failure == plat::WriteFailure::Write ? wcx::E_EWRITE : wcx::E_ECREATE;
+}
+
+}  // namespace
+
+int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* srcPathArg,
+                 const char* addList) {
+    const std::string packedFile = packedFileArg ? packedFileArg : "";
+    const std::string subPath = subPathArg ? subPathArg : "";
+    const std::string srcPath = srcPathArg ? srcPathArg : "";
+    const char delim = plat::PathDelim();
+
+    TFileProcess run;
+    const int catalogued = run.PrepareRun(Module().DefaultIniName);
+    if (!run.CanRun(packedFile)) {
+        plat::ShowMessage(kConfigureFirst, "Warning", plat::MsgOk | plat::MsgIconWarning);
+        return 0;
+    }
+    const std::string schemeName = Cut(run.ChooseScheme(packedFile), TFileProcess::kSchemeNameCapacity);
+    if (schemeName.empty()) {
+        plat::ShowMessage(kConfigureFirst, "Warning", plat::MsgOk | plat::MsgIconWarning);
+        return wcx::E_EABORTED;
+    }
+    run.LoadScheme(schemeName);
+    if (run.WritesNothing()) {
+        plat::ShowMessage(kWritesNothing, "Operation Aborted", plat::MsgOk | plat::MsgIconError);
+        return wcx::E_EABORTED;
+    }
+    const std::string target = DeriveTarget(packedFile, run.Scheme->Extension);
+    if (plat::FileExists(target) &&
+        plat::ShowMessage("File exists, overwrite?", packedFile,
+                          plat::MsgYesNoCancel | plat::MsgIconQuestion) != plat::IdYes)
+        return wcx::E_EABORTED;
+
+    std::string listing, errors;
+    PluginTable table;
+    if (catalogued != 0) table = run.LoadRunPlugins();
+    const int slots = int(table.size());
+
+    const std::string header = Cut(run.RenderHeader(srcPath, target), kListingLineCapacity);
+    if (header != "-1") WriteText(header, listing, true);
+
+    const bool divider = run.UsesLetter('h');
+    const bool depthFilter = run.UsesLetter('l');
+    const uint32_t maxDepth = uint32_t(run.Scheme->RecursionDepth);
+    const int depthBase = CountChar(srcPath, delim) + 1;
+    const bool errorLog = run.Scheme->SaveErrorLog != 0;
+    const bool folderLines = run.UsesLetter('k');
+    const wcx::tProcessDataProc progress = Module().ProcessDataProc;
+
+    bool goOn = true;
+    int32_t number = 0;
+    std::string fullName;
+    for (const char* p = addList; p && *p && goOn; p += std::strlen(p) + 1) {
+        const std::string entry = p;
+        fullName = srcPath + entry;
+        if (depthFilter && uint32_t(CountChar(fullName, delim) - depthBase) > maxDepth) continue;
+        if (progress && progress(&fullName[0], 0) == 0) goOn = false;
+        ++number;
+        run.Prop.SubPath = subPath;
+        run.Prop.SrcPath = srcPath;
+        run.Prop.FileName = entry;
+        run.Prop.FileIndex = number;
+        run.Prop.PluginCount = slots;
+        bool skip = false, error = false;
+        std::string line;
+        const bool isFolder = entry.back() == delim;
+        if (!isFolder || folderLines) line = run.RenderEntry(isFolder, divider, table, skip, error);
+        CutInPlace(line, kListingLineCapacity);
+        if (!skip) WriteText(line, listing, true);
+        if (errorLog && error) WriteText(entry, errors, true);
+    }
+
+    const std::string footer = Cut(run.RenderFooter(srcPath, target), kListingLineCapacity);
+    if (footer != "-1") WriteText(footer, listing, false);
+    run.UnloadRunPlugins(table, slots);
+
+    int result = 0;
+    std::string why;
+    plat::WriteFailure failure = plat::WriteFailure::None;
+    if (!errors.empty() && errorLog &&
+        !plat::WriteFileAtomic(target + "_ERROR.LOG", errors, why, &failure))
+        result = ToResult(failure);
+    if (run.Scheme->AddCounter || run.UsesLetter('j')) listing = ApplyPostPass(run, listing);
+    if (!listing.empty() && !plat::WriteFileAtomic(target, listing, why, &failure) && result == 0)
+        result = ToResult(failure);
+    return result;
+}
+
+void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
+    std::string name;
+    if (params) name.assign(params->DefaultIniName, strnlen(params->DefaultIniName, sizeof params->DefaultIniName));
+    Module().DefaultIniName = Cut(name, 260);
+    TFileProcess run;
+    run.PrepareDefaults(Module().DefaultIniName);
+    run.StoreDefaults();
+}
+
+}  // namespace fs

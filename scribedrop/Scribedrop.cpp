@@ -1,0 +1,217 @@
+#include "Scribedrop.h"
+
+#include "ListingOutput.h"
+#include "Platform.h"
+#include "Profile.h"
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+namespace scribedrop {
+namespace {
+
+using PackSetDefaultParamsFn = void(FS_STDCALL*)(wcx::PackDefaultParamStruct* params);
+using CopyWdxInfoToClipFn = int32_t(FS_STDCALL*)(const char* addList, const char* schemeName,
+                                                  const char* contPlugPath, const char* targetName,
+                                                  const char* settingsRef, const char* srcPath,
+                                                  FsListingOutput* output);
+
+const char kWarningIni[] = "Invalid Fieldscribe.ini path in your Scribedrop.ini";
+const char kWarningWcx[] = "Invalid Fieldscribe.wcx path in your Scribedrop.ini";
+
+bool OnWindows() { return plat::PathDelim() == '\\'; }
+
+std::string ProgramName() { return OnWindows() ? "Scribedrop.exe" : "scribedrop"; }
+
+// The library this build of the program can load: a 64-bit Windows program needs
+// the 64-bit plug-in.
+std::string LibraryName() {
+    return OnWindows() && sizeof(void*) == 8 ? "Fieldscribe.wcx64" : "Fieldscribe.wcx";
+}
+
+// The second item of an argument split at '=' by the shared split rules.
+std::string SecondItem(const std::string& escaped) {
+    const StringList items = SplitText('=', escaped);
+    return items.size() > 1 ? items[1] : std::string();
+}
+
+void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n", line.c_str()); }
+
+void FS_STDCALL ReplaceListing(void* owner, const char* bytes, size_t size) {
+    static_cast<std::string*>(owner)->assign(bytes, size);
+}
+
+// Puts the listing where the command line asked for it.
+int Deliver(const std::string& listing, const std::string& output) {
+    std::string error;
+    if (output == "-") {
+        if (plat::WriteStandardOutput(listing)) return kExitOk;
+        Complain("cannot write the listing to standard output; make sure it is open for writing");
+        return kExitOutputNotWritable;
+    }
+    if (!output.empty()) {
+        if (plat::WriteFileAtomic(output, listing, error)) return kExitOk;
+        Complain(error + "; give /O= a file in a folder you can write to");
+        return kExitOutputNotWritable;
+    }
+    if (CopyStreamToClipboard(listing, listing.size(), error)) return kExitOk;
+    Complain(error + " (or write the listing with /O=<file> or /O=- instead)");
+    return kExitNoClipboard;
+}
+
+}  // namespace
+
+Arguments ReadArguments(const StringList& args) {
+    Arguments a;
+    std::string escapedList;
+    for (const std::string& arg : args) {
+        if (fs::Contains(arg, "/L=")) {
+            // Blanks and underscores must survive a split that separates at blanks.
+            escapedList = SecondItem(fs::ReplaceAll(fs::ReplaceAll(arg, "_", "1@1"), " ", "_"));
+        } else if (fs::Contains(arg, "/S=")) {
+            a.scheme = fs::ReplaceAll(SecondItem(fs::ReplaceAll(arg, " ", "2_2")), "2_2", " ");
+        } else if (fs::Contains(arg, "/O=")) {
+            // Taken as written: any file name, blanks and '=' included.
+            a.output = arg.substr(arg.find("/O=") + 3);
+        } else if (arg == "/?" || arg == "-h" || arg == "--help") {
+            a.help = true;
+        }
+    }
+    a.listFile = fs::ReplaceAll(fs::ReplaceAll(escapedList, "_", " "), "1@1", "_");
+    return a;
+}
+
+Settings ReadSettings(const std::string& programFolder) {
+    const std::string ini = programFolder + "Scribedrop.ini";
+    // Total Commander's usual home on Windows; elsewhere the program's own folder.
+    const std::string home = OnWindows() ? std::string("c:\\totalcmd\\") : programFolder;
+    Settings s;
+    s.pathSend2Wdx = profile::ReadString(ini, "Main", "pathSend2Wdx", home + "contplug.ini");
+    s.fieldscribeIni = profile::ReadString(ini, "Main", "Fieldscribe.ini", home + "Fieldscribe.ini");
+    s.fieldscribeWcx = profile::ReadString(ini, "Main", "Fieldscribe.wcx", programFolder + LibraryName());
+    return s;
+}
+
+std::string BaseFolder(const std::string& firstEntry) {
+    const char d = plat::PathDelim();
+    if (!firstEntry.empty() && firstEntry.back() == d)
+        return firstEntry.substr(0, size_t(ParentPrefixLength(d, firstEntry) - 1));
+    const size_t last = firstEntry.rfind(d);
+    return last == std::string::npos ? std::string() : firstEntry.substr(0, last + 1);
+}
+
+StringList RelativeNames(const StringList& entries, const std::string& base) {
+    StringList names;
+    names.reserve(entries.size());
+    for (const std::string& e : entries) names.push_back(fs::ReplaceAll(e, base, "", true));
+    return names;
+}
+
+std::string NameBlock(const StringList& names) {
+    std::string block;
+    for (const std::string& n : names) {
+        block += n;
+        block += '\0';
+    }
+    block += '\0';
+    return block;
+}
+
+wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx) {
+    wcx::PackDefaultParamStruct p;
+    std::memset(&p, 0, sizeof p);
+    p.size = int32_t(sizeof p);
+    p.PluginInterfaceVersionLow = 4;
+    p.PluginInterfaceVersionHi = 1;
+    const std::string name = fs::Cut(pathSend2Wdx, sizeof p.DefaultIniName - 1);
+    std::memcpy(p.DefaultIniName, name.data(), name.size());
+    return p;
+}
+
+std::string UsageText() {
+    const std::string d(1, plat::PathDelim());
+    const std::string home = OnWindows() ? "c:\\totalcmd\\" : "<program folder>" + d;
+    return "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
+           "Fieldscribe plug-in with one of its schemes.\n"
+           "\n"
+           "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-]\n"
+           "\n"
+           "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
+           "                  listed with its files, then each subfolder and its contents.\n"
+           "                  Without /L= the list is read from standard input.\n"
+           "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
+           "                  [Main] of scheme.use beside the program names it; with neither,\n"
+           "                  nothing is done.\n"
+           "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
+           "                  is written whole or not at all\n"
+           "  /O=-            write the listing to standard output\n"
+           "  /?, -h, --help  show this text\n"
+           "\n"
+           "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
+           "\n"
+           "Settings: Scribedrop.ini beside the program, section [Main]:\n"
+           "  pathSend2Wdx     the host's contplug.ini (default " + home + "contplug.ini)\n"
+           "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
+           "  Fieldscribe.wcx  the plug-in library (default " + LibraryName() + " beside the program)\n"
+           "\n"
+           "Exit codes: 0 done, also when there was nothing to do; 2 the list cannot be read\n"
+           "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
+           "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written.\n";
+}
+
+int Run(const StringList& args, const std::string& programFolder) {
+    const Arguments a = ReadArguments(args);
+    if (a.help) {
+        plat::WriteStandardOutput(UsageText());
+        return kExitOk;
+    }
+    const std::string iniFile = programFolder + "Scribedrop.ini";
+    const Settings s = ReadSettings(programFolder);
+    if (!plat::FileExists(s.fieldscribeIni)) {
+        plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
+        Complain("no file at " + s.fieldscribeIni + "; set Fieldscribe.ini in section [Main] of " +
+                 iniFile + " to the plug-in's settings file");
+        return kExitNoSettingsFile;
+    }
+    if (!plat::FileExists(s.fieldscribeWcx)) {
+        plat::ShowMessage(kWarningWcx, "Warning", plat::MsgOk | plat::MsgIconWarning);
+        Complain("no file at " + s.fieldscribeWcx + "; set Fieldscribe.wcx in section [Main] of " +
+                 iniFile + " to the plug-in library");
+        return kExitNoPluginFile;
+    }
+
+    std::string scheme = a.scheme;
+    if (scheme.empty()) scheme = profile::ReadString(programFolder + "scheme.use", "Main", "scheme", "");
+    if (scheme.empty()) return kExitOk;
+
+    StringList entries;
+    std::string error;
+    if (!ReadListFile(a.listFile, entries, error)) {
+        Complain(error + "; give /L= a text file naming one file or folder per line");
+        return kExitBadListFile;
+    }
+    const std::string base = BaseFolder(entries.front());
+    const std::string block = NameBlock(RelativeNames(entries, base));
+    wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
+
+    plat::LibHandle lib = plat::LoadLib(s.fieldscribeWcx);
+    if (!lib) return kExitOk;
+    int result = kExitOk;
+    auto setDefaults = reinterpret_cast<PackSetDefaultParamsFn>(plat::LibSymbol(lib, "PackSetDefaultParams"));
+    if (setDefaults) {
+        setDefaults(&params);
+        auto copy = reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip"));
+        if (copy) {
+            std::string listing;
+            FsListingOutput output{&listing, &ReplaceListing};
+            copy(block.c_str(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+                 base.c_str(), &output);
+            if (!listing.empty()) result = Deliver(listing, a.output);
+        }
+    }
+    plat::FreeLib(lib);
+    return result;
+}
+
+}  // namespace scribedrop

@@ -1,0 +1,57 @@
+// Scribedrop, the clipboard copier: reads a list of files and folders and a scheme
+// name, lets the Fieldscribe plug-in render the listing into memory and puts it on
+// the clipboard (or, with /O=, into a file or onto standard output).
+#pragma once
+
+#include "PluginApi.h"
+#include "SomeStuff.h"
+
+#include <string>
+
+namespace scribedrop {
+
+// Exit codes. The ends where there is nothing to do (no scheme, a plug-in library
+// that does not load or lacks an export, an empty listing) are successes.
+enum ExitCode : int {
+    kExitOk = 0,
+    kExitUnexpected = 1,
+    kExitBadListFile = 2,
+    kExitNoSettingsFile = 3,
+    kExitNoPluginFile = 4,
+    kExitNoClipboard = 5,
+    kExitOutputNotWritable = 6,
+};
+
+// The command line, every argument examined in order, the last of a kind winning.
+struct Arguments {
+    std::string listFile;  // empty: the list comes from standard input
+    std::string scheme;    // empty: scheme.use decides
+    std::string output;    // "/O=" value: empty for the clipboard, "-" for standard output
+    bool help = false;
+};
+Arguments ReadArguments(const StringList& args);
+
+// The keys of section Main of Scribedrop.ini, defaults filled in.
+struct Settings {
+    std::string pathSend2Wdx;    // the host's contplug.ini
+    std::string fieldscribeIni;  // the plug-in's settings file
+    std::string fieldscribeWcx;  // the plug-in library
+};
+Settings ReadSettings(const std::string& programFolder);
+
+// The folder the names of the list are made relative to, from its first entry.
+std::string BaseFolder(const std::string& firstEntry);
+// Every entry with every occurrence of `base` removed, ASCII case ignored.
+StringList RelativeNames(const StringList& entries, const std::string& base);
+// The add-list form: each name followed by a NUL, and one NUL more at the end.
+std::string NameBlock(const StringList& names);
+// The record handed to the plug-in's PackSetDefaultParams.
+wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx);
+
+std::string UsageText();
+
+// The whole program for a command line (without the program name); the program's
+// folder holds Scribedrop.ini and scheme.use. Returns the exit code.
+int Run(const StringList& args, const std::string& programFolder);
+
+}  // namespace scribedrop

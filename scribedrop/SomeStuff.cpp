@@ -1,0 +1,83 @@
+#include "SomeStuff.h"
+
+#include "Platform.h"
+
+namespace scribedrop {
+namespace {
+
+char Delim() { return plat::PathDelim(); }
+
+bool EndsWithDelim(const std::string& s) { return !s.empty() && s.back() == Delim(); }
+
+std::string WithoutTrailingDelim(const std::string& folder) {
+    return EndsWithDelim(folder) ? folder.substr(0, folder.size() - 1) : folder;
+}
+
+// The folder to ask the system about, with its delimiter back: a root that lost
+// its only delimiter ("C:", "") is still the root.
+std::string SearchFolder(const std::string& folder) { return folder + Delim(); }
+
+}  // namespace
+
+bool ReadListFile(const std::string& name, StringList& list, std::string& error) {
+    list.clear();
+    std::string text;
+    const bool read = name.empty() ? plat::ReadStandardInput(text) : plat::ReadWholeFile(name, text);
+    if (!read) {
+        error = name.empty() ? "cannot read the list from standard input"
+                             : "cannot read the list file " + name;
+        return false;
+    }
+    StringList files, folders;
+    for (std::string& line : fs::SplitLines(text)) {
+        if (line.empty()) continue;
+        (EndsWithDelim(line) ? folders : files).push_back(std::move(line));
+    }
+    if (files.empty() && folders.empty()) {
+        error = name.empty() ? "the list on standard input names no file or folder"
+                             : "the list file " + name + " names no file or folder";
+        return false;
+    }
+    list = std::move(files);
+    for (const std::string& folder : folders) {
+        list.push_back(folder);
+        ScanFolderTree(folder, "*.*", plat::AttrAny, list, true);
+    }
+    return true;
+}
+
+void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
+                    StringList& list, bool recurse) {
+    const std::string base = WithoutTrailingDelim(folder);
+    ListFolderFiles(base, mask, attributes, list);
+    if (!recurse) return;
+    // Asking for folders alone leaves hidden and system folders out.
+    for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(base), "*.*", plat::AttrDirectory)) {
+        if (!e.isDirectory) continue;
+        const std::string sub = base + Delim() + e.name;
+        list.push_back(sub + Delim());
+        ScanFolderTree(sub, mask, attributes, list, recurse);
+    }
+}
+
+void ListFolderFiles(const std::string& folder, const std::string& mask, unsigned attributes,
+                     StringList& list) {
+    const std::string base = WithoutTrailingDelim(folder);
+    for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(base), mask, attributes))
+        if (!e.isDirectory) list.push_back(base + Delim() + e.name);
+}
+
+int ParentPrefixLength(char separator, const std::string& path) {
+    int seen = 0;
+    for (size_t i = path.size(); i > 0; --i) {
+        if (path[i - 1] != separator) continue;
+        if (++seen == 2) return int(i) + 1;
+    }
+    return 1;
+}
+
+bool CopyStreamToClipboard(const std::string& stream, size_t size, std::string& error) {
+    return plat::SetClipboardText(stream.substr(0, size), error);
+}
+
+}  // namespace scribedrop

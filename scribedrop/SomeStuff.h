@@ -1,0 +1,43 @@
+// Scribedrop's helpers: the list file and its folders, the parent prefix of a
+// path, and the hand-over of a listing to the clipboard. SplitText is the
+// plug-in's own (fieldscribe/someStuff.h), so both read texts by the same rules.
+#pragma once
+
+#include "someStuff.h"
+
+#include <string>
+
+namespace scribedrop {
+
+using fs::SplitText;
+using fs::StringList;
+
+// Reads the list of selected items: the file `name`, or standard input when `name`
+// is empty. Keeps every non-empty line as it stands; the result is every file line,
+// then each folder line (one ending with the path delimiter) followed by that
+// folder's tree. False, with `error` naming the problem, when the list cannot be
+// read or holds no non-empty line.
+bool ReadListFile(const std::string& name, StringList& list, std::string& error);
+
+// Appends the files of `folder` matching `mask`, then, when `recurse` is set, each
+// subfolder (with a trailing delimiter) followed by its own tree: depth first, in
+// the order the system lists entries. Files of every attribute asked for are listed;
+// hidden and system folders are not entered.
+void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
+                    StringList& list, bool recurse);
+
+// Appends folder + delimiter + name for every entry of `folder` that matches `mask`
+// and `attributes` and is not a folder itself.
+void ListFolderFiles(const std::string& folder, const std::string& mask, unsigned attributes,
+                     StringList& list);
+
+// The 1-based position of the second `separator` from the end of `path`, plus 1;
+// 1 when the path holds fewer than two. Its value minus 1 is the length of the
+// path's parent prefix.
+int ParentPrefixLength(char separator, const std::string& path);
+
+// Puts the first `size` bytes of `stream` on the clipboard as text (up to a NUL,
+// should the listing hold one). False with `error` when no clipboard can be used.
+bool CopyStreamToClipboard(const std::string& stream, size_t size, std::string& error);
+
+}  // namespace scribedrop

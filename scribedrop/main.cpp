@@ -1,0 +1,15 @@
+#include "Platform.h"
+#include "Scribedrop.h"
+
+#include <cstdio>
+#include <exception>
+
+int main(int argc, char** argv) {
+    try {
+        const scribedrop::StringList args(argv + 1, argv + argc);
+        return scribedrop::Run(args, fs::ExtractFilePath(plat::HostProgramPath()));
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "scribedrop: %s\n", e.what());
+        return scribedrop::kExitUnexpected;
+    }
+}

@@ -1,0 +1,315 @@
+// The packer plug-in loaded as a host loads it: start-up, pro-forma entry points and
+// whole packing runs on real files, with scripted answers to its questions.
+#include "HostHarness.h"
+#include "Platform.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+
+using fstest::PluginHost;
+using fstest::ReadFile;
+using fstest::WriteFile;
+
+namespace {
+
+const std::string D(1, plat::PathDelim());
+
+// A host folder with its settings, a scheme file and a small source tree:
+//   src/a.txt  src/b.jpg  src/sub/  src/sub/c.txt  src/sub/deeper/  src/sub/deeper/d.txt
+class PackingRun : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host_.loaded()) << "cannot load " << fstest::BinFile(fstest::WcxName());
+        fstest::ShownMessages().clear();
+        fstest::ScriptedAnswers().clear();
+        fstest::MakeDir(dir_ / "tc");
+        fstest::MakeDir(dir_ / "src/sub/deeper");
+        fstest::MakeDir(dir_ / "out");
+        for (const char* f : {"src/a.txt", "src/b.jpg", "src/sub/c.txt", "src/sub/deeper/d.txt"})
+            WriteFile(dir_ / f, "x");
+        log_ = dir_ / "plugin.log";
+        fstest::SetEnv("FSTEST_WDX_LOG", log_);
+        WriteSettings("");
+        host_.SetDefaultParams(DefaultIni());
+        host_.SetProcessDataProc(nullptr, nullptr);
+    }
+    void TearDown() override { fstest::UnsetEnv("FSTEST_WDX_LOG"); }
+
+    std::string DefaultIni() const { return dir_ / "tc/wcx_plugins.ini"; }
+    std::string Settings() const { return dir_ / "tc/Fieldscribe.ini"; }
+    std::string Schemes() const { return dir_ / "tc/Scheme.ini"; }
+    std::string Src() const { return dir_ / "src" + D; }
+    std::string Out(const std::string& name) const { return dir_ / ("out/" + name); }
+    std::string Log() const {
+        std::string s;
+        plat::ReadWholeFile(log_, s);
+        return s;
+    }
+
+    // [Main] flags chosen so that the target's extension picks the scheme.
+    void WriteSettings(const std::string& extraMain) {
+        // The first of duplicate keys wins, so the extra keys go first.
+        WriteFile(Settings(), "[Main]\n" + extraMain + "RememberLast=0\nAssocSchemExt=1\nKnownPlugin=1\nRun=0\n" +
+                                  "[PluginList]\ntestplugin.wdx=" +
+                                  fstest::BinFile(fstest::WdxName("testplugin")) + "\n");
+    }
+    // One scheme section; keys as a user would write them by hand.
+    static std::string Section(const std::string& name, const std::map<std::string, std::string>& keys) {
+        std::string s = "[" + name + "]\n";
+        for (const auto& [k, v] : keys) s += k + "=\"" + v + "\"\n";
+        return s;
+    }
+    void WriteSchemes(const std::string& text) { WriteFile(Schemes(), text); }
+
+    const std::vector<std::string> all_ = {"a.txt",        "b.jpg", "sub" + D, "sub" + D + "c.txt",
+                                           "sub" + D + "deeper" + D, "sub" + D + "deeper" + D + "d.txt"};
+    fstest::TempDir dir_;
+    PluginHost host_;
+    std::string log_;
+};
+
+TEST_F(PackingRun, ProFormaEntryPoints) {
+    EXPECT_EQ(host_.GetPackerCaps(), 279);
+    char name[] = "x.lst";
+    wcx::tOpenArchiveData data{};
+    data.ArcName = name;
+    data.OpenMode = 1;
+    data.CmtBufSize = 77;
+    EXPECT_EQ(host_.OpenArchive(&data), nullptr);
+    EXPECT_EQ(data.OpenResult, 14);
+    EXPECT_EQ(data.ArcName, name);
+    EXPECT_EQ(data.OpenMode, 1);
+    EXPECT_EQ(data.CmtBufSize, 77);
+    EXPECT_EQ(host_.ReadHeader(nullptr, nullptr), 13);
+    EXPECT_EQ(host_.ProcessFile(nullptr, 0, nullptr, nullptr), 13);
+    EXPECT_EQ(host_.CloseArchive(nullptr), 0);
+    EXPECT_EQ(host_.DeleteFiles(name, name), 24);
+}
+
+TEST_F(PackingRun, StartUpCreatesSettingsAndDropsTheHandedOverScheme) {
+    fstest::TempDir fresh;
+    host_.SetDefaultParams(fresh / "wcx_plugins.ini");
+    const std::string created = fresh / "Fieldscribe.ini";
+    ASSERT_TRUE(plat::FileExists(created));
+    const std::string text = ReadFile(created);
+    for (const char* key : {"RememberLast=1", "CheckBeforeSave=1", "Run=0", "Language=English.lng"})
+        EXPECT_NE(text.find(key), std::string::npos) << key << " in\n" << text;
+
+    WriteSchemes(Section("Keep", {{"Use", "c"}}) + Section("RunTemp", {{"Use", "c"}}));
+    WriteFile(Settings(), "[Main]\nRun=1\n");
+    host_.SetDefaultParams(DefaultIni());
+    EXPECT_EQ(ReadFile(Schemes()).find("RunTemp"), std::string::npos);
+    EXPECT_NE(ReadFile(Schemes()).find("[Keep]"), std::string::npos);
+    EXPECT_NE(ReadFile(Settings()).find("Run=0"), std::string::npos);
+}
+
+struct ListingCase {
+    const char* what;
+    std::map<std::string, std::string> keys;  // scheme keys besides Extension
+    std::string expected;                     // listing bytes; "" = no file
+};
+
+TEST_F(PackingRun, ListingsFromSchemes) {
+    const std::string S = D;
+    const ListingCase cases[] = {
+        {"names only, folders without lines", {{"Use", "c"}, {"Name", "%N"}},
+         "a.txt\r\nb.jpg\r\nsub" + S + "c.txt\r\nsub" + S + "deeper" + S + "d.txt\r\n"},
+        {"folder lines", {{"Use", "ck"}, {"Name", "%M"}, {"DirectoryText", "<%N>"}},
+         "a.txt\r\nb.jpg\r\n<sub" + S + ">\r\nc.txt\r\n<sub" + S + "deeper" + S + ">\r\nd.txt\r\n"},
+        {"header and footer", {{"Use", "agc"}, {"Name", "%I %O"}, {"Header", "== %O =="}, {"footer", "end%%"}},
+         "== list ==\r\n1 a\r\n2 b\r\n4 c\r\n6 d\r\nend%"},
+        {"depth 0", {{"Use", "cl"}, {"Name", "%N"}, {"RecursionDepth", "0"}}, "a.txt\r\nb.jpg\r\n"},
+        {"depth 1", {{"Use", "ckl"}, {"Name", "%N"}, {"DirectoryText", "%N"}, {"RecursionDepth", "1"}},
+         "a.txt\r\nb.jpg\r\nsub" + S + "\r\nsub" + S + "c.txt\r\nsub" + S + "deeper" + S + "\r\n"},
+        {"extension filter", {{"Use", "ci"}, {"Name", "%N"}, {"ExtensionList", "JPG|png"}}, "b.jpg\r\n"},
+        {"plug-in field with divider",
+         {{"Use", "chd"}, {"divider", " | "}, {"Name", "%M"}, {"between", "@Mod=Length@testplugin.wdx"}},
+         " | a.txt | 5\r\n | b.jpg | 5\r\n | c.txt | 5\r\n | d.txt | 5\r\n"},
+        {"numbering", {{"Use", "c"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterLength", "3"}, {"CounterPos", "1"}},
+         "000 a.txt\r\n001 b.jpg\r\n002 c.txt\r\n003 d.txt\r\n"},
+        {"numbering after, with header and footer",
+         {{"Use", "acgh"}, {"Header", "H"}, {"footer", "F"}, {"divider", ";"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterPos", "2"}},
+         "H;0\r\n;a.txt;1\r\n;b.jpg;2\r\n;c.txt;3\r\n;d.txt;4\r\nF;5\r\n"},
+        {"interval text", {{"Use", "cj"}, {"Name", "%M"}, {"divider", "x"}, {"AdditionalText", "--%T"}, {"IntervalNbr", "2"}},
+         "a.txt\r\nb.jpg\r\n--\tc.txt\r\nd.txt\r\n"},
+        {"interval text needs a divider", {{"Use", "cj"}, {"Name", "%M"}, {"AdditionalText", "--"}, {"IntervalNbr", "1"}},
+         "a.txt\r\nb.jpg\r\nc.txt\r\nd.txt\r\n"},
+        {"missing plug-in", {{"Use", "ci"}, {"Name", "@Mod=Name@nowhere.wdx;!"}, {"ExtensionList", "jpg"}},
+         "the wanted plugin is missing!\r\n"},
+        {"empty lines left out", {{"Use", "c"}, {"Name", "@Mod=Empty@testplugin.wdx;x"}, {"DoNotWriteEmpty", "1"}}, ""},
+    };
+    for (const auto& c : cases) {
+        std::map<std::string, std::string> keys = c.keys;
+        keys["Extension"] = ".lst";
+        WriteSchemes(Section("Case", keys));
+        const std::string target = Out("list.lst");
+        std::remove(target.c_str());
+        fstest::ShownMessages().clear();
+        EXPECT_EQ(host_.Pack(target, Src(), all_), 0) << c.what;
+        EXPECT_TRUE(fstest::ShownMessages().empty()) << c.what << ": " << fstest::ShownMessages()[0].text;
+        if (c.expected.empty()) {
+            EXPECT_FALSE(plat::FileExists(target)) << c.what;
+            continue;
+        }
+        std::string got;
+        plat::ReadWholeFile(target, got);
+        EXPECT_EQ(got, c.expected) << c.what;
+    }
+}
+
+TEST_F(PackingRun, TargetTakesTheSchemeExtension) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"html", "list.html"}, {".html", "list.html"}};
+    for (const auto& [ext, name] : cases) {
+        WriteSettings("RememberLast=1\nLastScheme=Web\n");
+        WriteSchemes(Section("Web", {{"Use", "c"}, {"Name", "%N"}, {"Extension", ext}}));
+        EXPECT_EQ(host_.Pack(Out("list.wcx"), Src(), {"a.txt"}), 0) << ext;
+        EXPECT_EQ(ReadFile(Out(name)), "a.txt\r\n") << ext;
+        EXPECT_FALSE(plat::FileExists(Out("list.wcx")));
+        std::remove(Out(name).c_str());
+    }
+    // Only the file name's extension changes: a folder that looks like an extension or
+    // holds a double dot stays where it is.
+    fstest::MakeDir(dir_ / "out/a.wcx");
+    fstest::MakeDir(dir_ / "out/my..dir");
+    WriteSchemes(Section("Web", {{"Use", "c"}, {"Name", "%N"}, {"Extension", "txt"}}));
+    EXPECT_EQ(host_.Pack(Out("a.wcx/list.WCX"), Src(), {"a.txt"}), 0);
+    EXPECT_TRUE(plat::FileExists(Out("a.wcx/list.txt")));
+    EXPECT_EQ(host_.Pack(Out("my..dir/list.wcx"), Src(), {"a.txt"}), 0);
+    EXPECT_TRUE(plat::FileExists(Out("my..dir/list.txt")));
+    // No extension on the target: its name stays.
+    EXPECT_EQ(host_.Pack(Out("plain"), Src(), {"a.txt"}), 0);
+    EXPECT_TRUE(plat::FileExists(Out("plain")));
+}
+
+TEST_F(PackingRun, OverwriteQuestion) {
+    WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "%N"}, {"Extension", ".lst"}}));
+    const std::string target = Out("list.lst");
+    const struct {
+        int answer;
+        int result;
+        std::string contents;
+    } cases[] = {{plat::IdNo, 21, "old"}, {plat::IdCancel, 21, "old"}, {plat::IdYes, 0, "a.txt\r\n"}};
+    for (const auto& c : cases) {
+        WriteFile(target, "old");
+        fstest::ShownMessages().clear();
+        fstest::ScriptedAnswers() = {c.answer};
+        EXPECT_EQ(host_.Pack(target, Src(), {"a.txt"}), c.result);
+        ASSERT_EQ(fstest::ShownMessages().size(), 1u);
+        EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
+        EXPECT_EQ(fstest::ShownMessages()[0].caption, target);
+        EXPECT_EQ(fstest::ShownMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
+        EXPECT_EQ(ReadFile(target), c.contents);
+    }
+}
+
+TEST_F(PackingRun, RefusalsAndTheirMessages) {
+    struct {
+        const char* what;
+        std::string settings, schemes;
+        int result;
+        std::string text, caption;
+        unsigned flags;
+    } cases[] = {
+        {"no scheme for the extension", "", Section("Other", {{"Use", "c"}, {"Extension", ".txt"}}), 0,
+         "You have to Configure the Plugin", "Warning", plat::MsgIconWarning},
+        {"remembered scheme without a name", "RememberLast=1\n", Section("Other", {{"Use", "c"}}), 21,
+         "You have to Configure the Plugin", "Warning", plat::MsgIconWarning},
+        {"scheme writes nothing", "", Section("Case", {{"Extension", ".lst"}, {"Name", "%N"}}), 21,
+         "The scheme you want to use will not write any information to the destination file...",
+         "Operation Aborted", plat::MsgIconError},
+        {"two schemes share the extension", "",
+         Section("A", {{"Use", "c"}, {"Extension", ".lst"}}) + Section("B", {{"Use", "c"}, {"Extension", ".LST"}}),
+         0, "You have to Configure the Plugin", "Warning", plat::MsgIconWarning},
+    };
+    for (const auto& c : cases) {
+        WriteSettings(c.settings);
+        WriteSchemes(c.schemes);
+        fstest::ShownMessages().clear();
+        EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt"}), c.result) << c.what;
+        ASSERT_EQ(fstest::ShownMessages().size(), 1u) << c.what;
+        EXPECT_EQ(fstest::ShownMessages()[0].text, c.text) << c.what;
+        EXPECT_EQ(fstest::ShownMessages()[0].caption, c.caption) << c.what;
+        EXPECT_EQ(fstest::ShownMessages()[0].flags, c.flags) << c.what;
+        EXPECT_FALSE(plat::FileExists(Out("list.lst"))) << c.what;
+    }
+}
+
+TEST_F(PackingRun, HandedOverSchemeIsUsedWhenNoExtensionMatches) {
+    WriteSettings("Run=1\nRememberLast=1\nLastScheme=Other\n");
+    WriteSchemes(Section("Other", {{"Use", "c"}, {"Name", "other %N"}}) +
+                 Section("RunTemp", {{"Use", "c"}, {"Name", "temp %N"}}));
+    EXPECT_EQ(host_.Pack(Out("list.wcx"), Src(), {"a.txt"}), 0);
+    EXPECT_EQ(ReadFile(Out("list.wcx")), "temp a.txt\r\n");
+}
+
+int g_calls = 0;
+int g_stopAt = 0;
+std::vector<std::string> g_seen;
+int FS_STDCALL Progress(char* name, int size) {
+    g_seen.push_back(name);
+    EXPECT_EQ(size, 0);
+    return ++g_calls == g_stopAt ? 0 : 1;
+}
+
+TEST_F(PackingRun, ProgressCallbackCanStopTheWalk) {
+    WriteSchemes(Section("Case", {{"Use", "cg"}, {"Name", "%N"}, {"footer", "END"}, {"Extension", ".lst"}}));
+    g_calls = 0;
+    g_stopAt = 2;
+    g_seen.clear();
+    host_.SetProcessDataProc(reinterpret_cast<void*>(-1), &Progress);
+    EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt", "b.jpg", "sub" + D + "c.txt", "x", "y"}), 0);
+    EXPECT_EQ(ReadFile(Out("list.lst")), "a.txt\r\nb.jpg\r\nEND");
+    EXPECT_EQ(g_seen, (std::vector<std::string>{Src() + "a.txt", Src() + "b.jpg"}));
+}
+
+TEST_F(PackingRun, ErrorLogNamesEntriesWithEmptyFields) {
+    WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "@Mod=Empty@testplugin.wdx;%N"}, {"SaveErrorLog", "1"},
+                                  {"Extension", ".lst"}}));
+    EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt", "sub" + D + "c.txt"}), 0);
+    EXPECT_EQ(ReadFile(Out("list.lst")), "a.txt\r\nsub" + D + "c.txt\r\n");
+    EXPECT_EQ(ReadFile(Out("list.lst_ERROR.LOG")), "a.txt\r\nsub" + D + "c.txt\r\n");
+}
+
+TEST_F(PackingRun, ListingThatCannotBeWrittenIsAnErrorAndLeavesTheOldFile) {
+    WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "%N"}, {"Extension", ".lst"}}));
+    EXPECT_EQ(host_.Pack(Out("missing/list.lst"), Src(), {"a.txt"}), 16);
+
+    const std::string target = Out("list.lst");
+    WriteFile(target, "old");
+    fstest::SetReadOnly(target, true);
+    fstest::ScriptedAnswers() = {plat::IdYes};
+    EXPECT_EQ(host_.Pack(target, Src(), {"a.txt"}), 16);
+    fstest::SetReadOnly(target, false);
+    EXPECT_EQ(ReadFile(target), "old");
+}
+
+TEST_F(PackingRun, PlugInsAreLoadedWithTheHostsParametersAndUnloadedAsListed) {
+    WriteSettings("UnloadingFile=unload.txt\n");
+    WriteFile(dir_ / "tc/unload.txt", "other.wdx\r\nTESTPLUGIN.WDX\r\n");
+    WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "@Mod=Name@testplugin.wdx->R"}, {"Extension", ".lst"}}));
+    EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt"}), 0);
+    EXPECT_EQ(ReadFile(Out("list.lst")), "      a.txt\r\n");
+    const std::string log = Log();
+    EXPECT_NE(log.find("SetDefaultParams testplugin size=272 lo=40 hi=1 ini=" + (dir_ / "tc/contplug.ini")),
+              std::string::npos) << log;
+    EXPECT_NE(log.find("Unloading testplugin"), std::string::npos) << log;
+
+    WriteSettings("");
+    fstest::WriteFile(log_, "");
+    EXPECT_EQ(host_.Pack(Out("list2.lst"), Src(), {"a.txt"}), 0);
+    EXPECT_EQ(Log().find("Unloading"), std::string::npos);
+}
+
+TEST_F(PackingRun, PlugInThatFailsToLoad) {
+    WriteFile(Settings(), "[Main]\nRememberLast=0\nAssocSchemExt=1\nKnownPlugin=1\n[PluginList]\nbroken.wdx=" +
+                              fstest::BinFile("notalibrary.wdx") + "\n");
+    WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "@Mod=Name@broken.wdx;%M"}, {"Extension", ".lst"}}));
+    EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt"}), 0);
+    EXPECT_EQ(ReadFile(Out("list.lst")), "the wanted plugin is missinga.txt\r\n");
+}
+
+}  // namespace

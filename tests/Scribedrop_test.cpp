@@ -1,0 +1,594 @@
+// Scribedrop, the clipboard copier: its steps one by one (arguments, list file and
+// folder trees, base folder, name block, default parameters), then the real program
+// started as a process from a folder of its own, with the real Fieldscribe library
+// and the sample content plug-in, for listings, silent ends and error stops.
+#include "Platform.h"
+#include "Scribedrop.h"
+#include "SomeStuff.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <thread>
+#include <utility>
+#include <vector>
+
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <csignal>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+extern char** environ;
+#endif
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using fstest::Join;
+using fstest::WriteFile;
+using scribedrop::StringList;
+
+const bool kWindows = plat::PathDelim() == '\\';
+const std::string D(1, plat::PathDelim());
+
+// ---- a real process ------------------------------------------------------------------
+
+struct Outcome {
+    int code = -1;
+    std::string out, err;
+};
+
+// Environment changes for the child: a name with an empty value is removed.
+using EnvChanges = std::vector<std::pair<std::string, std::string>>;
+
+#ifdef _WIN32
+
+std::string QuoteArgument(const std::string& a) {
+    if (!a.empty() && a.find_first_of(" \t\"") == std::string::npos) return a;
+    std::string q = "\"";
+    size_t slashes = 0;
+    for (char c : a) {
+        if (c == '\\') {
+            ++slashes;
+            continue;
+        }
+        q.append(c == '"' ? slashes * 2 + 1 : slashes, '\\');
+        slashes = 0;
+        q += c;
+    }
+    q.append(slashes * 2, '\\');
+    return q + "\"";
+}
+
+std::string ReadAll(HANDLE h) {
+    std::string s;
+    char buf[4096];
+    DWORD got = 0;
+    while (::ReadFile(h, buf, sizeof buf, &got, nullptr) && got > 0) s.append(buf, got);
+    return s;
+}
+
+Outcome RunProgram(const std::string& exe, const StringList& args, const std::string& input,
+                   const EnvChanges& env = {}) {
+    EXPECT_TRUE(env.empty()) << "environment changes are for POSIX cases only";
+    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+    HANDLE inR, inW, outR, outW, errR, errW;
+    CreatePipe(&inR, &inW, &sa, 0);
+    CreatePipe(&outR, &outW, &sa, 0);
+    CreatePipe(&errR, &errW, &sa, 0);
+    for (HANDLE ours : {inW, outR, errR}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+    STARTUPINFOA si{};
+    si.cb = sizeof si;
+    si.dwFlags = STARTF_USESTDHANDLES;
+    si.hStdInput = inR;
+    si.hStdOutput = outW;
+    si.hStdError = errW;
+    std::string line = QuoteArgument(exe);
+    for (const std::string& a : args) line += " " + QuoteArgument(a);
+    PROCESS_INFORMATION pi{};
+    Outcome o;
+    const bool started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                                        nullptr, nullptr, &si, &pi);
+    CloseHandle(inR);
+    CloseHandle(outW);
+    CloseHandle(errW);
+    if (!started) {
+        ADD_FAILURE() << "cannot start " << exe;
+        for (HANDLE h : {inW, outR, errR}) CloseHandle(h);
+        return o;
+    }
+    std::thread feeder([&] {
+        DWORD written = 0;
+        if (!input.empty()) ::WriteFile(inW, input.data(), DWORD(input.size()), &written, nullptr);
+        CloseHandle(inW);
+    });
+    std::thread errors([&] { o.err = ReadAll(errR); });
+    o.out = ReadAll(outR);
+    feeder.join();
+    errors.join();
+    WaitForSingleObject(pi.hProcess, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(pi.hProcess, &code);
+    o.code = int(code);
+    for (HANDLE h : {pi.hProcess, pi.hThread, outR, errR}) CloseHandle(h);
+    return o;
+}
+
+#else
+
+std::string ReadAll(int fd) {
+    std::string s;
+    char buf[4096];
+    ssize_t n;
+    while ((n = read(fd, buf, sizeof buf)) > 0 || (n < 0 && errno == EINTR))
+        if (n > 0) s.append(buf, size_t(n));
+    return s;
+}
+
+Outcome RunProgram(const std::string& exe, const StringList& args, const std::string& input,
+                   const EnvChanges& env = {}) {
+    std::signal(SIGPIPE, SIG_IGN);  // a program that stops early leaves its input unread
+    std::vector<std::string> vars;
+    for (char** e = environ; *e; ++e) {
+        const std::string var = *e;
+        bool changed = false;
+        for (const auto& [name, value] : env) changed |= var.rfind(name + "=", 0) == 0;
+        if (!changed) vars.push_back(var);
+    }
+    for (const auto& [name, value] : env)
+        if (!value.empty()) vars.push_back(name + "=" + value);
+    std::vector<char*> envp, argv{const_cast<char*>(exe.c_str())};
+    for (std::string& v : vars) envp.push_back(&v[0]);
+    envp.push_back(nullptr);
+    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+
+    int in[2], out[2], err[2];
+    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
+        ADD_FAILURE() << "no pipes";
+        return {};
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    for (int fd : {in[0], out[1], err[1]}) close(fd);
+    Outcome o;
+    if (spawned != 0) {
+        ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(spawned);
+        for (int fd : {in[1], out[0], err[0]}) close(fd);
+        return o;
+    }
+    std::thread feeder([&] {
+        size_t done = 0;
+        while (done < input.size()) {
+            ssize_t w = write(in[1], input.data() + done, input.size() - done);
+            if (w <= 0) break;
+            done += size_t(w);
+        }
+        close(in[1]);
+    });
+    std::thread errors([&] { o.err = ReadAll(err[0]); });
+    o.out = ReadAll(out[0]);
+    feeder.join();
+    errors.join();
+    close(out[0]);
+    close(err[0]);
+    int status = 0;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return o;
+}
+
+#endif
+
+std::string ProgramFile() { return kWindows ? "Scribedrop.exe" : "scribedrop"; }
+
+// ---- the steps ---------------------------------------------------------------------------
+
+TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
+    struct Case {
+        StringList args;
+        std::string list, scheme, output;
+        bool help;
+    } cases[] = {
+        {{"/L=my list_1.txt"}, "my list_1.txt", "", "", false},
+        {{"/L=a1@1b.txt"}, "a_b.txt", "", "", false},  // 1@1 comes back as an underscore
+        {{"/L=list=2.txt"}, "list", "", "", false},    // the part before a second '='
+        {{"/S=my scheme"}, "", "my scheme", "", false},
+        {{"/S=\"quoted name\""}, "", "quoted name", "", false},
+        {{"/S=a", "/S=b"}, "", "b", "", false},              // the last wins
+        {{"/L=x/S=y"}, "x/S", "", "", false},                // both markers: a list file
+        {{"-L=x", "S=y", "plain", "/l=lower"}, "", "", "", false},  // no marker: ignored
+        {{"/S="}, "", "", "", false},
+        {{"/O=out file=1.txt"}, "", "", "out file=1.txt", false},  // taken as written
+        {{"/O=-", "/S=s", "/L=l"}, "l", "s", "-", false},
+        {{"/?"}, "", "", "", true},
+        {{"-h"}, "", "", "", true},
+        {{"--help"}, "", "", "", true},
+    };
+    for (const auto& c : cases) {
+        const scribedrop::Arguments a = scribedrop::ReadArguments(c.args);
+        const std::string what = c.args.front();
+        EXPECT_EQ(a.listFile, c.list) << what;
+        EXPECT_EQ(a.scheme, c.scheme) << what;
+        EXPECT_EQ(a.output, c.output) << what;
+        EXPECT_EQ(a.help, c.help) << what;
+    }
+}
+
+TEST(ScribedropSteps, ParentPrefixLength) {
+    const std::tuple<char, std::string, int> cases[] = {
+        {'\\', "C:\\a\\b\\", 6}, {'\\', "C:\\a\\", 4}, {'\\', "C:\\", 1},   {'\\', "abc", 1},
+        {'\\', "", 1},           {'\\', "\\\\", 2},    {'/', "/a/b/", 4},   {'/', "/data/x.txt", 2},
+    };
+    for (const auto& [separator, path, expected] : cases)
+        EXPECT_EQ(scribedrop::ParentPrefixLength(separator, path), expected) << path;
+}
+
+TEST(ScribedropSteps, BaseFolderAndRelativeNames) {
+    const std::pair<std::string, std::string> bases[] = {
+        {D + "sel" + D + "tree" + D, D + "sel" + D},  // a folder: its parent
+        {D + "sel" + D + "one.txt", D + "sel" + D},   // a file: its folder
+        {"one.txt", ""},
+        {"tree" + D, ""},
+    };
+    for (const auto& [first, base] : bases) EXPECT_EQ(scribedrop::BaseFolder(first), base) << first;
+
+    // Every occurrence goes, letters of either case.
+    const StringList entries = {D + "Sel" + D + "a", D + "SEL" + D + "t" + D, "x" + D + "sel" + D + "y"};
+    EXPECT_EQ(scribedrop::RelativeNames(entries, D + "sel" + D), (StringList{"a", "t" + D, "xy"}));
+}
+
+TEST(ScribedropSteps, NameBlockIsTheAddListForm) {
+    using namespace std::string_literals;
+    EXPECT_EQ(scribedrop::NameBlock({"a.txt", "sub/", "sub/b"}), "a.txt\0sub/\0sub/b\0\0"s);
+    EXPECT_EQ(scribedrop::NameBlock({}), "\0"s);
+}
+
+TEST(ScribedropSteps, DefaultParameterRecord) {
+    const wcx::PackDefaultParamStruct p = scribedrop::DefaultParams("c:\\tc\\contplug.ini");
+    EXPECT_EQ(p.size, 272);
+    EXPECT_EQ(p.PluginInterfaceVersionLow, 4u);
+    EXPECT_EQ(p.PluginInterfaceVersionHi, 1u);
+    EXPECT_STREQ(p.DefaultIniName, "c:\\tc\\contplug.ini");
+    const wcx::PackDefaultParamStruct cut = scribedrop::DefaultParams(std::string(300, 'x'));
+    EXPECT_EQ(std::string(cut.DefaultIniName), std::string(259, 'x'));
+}
+
+// A selection on disk with one file and at most one visible subfolder per folder, so
+// the expected order is the same whatever order the system lists entries in.
+class Selection : public ::testing::Test {
+protected:
+    void SetUp() override {
+        fstest::MakeDir(root_ / "sel/tree/sub/deep");
+        WriteFile(root_ / "sel/one.txt", "one\n");
+        WriteFile(root_ / "sel/two.txt", "1\n2\n3\n");
+        WriteFile(root_ / "sel/tree/a.txt", "a\r\nb\r\n");
+        WriteFile(root_ / "sel/tree/sub/b.txt", "b");
+        hiddenFile_ = fstest::HiddenName("h.txt");
+        WriteFile(root_ / ("sel/tree/sub/deep/" + hiddenFile_), "h\n");
+        fstest::MakeHidden(root_ / ("sel/tree/sub/deep/" + hiddenFile_));
+        const std::string secret = root_ / ("sel/tree/sub/deep/" + fstest::HiddenName("secret"));
+        fstest::MakeDir(secret);
+        WriteFile(Join(secret, "x.txt"), "x");
+        fstest::MakeHidden(secret);
+        sel_ = root_ / "sel" + D;
+    }
+    // The expanded form of the list: files first, then each folder and its tree.
+    StringList Expanded() const {
+        const std::string t = sel_ + "tree" + D;
+        return {sel_ + "one.txt",  sel_ + "two.txt",      t,
+                t + "a.txt",       t + "sub" + D,         t + "sub" + D + "b.txt",
+                t + "sub" + D + "deep" + D, t + "sub" + D + "deep" + D + hiddenFile_};
+    }
+    std::string ListText(const std::string& end = "\n") const {
+        return sel_ + "one.txt" + end + sel_ + "tree" + D + end + end + sel_ + "two.txt" + end;
+    }
+    fstest::TempDir root_;
+    std::string sel_, hiddenFile_;
+};
+
+TEST_F(Selection, ReadListFileExpandsFoldersDepthFirst) {
+    for (const char* end : {"\n", "\r\n"}) {
+        WriteFile(root_ / "list.txt", ListText(end));
+        StringList list;
+        std::string error;
+        ASSERT_TRUE(scribedrop::ReadListFile(root_ / "list.txt", list, error)) << error;
+        EXPECT_EQ(list, Expanded());
+    }
+}
+
+TEST_F(Selection, ReadListFileRefusesWhatNamesNothing) {
+    WriteFile(root_ / "blank.txt", "\n\r\n\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {root_ / "missing.txt", "cannot read the list file"},
+        {root_ / "blank.txt", "names no file or folder"},
+        {root_ / "sel", "cannot read the list file"},  // a folder is no list
+    };
+    for (const auto& [name, message] : cases) {
+        StringList list;
+        std::string error;
+        EXPECT_FALSE(scribedrop::ReadListFile(name, list, error)) << name;
+        EXPECT_NE(error.find(message), std::string::npos) << error;
+        EXPECT_NE(error.find(name), std::string::npos) << error;
+    }
+}
+
+TEST_F(Selection, FolderStepsWithMaskAndWithoutRecursion) {
+    WriteFile(root_ / "sel/notes.md", "m");
+    StringList files;
+    scribedrop::ListFolderFiles(sel_, "*.txt", plat::AttrAny, files);
+    EXPECT_EQ(files, (StringList{sel_ + "one.txt", sel_ + "two.txt"}));
+
+    StringList flat;
+    scribedrop::ScanFolderTree(sel_ + "tree" + D, "*.*", plat::AttrAny, flat, false);
+    EXPECT_EQ(flat, StringList{sel_ + "tree" + D + "a.txt"});
+
+    // Without the hidden attribute asked for, hidden files stay out too.
+    StringList visible;
+    scribedrop::ScanFolderTree(sel_ + "tree", "*.*", plat::AttrNone, visible, true);
+    const std::string t = sel_ + "tree" + D;
+    EXPECT_EQ(visible, (StringList{t + "a.txt", t + "sub" + D, t + "sub" + D + "b.txt",
+                                   t + "sub" + D + "deep" + D}));
+}
+
+// ---- the program -------------------------------------------------------------------------
+
+// The program copied into a folder of its own, beside its Scribedrop.ini, which
+// points at the real plug-in library and a settings folder cataloguing the sample
+// content plug-in.
+class Program : public Selection {
+protected:
+    void SetUp() override {
+        Selection::SetUp();
+        ASSERT_TRUE(plat::FileExists(fstest::BinFile(fstest::WcxName())))
+            << "the Fieldscribe library is not built";
+        app_ = root_ / "app";
+        fstest::MakeDir(app_);
+        exe_ = Join(app_, ProgramFile());
+        stdfs::copy_file(fstest::BinFile(ProgramFile()), exe_);
+        wdx_ = fstest::WdxName("fileprops");
+        Settings(Join(app_, "Fieldscribe.ini"), fstest::BinFile(fstest::WcxName()));
+        WriteFile(Join(app_, "Fieldscribe.ini"),
+                  "[Main]\nRun=1\n[PluginList]\n" + wdx_ + "=" + fstest::BinFile(wdx_) + "\n");
+        WriteFile(Join(app_, "Scheme.ini"),
+                  "[where]\nUse=ck\nName=%P|%N\nDirectoryText=%P|%N\n"
+                  "[my scheme]\nUse=c\nName=blank:%N\n"
+                  "[props]\nUse=cek\nName=%N\nwdxinfo=\"@Mod=%T;Lines@" + wdx_ + ";%T;Type@" + wdx_ + "\"\n"
+                  "DirectoryText=\"@Mod=%N;%T;Type@" + wdx_ + "\"\n"
+                  "[RunTemp]\nUse=c\nName=handed over by a dialog\n");
+        WriteFile(root_ / "list.txt", ListText());
+    }
+    void Settings(const std::string& fieldscribeIni, const std::string& wcx) {
+        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
+                                                    "\nFieldscribe.ini=" + fieldscribeIni +
+                                                    "\nFieldscribe.wcx=" + wcx + "\n");
+    }
+    Outcome Run(const StringList& args, const std::string& input = "", const EnvChanges& env = {}) {
+        return RunProgram(exe_, args, input, env);
+    }
+    // The listing of scheme "where": base folder and relative name on every line.
+    static std::string WhereListing(const std::string& base, const StringList& names) {
+        std::string s;
+        for (const std::string& n : names) s += base + "|" + n + "\r\n";
+        return s;
+    }
+    // ... for the list of ListText(), relative to the selection folder.
+    std::string WhereListing() const {
+        StringList names;
+        for (const std::string& e : Expanded()) names.push_back(e.substr(sel_.size()));
+        return WhereListing(sel_, names);
+    }
+    std::string app_, exe_, wdx_;
+};
+
+TEST_F(Program, ListingsOnStandardOutput) {
+    const std::string list = "/L=" + (root_ / "list.txt");
+    WriteFile(root_ / "my list_1.txt", ListText());
+    WriteFile(root_ / "a_b.txt", ListText());
+    WriteFile(root_ / "folder first.txt", sel_ + "tree" + D + "sub" + D + "\n");
+    const std::string t = "tree" + D, s = t + "sub" + D, deep = s + "deep" + D;
+
+    struct Case {
+        std::string what;
+        StringList args;
+        std::string input, schemeUse, expected;
+    } cases[] = {
+        {"list file", {list, "/S=where", "/O=-"}, "", "", WhereListing()},
+        {"standard input", {"/S=where", "/O=-"}, ListText(), "", WhereListing()},
+        {"blanks and underscores", {"/L=" + (root_ / "my list_1.txt"), "/S=where", "/O=-"}, "", "",
+         WhereListing()},
+        {"1@1 in the name", {"/L=" + (root_ / "a1@1b.txt"), "/S=where", "/O=-"}, "", "", WhereListing()},
+        {"first line a folder", {"/L=" + (root_ / "folder first.txt"), "/S=where", "/O=-"}, "", "",
+         WhereListing(sel_ + t, {"sub" + D, "sub" + D + "b.txt", "sub" + D + "deep" + D,
+                                 "sub" + D + "deep" + D + hiddenFile_})},
+        {"scheme with a blank", {list, "/S=my scheme", "/O=-"}, "", "",
+         "blank:one.txt\r\nblank:two.txt\r\nblank:" + t + "a.txt\r\nblank:" + s + "b.txt\r\nblank:" +
+             deep + hiddenFile_ + "\r\n"},
+        {"scheme.use", {list, "/O=-"}, "", "[Main]\nscheme=where\n", WhereListing()},
+        {"sample plug-in", {list, "/S=props", "/O=-"}, "", "",
+         "one.txt\t1\tfile\r\ntwo.txt\t3\tfile\r\n" + t + "\tfolder\r\n" + t + "a.txt\t2\tfile\r\n" + s +
+             "\tfolder\r\n" + s + "b.txt\t1\tfile\r\n" + deep + "\tfolder\r\n" + deep + hiddenFile_ +
+             "\t1\tfile\r\n"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Join(app_, "scheme.use"), c.schemeUse);
+        const Outcome o = Run(c.args, c.input);
+        EXPECT_EQ(o.code, 0) << c.what << ": " << o.err;
+        EXPECT_EQ(o.out, c.expected) << c.what;
+        EXPECT_EQ(o.err, "") << c.what;
+    }
+}
+
+TEST_F(Program, DefaultParametersReachThePlugin) {
+    const Outcome o = Run({"/L=" + (root_ / "list.txt"), "/S=where", "/O=-"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    // PackSetDefaultParams ran first: the hand-over scheme is gone, the flag cleared.
+    const std::string schemes = fstest::ReadFile(Join(app_, "Scheme.ini"));
+    EXPECT_EQ(schemes.find("RunTemp"), std::string::npos);
+    EXPECT_NE(fstest::ReadFile(Join(app_, "Fieldscribe.ini")).find("Run=0"), std::string::npos);
+}
+
+TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {
+    const std::string target = root_ / "out.txt";
+    WriteFile(target, "old contents");
+    const std::string list = "/L=" + (root_ / "list.txt");
+    Outcome o = Run({list, "/S=where", "/O=" + target});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(fstest::ReadFile(target), WhereListing());
+
+    // An empty listing changes nothing.
+    WriteFile(target, "old contents");
+    o = Run({list, "/S=no such scheme", "/O=" + target});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target), "old contents");
+
+    // A name with blanks, taken as written.
+    const std::string blanks = root_ / "my out_1.txt";
+    o = Run({list, "/S=where", "/O=" + blanks});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(blanks), WhereListing());
+}
+
+TEST_F(Program, SilentEndsAndErrorStops) {
+    const std::string list = "/L=" + (root_ / "list.txt");
+    WriteFile(root_ / "blank.txt", "\n\n");
+    const std::string wcx = fstest::BinFile(fstest::WcxName());
+    const std::string ini = Join(app_, "Fieldscribe.ini");
+    const std::string unwritable = root_ / "no such folder/out.txt";
+
+    struct Case {
+        std::string what;
+        StringList args;
+        std::string input;
+        std::string fieldscribeIni, library;  // Scribedrop.ini values
+        EnvChanges env;
+        int code;
+        std::string stderrHas;
+        bool posixOnly = false;
+    } cases[] = {
+        {"no scheme", {list, "/O=-"}, "", ini, wcx, {}, scribedrop::kExitOk, ""},
+        {"unknown scheme", {list, "/S=nothing", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitOk, ""},
+        {"library that does not load", {list, "/S=where", "/O=-"}, "", ini,
+         fstest::BinFile("notalibrary.wdx"), {}, scribedrop::kExitOk, ""},
+        {"library without the exports", {list, "/S=where", "/O=-"}, "", ini, fstest::BinFile(wdx_), {},
+         scribedrop::kExitOk, ""},
+        {"missing list file", {"/L=" + (root_ / "gone.txt"), "/S=where", "/O=-"}, "", ini, wcx, {},
+         scribedrop::kExitBadListFile, "cannot read the list file " + (root_ / "gone.txt")},
+        {"blank list file", {"/L=" + (root_ / "blank.txt"), "/S=where", "/O=-"}, "", ini, wcx, {},
+         scribedrop::kExitBadListFile, "names no file or folder"},
+        {"empty standard input", {"/S=where", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitBadListFile,
+         "the list on standard input names no file or folder"},
+        {"missing settings file", {list, "/S=where", "/O=-"}, "", Join(app_, "nope.ini"), wcx, {},
+         scribedrop::kExitNoSettingsFile, "set Fieldscribe.ini in section [Main] of"},
+        {"missing plug-in file", {list, "/S=where", "/O=-"}, "", ini, Join(app_, "nope.wcx"), {},
+         scribedrop::kExitNoPluginFile, "set Fieldscribe.wcx in section [Main] of"},
+        {"output not writable", {list, "/S=where", "/O=" + unwritable}, "", ini, wcx, {},
+         scribedrop::kExitOutputNotWritable, unwritable},
+        {"no display", {list, "/S=where"}, "", ini, wcx, {{"DISPLAY", ""}, {"WAYLAND_DISPLAY", ""}},
+         scribedrop::kExitNoClipboard, "neither WAYLAND_DISPLAY nor DISPLAY is set (or write the listing with /O=",
+         true},
+        {"no clipboard tool", {list, "/S=where"}, "", ini, wcx,
+         {{"DISPLAY", ":4321"}, {"WAYLAND_DISPLAY", ""}, {"PATH", root_ / "sel"}},
+         scribedrop::kExitNoClipboard, "No clipboard tool: install xclip or xsel", true},
+    };
+    for (const auto& c : cases) {
+        if (c.posixOnly && kWindows) continue;
+        Settings(c.fieldscribeIni, c.library);
+        const Outcome o = Run(c.args, c.input, c.env);
+        EXPECT_EQ(o.code, c.code) << c.what << ": " << o.err;
+        EXPECT_EQ(o.out, "") << c.what;
+        if (c.stderrHas.empty()) {
+            EXPECT_EQ(o.err, "") << c.what;
+            continue;
+        }
+        EXPECT_NE(o.err.find(c.stderrHas), std::string::npos) << c.what << ": " << o.err;
+        // One line that says what to fix, after the warning where a message box shows as text.
+        EXPECT_EQ(o.err.find("scribedrop: "), o.err.rfind("scribedrop: ")) << c.what << ": " << o.err;
+        EXPECT_EQ(o.err.back(), '\n') << c.what;
+    }
+    EXPECT_FALSE(plat::FileExists(unwritable));
+}
+
+TEST_F(Program, WarningsAreMessageBoxes) {
+    const std::string wcx = fstest::BinFile(fstest::WcxName());
+    const std::string ini = Join(app_, "Fieldscribe.ini");
+    struct Case {
+        std::string fieldscribeIni, library, text;
+        int code;
+    } cases[] = {
+        {Join(app_, "nope.ini"), wcx, "Invalid Fieldscribe.ini path in your Scribedrop.ini",
+         scribedrop::kExitNoSettingsFile},
+        {Join(app_, "nope.ini"), Join(app_, "nope.wcx"), "Invalid Fieldscribe.ini path in your Scribedrop.ini",
+         scribedrop::kExitNoSettingsFile},
+        {ini, Join(app_, "nope.wcx"), "Invalid Fieldscribe.wcx path in your Scribedrop.ini",
+         scribedrop::kExitNoPluginFile},
+    };
+    for (const auto& c : cases) {
+        Settings(c.fieldscribeIni, c.library);
+        // In-process, with the message box scripted: what a user on Windows sees.
+        std::vector<std::tuple<std::string, std::string, unsigned>> shown;
+        plat::SetMessageHandler([&](const std::string& text, const std::string& caption, unsigned flags) {
+            shown.emplace_back(text, caption, flags);
+            return plat::IdOk;
+        });
+        ::testing::internal::CaptureStderr();
+        const int code = scribedrop::Run({"/S=where", "/L=" + (root_ / "list.txt")}, app_ + D);
+        ::testing::internal::GetCapturedStderr();
+        plat::SetMessageHandler(nullptr);
+        EXPECT_EQ(code, c.code);
+        ASSERT_EQ(shown.size(), 1u) << c.text;
+        EXPECT_EQ(shown[0], std::make_tuple(c.text, std::string("Warning"),
+                                            unsigned(plat::MsgOk | plat::MsgIconWarning)));
+        // As a process on a system without message boxes, the warning is a line on stderr.
+        if (!kWindows) {
+            const Outcome o = Run({"/S=where", "/L=" + (root_ / "list.txt")});
+            EXPECT_EQ(o.code, c.code);
+            EXPECT_EQ(o.err.rfind("Warning: " + c.text + "\n", 0), 0u) << o.err;
+        }
+    }
+}
+
+TEST_F(Program, UsageTextNamesTheArguments) {
+    for (const char* ask : {"/?", "-h", "--help"}) {
+        const Outcome o = Run({ask});
+        EXPECT_EQ(o.code, 0) << ask;
+        EXPECT_EQ(o.out, scribedrop::UsageText()) << ask;
+        for (const char* item : {"/L=<list file>", "/S=<scheme>", "/O=<file>", "/O=-", "Exit codes"})
+            EXPECT_NE(o.out.find(item), std::string::npos) << item;
+    }
+}
+
+#ifdef _WIN32
+// The Windows clipboard, read back with the system's own functions.
+TEST_F(Program, ListingReachesTheClipboard) {
+    const Outcome o = Run({"/L=" + (root_ / "list.txt"), "/S=where"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    std::string text;
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+            text = p;
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    EXPECT_EQ(text, WhereListing());  // whole, the last byte included
+}
+#endif
+
+}  // namespace
