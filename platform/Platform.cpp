@@ -107,3 +107,51 @@ int SafeAnswer(unsigned flags) {
 }
 
 }  // namespace plat
+
+// ---- file chooser and shell open -------------------------------------------------------
+
+namespace plat {
+namespace {
+
+FileChooser& FileChooserSlot() {
+    static FileChooser c;
+    return c;
+}
+ShellOpener& ShellOpenerSlot() {
+    static ShellOpener o;
+    return o;
+}
+
+}  // namespace
+
+bool ChooseFile(const std::string& filter, const std::string& initialFolder, std::string& path) {
+    FileChooser chooser;
+    {
+        std::lock_guard<std::mutex> lock(HandlerLock());
+        chooser = FileChooserSlot();
+    }
+    if (chooser) return chooser(filter, initialFolder, path);
+    return SystemChooseFile(filter, initialFolder, path);
+}
+
+void SetFileChooser(FileChooser chooser) {
+    std::lock_guard<std::mutex> lock(HandlerLock());
+    FileChooserSlot() = std::move(chooser);
+}
+
+bool ShellOpen(const std::string& target) {
+    ShellOpener opener;
+    {
+        std::lock_guard<std::mutex> lock(HandlerLock());
+        opener = ShellOpenerSlot();
+    }
+    if (opener) return opener(target);
+    return SystemShellOpen(target);
+}
+
+void SetShellOpener(ShellOpener opener) {
+    std::lock_guard<std::mutex> lock(HandlerLock());
+    ShellOpenerSlot() = std::move(opener);
+}
+
+}  // namespace plat

@@ -166,3 +166,27 @@ bool ReadStandardInput(std::string& out);
 bool WriteStandardOutput(const std::string& bytes);
 
 }  // namespace plat
+
+namespace plat {
+
+// ---- file chooser and shell open -------------------------------------------------------
+
+// Shows the system's file-open dialog. `filter` holds description and pattern pairs,
+// all separated by '|' ("TCMD INI|*.ini"); `initialFolder` may hold %NAME% references,
+// which the system expands. True with the chosen file's full path; false when the user
+// cancels. Linux has no system dialog of its own and answers "cancelled".
+using FileChooser = std::function<bool(const std::string& filter,
+                                       const std::string& initialFolder, std::string& path)>;
+bool ChooseFile(const std::string& filter, const std::string& initialFolder, std::string& path);
+// Replaces the file-open dialog, e.g. by a scripted chooser in tests; an empty
+// chooser restores the system's.
+void SetFileChooser(FileChooser chooser);
+
+// Asks the system to open a document or an address ("http://...", "mailto:...") with
+// the program the user chose for it, in a normal window. False when it could not be
+// handed over: on Linux xdg-open runs it, started directly (never through a shell).
+using ShellOpener = std::function<bool(const std::string& target)>;
+bool ShellOpen(const std::string& target);
+void SetShellOpener(ShellOpener opener);
+
+}  // namespace plat

@@ -15,3 +15,11 @@ int SystemMessageBox(const std::string& text, const std::string& caption, unsign
 bool SystemChooseFolder(const std::string& caption, std::string& folder);
 
 }  // namespace plat
+
+namespace plat {
+
+bool SystemChooseFile(const std::string& filter, const std::string& initialFolder,
+                      std::string& path);
+bool SystemShellOpen(const std::string& target);
+
+}  // namespace plat

@@ -428,3 +428,57 @@ bool WriteStandardOutput(const std::string& bytes) {
 }
 
 }  // namespace plat
+
+// ---- file chooser and shell open -------------------------------------------------------
+
+namespace plat {
+
+bool SystemChooseFile(const std::string&, const std::string&, std::string&) { return false; }
+
+// xdg-open is started in a grandchild that nobody waits for, so a browser that keeps
+// running never leaves a zombie behind. A pipe closed by a successful exec tells
+// whether the program could be started at all. Between fork and exec only
+// async-signal-safe calls are made, as this process may run other threads.
+bool SystemShellOpen(const std::string& target) {
+    const std::string program = FindOnPath("xdg-open");
+    if (program.empty()) return false;
+    std::vector<char*> argv{const_cast<char*>(program.c_str()), const_cast<char*>(target.c_str()),
+                            nullptr};
+    int status[2];
+    if (pipe2(status, O_CLOEXEC) != 0) return false;
+    const pid_t child = fork();
+    if (child < 0) {
+        close(status[0]);
+        close(status[1]);
+        return false;
+    }
+    if (child == 0) {
+        const pid_t grandchild = fork();
+        if (grandchild != 0) _exit(grandchild < 0 ? 1 : 0);
+        setsid();
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0) {
+            dup2(null, 0);
+            dup2(null, 1);
+            dup2(null, 2);
+        }
+        execv(program.c_str(), argv.data());
+        const int error = errno;
+        ssize_t ignored = write(status[1], &error, sizeof error);
+        (void)ignored;
+        _exit(127);
+    }
+    close(status[1]);
+    int childStatus = 0;
+    while (waitpid(child, &childStatus, 0) < 0 && errno == EINTR) {
+    }
+    int error = 0;
+    ssize_t got;
+    while ((got = read(status[0], &error, sizeof error)) < 0 && errno == EINTR) {
+    }
+    close(status[0]);
+    const bool forked = WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0;
+    return forked && got == 0;
+}
+
+}  // namespace plat

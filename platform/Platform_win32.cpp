@@ -323,3 +323,50 @@ bool WriteStandardOutput(const std::string& bytes) {
 }
 
 }  // namespace plat
+
+// ---- file chooser and shell open -------------------------------------------------------
+
+#include <commdlg.h>
+#include <shellapi.h>
+
+namespace plat {
+
+bool SystemChooseFile(const std::string& filter, const std::string& initialFolder,
+                      std::string& path) {
+    // The dialog wants the pairs separated by NULs and the list ended by two.
+    std::string pairs = filter;
+    for (char& c : pairs)
+        if (c == '|') c = '\0';
+    pairs.append(2, '\0');
+    std::string folder;
+    if (!initialFolder.empty()) {
+        const DWORD needed = ExpandEnvironmentStringsA(initialFolder.c_str(), nullptr, 0);
+        if (needed > 0) {
+            folder.resize(needed);
+            const DWORD got = ExpandEnvironmentStringsA(initialFolder.c_str(), &folder[0], needed);
+            folder.resize(got > 0 ? got - 1 : 0);
+        }
+    }
+    char file[MAX_PATH] = {0};
+    OPENFILENAMEA ofn{};
+    ofn.lStructSize = sizeof ofn;
+    ofn.hwndOwner = GetActiveWindow();
+    ofn.lpstrFilter = pairs.c_str();
+    ofn.nFilterIndex = 1;
+    ofn.lpstrFile = file;
+    ofn.nMaxFile = sizeof file;
+    ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
+    // The host's current folder belongs to the host: the dialog must not move it.
+    ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
+    if (!GetOpenFileNameA(&ofn)) return false;
+    path = file;
+    return true;
+}
+
+bool SystemShellOpen(const std::string& target) {
+    HINSTANCE result =
+        ShellExecuteA(GetActiveWindow(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    return reinterpret_cast<INT_PTR>(result) > 32;
+}
+
+}  // namespace plat

@@ -77,7 +77,9 @@ int ParentPrefixLength(char separator, const std::string& path) {
 }
 
 bool CopyStreamToClipboard(const std::string& stream, size_t size, std::string& error) {
-    return plat::SetClipboardText(stream.substr(0, size), error);
+    // Text ends at a NUL on every clipboard; cutting here makes Linux agree with Windows.
+    const std::string text = stream.substr(0, size);
+    return plat::SetClipboardText(text.substr(0, text.find('\0')), error);
 }
 
 }  // namespace scribedrop

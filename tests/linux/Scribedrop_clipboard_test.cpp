@@ -2,6 +2,7 @@
 // real program with the real Fieldscribe library, and xclip reading the clipboard
 // back as any other program would.
 #include "Platform.h"
+#include "SomeStuff.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,31 @@ TEST(ScribedropClipboard, ListingReachesTheXClipboardWhole) {
         ASSERT_EQ(RunOnDisplay({"xclip", "-o", "-selection", "clipboard"}, display.name(), clip), 0);
         EXPECT_EQ(clip, c.expected) << c.scheme;
     }
+}
+
+TEST(ScribedropClipboard, CopyStreamToClipboardTakesTheTextUpToSizeAndNul) {
+    VirtualDisplay display;
+    ASSERT_FALSE(display.name().empty()) << "Xvfb did not start";
+    fstest::SetEnv("DISPLAY", display.name());
+    fstest::UnsetEnv("WAYLAND_DISPLAY");
+    using namespace std::string_literals;
+    struct Case {
+        std::string stream;
+        size_t size;
+        std::string expected;
+    } cases[] = {
+        {"line 1\r\nline 2\r\n", 16, "line 1\r\nline 2\r\n"},
+        {"abcdef", 4, "abcd"},
+        {"abc\0def"s, 7, "abc"},
+    };
+    for (const auto& c : cases) {
+        std::string error;
+        ASSERT_TRUE(scribedrop::CopyStreamToClipboard(c.stream, c.size, error)) << error;
+        std::string clip;
+        ASSERT_EQ(RunOnDisplay({"xclip", "-o", "-selection", "clipboard"}, display.name(), clip), 0);
+        EXPECT_EQ(clip, c.expected);
+    }
+    fstest::UnsetEnv("DISPLAY");
 }
 
 }  // namespace

@@ -1,0 +1,512 @@
+#!/usr/bin/env python3
+"""Listing benchmark: Scribedrop against `find -printf` and `exiftool -p`.
+
+Generates reproducible trees of 10 000 and 100 000 files (1 000 000 with --large)
+under build/bench-trees/, lists each with Scribedrop (/O= to a file) and, in the
+same run and alternating with it, with find and exiftool, and prints medians of
+wall time and peak memory, the ratio to find, the time per entry and how the time
+per entry grows from the smallest to the largest tree. Two workloads:
+
+  paths      scheme Use="ck", "%P%N" for files and folders, numbering on
+             against  find DIR -printf '%p\\n'
+             and      exiftool -r -p '$Directory/$FileName' DIR
+  inventory  path, size and modification time read through fileprops.wdx
+             against  find DIR -printf '%p\\t%s\\t%TY-%Tm-%Td %TH:%TM\\n'
+             and      exiftool -r -d '%Y-%m-%d %H:%M'
+                               -p '$Directory/$FileName<TAB>$FileSize#<TAB>$FileModifyDate' DIR
+
+The goals it checks (one run, ratios only, so a busy machine shifts both sides):
+paths within 1.5x of find, inventory within 2x of find, Scribedrop's time per
+entry at the largest tree within 1.2x of that at the smallest, and Scribedrop's
+peak memory at the largest tree below 2.5x the listing's size plus 32 MB.
+It is a measurement, never a test: scripts/test-all does not run it, and a missed
+goal is reported, not turned into a failing exit code (unless --strict).
+
+Run from anywhere:  python3 bench/listing_bench.py [--large] [--runs N]
+"""
+
+import argparse
+import math
+import os
+import random
+import re
+import shutil
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
+BUILD_BIN = os.path.join(ROOT, "build", "linux", "bin")
+BENCH_DIR = os.path.join(ROOT, "build", "bench")
+TREES_DIR = os.path.join(ROOT, "build", "bench-trees")
+OUT_DIR = os.path.join(BENCH_DIR, "out")
+TIME = "/usr/bin/time"
+
+# Bump when the generator changes, so old trees are made again.
+TREE_VERSION = "1"
+
+GOAL_PATHS = 1.5          # paths workload: Scribedrop / find
+GOAL_INVENTORY = 2.0      # inventory workload: Scribedrop / find
+GOAL_LINEAR = 1.2         # time per entry, largest / smallest tree
+GOAL_MEMORY_FACTOR = 2.5  # peak memory below factor * listing size ...
+GOAL_MEMORY_EXTRA = 32 * 1024 * 1024  # ... plus this
+
+SCHEMES = """\
+; Written by bench/listing_bench.py for the listing benchmark.
+
+[BenchPaths]
+Use="ck"
+Extension=".lst"
+Name="%P%N"
+DirectoryText="%P%N"
+AddCounter=1
+CounterPos=1
+CounterLength=7
+
+[BenchInventory]
+Use="ck"
+Extension=".tsv"
+Name="%P%N%T;@Mod=Size.bytes@fileprops.wdx;%T;@Mod=Modified@fileprops.wdx"
+DirectoryText="%P%N%T%T;@Mod=Modified@fileprops.wdx"
+"""
+
+WORKLOADS = [
+    # name, scheme, find format, exiftool arguments, goal
+    ("paths", "BenchPaths", "%p\\n", ["-p", "$Directory/$FileName"], GOAL_PATHS),
+    ("inventory", "BenchInventory", "%p\\t%s\\t%TY-%Tm-%Td %TH:%TM\\n",
+     ["-d", "%Y-%m-%d %H:%M", "-p", "$Directory/$FileName\t$FileSize#\t$FileModifyDate"],
+     GOAL_INVENTORY),
+]
+
+
+def say(text):
+    print(text, file=sys.stderr, flush=True)
+
+
+# ---- tools ------------------------------------------------------------------------
+
+def ensure_package(command, package):
+    """Installs a Debian package when its command is missing (as root only)."""
+    if shutil.which(command) or os.path.exists(command):
+        return True
+    if os.geteuid() != 0:
+        say(f"{command} is missing; install the Debian package {package}")
+        return False
+    say(f"installing {package}")
+    env = dict(os.environ, DEBIAN_FRONTEND="noninteractive")
+    quiet = dict(stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env)
+    subprocess.run(["apt-get", "update", "-qq"], **quiet)
+    subprocess.run(["apt-get", "install", "-y", "-qq", "--no-install-recommends", package], **quiet)
+    return bool(shutil.which(command) or os.path.exists(command))
+
+
+def build():
+    say("building Fieldscribe, scribedrop and fileprops (preset linux)")
+    subprocess.run(["cmake", "--preset", "linux"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+    subprocess.run(["cmake", "--build", "--preset", "linux", "--target", "Fieldscribe", "scribedrop",
+                    "fileprops"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
+
+
+def assemble_bench_folder():
+    """A settings folder beside a copy of the program, as a user would set it up."""
+    os.makedirs(OUT_DIR, exist_ok=True)
+    for name in ("scribedrop", "Fieldscribe.wcx", "fileprops.wdx"):
+        shutil.copy2(os.path.join(BUILD_BIN, name), os.path.join(BENCH_DIR, name))
+    with open(os.path.join(BENCH_DIR, "Fieldscribe.ini"), "w") as f:
+        f.write("[Main]\nRememberLast=1\nKnownPlugin=1\n\n[PluginList]\n")
+        f.write(f"fileprops.wdx={os.path.join(BENCH_DIR, 'fileprops.wdx')}\n")
+    with open(os.path.join(BENCH_DIR, "Scheme.ini"), "w") as f:
+        f.write(SCHEMES)
+    # Every setting of Scribedrop.ini has its default beside the program.
+    with open(os.path.join(BENCH_DIR, "Scribedrop.ini"), "w") as f:
+        f.write("[Main]\n")
+
+
+# ---- trees ------------------------------------------------------------------------
+
+WORDS = ["report", "Photo", "IMG", "notes", "budget", "draft", "Backup", "music", "track",
+         "invoice", "scan", "data", "README", "build", "cache", "résumé", "Übersicht", "naïve",
+         "日本語", "tést", "final final", "copy of", "v2", "alpha-beta", "x", "Q3 2021", "log",
+         "index", "main", "test_case", "Straße", "café"]
+EXTENSIONS = [".txt", ".jpg", ".JPG", ".png", ".pdf", ".cpp", ".h", ".md", ".json", ".csv",
+              ".log", ".tar.gz", ".mp3", ".html", ".py", ".xml", ".docx", ".bak", "", ".1",
+              ".backup.old", ".Jpeg"]
+MAX_DEPTH = 5
+EPOCH = 1577836800  # 2020-01-01 00:00:00 UTC
+
+
+def folder_count(files):
+    """A few thousand folders: 1 000 at 10 000 files, 3 162 at 100 000, 10 000 at 1 000 000."""
+    return int(10 * math.sqrt(files))
+
+
+def entry_name(rng, index, kind):
+    word = rng.choice(WORDS)
+    pattern = rng.randrange(6)
+    if pattern == 0:
+        stem = f"{word}_{index:06d}"
+    elif pattern == 1:
+        stem = f"{word} {index}"
+    elif pattern == 2:
+        stem = f"{index}-{word.upper()}"
+    elif pattern == 3:
+        stem = f"{word}.{index}.{rng.choice(WORDS)}"
+    elif pattern == 4:
+        stem = f"{word}({index})"
+    else:
+        stem = f"{word}{index}"
+    if kind == "folder":
+        return stem
+    return stem + rng.choice(EXTENSIONS)
+
+
+def file_size(rng):
+    r = rng.random()
+    if r < 0.2:
+        return 0
+    if r < 0.9:
+        return rng.randrange(1, 512)
+    return rng.randrange(512, 8192)
+
+
+def generate_tree(root, files):
+    """A tree of `files` files, the same bytes, names and times on every call."""
+    rng = random.Random(files)
+    folders = [(root, 0)]
+    for i in range(1, folder_count(files)):
+        # Parents are drawn among the folders made so far, which nests a few levels.
+        while True:
+            parent, depth = folders[rng.randrange(len(folders))]
+            if depth < MAX_DEPTH:
+                break
+        path = os.path.join(parent, entry_name(rng, i, "folder"))
+        os.mkdir(path)
+        folders.append((path, depth + 1))
+    filler = b"line of text\n" * 700
+    for i in range(files):
+        folder = folders[rng.randrange(len(folders))][0]
+        path = os.path.join(folder, entry_name(rng, i, "file"))
+        size = file_size(rng)
+        fd = os.open(path, os.O_WRONLY | os.O_CREAT | os.O_EXCL, 0o644)
+        if size:
+            os.write(fd, filler[:size])
+        os.close(fd)
+        stamp = EPOCH + rng.randrange(3 * 365 * 86400)
+        os.utime(path, (stamp, stamp))
+        if i and i % 100000 == 0:
+            say(f"  {i} files")
+    # Folder times last, deepest first: making their contents changed them.
+    for i, (path, _) in enumerate(reversed(folders)):
+        stamp = EPOCH + (i * 7919) % (3 * 365 * 86400)
+        os.utime(path, (stamp, stamp))
+
+
+def ensure_tree(files):
+    """The tree's folder; made when missing or made by another generator version."""
+    root = os.path.join(TREES_DIR, f"files-{files}")
+    stamp = root + ".stamp"
+    wanted = f"version {TREE_VERSION}\n"
+    if os.path.isdir(root) and os.path.exists(stamp) and open(stamp).read() == wanted:
+        return root
+    say(f"generating {root} ({files} files, {folder_count(files)} folders)")
+    started = time.monotonic()
+    if os.path.exists(stamp):
+        os.remove(stamp)
+    if os.path.exists(root):
+        shutil.rmtree(root)
+    os.makedirs(TREES_DIR, exist_ok=True)
+    os.mkdir(root)
+    generate_tree(root, files)
+    with open(stamp, "w") as f:
+        f.write(wanted)
+    say(f"  done in {time.monotonic() - started:.0f} s")
+    return root
+
+
+# ---- measuring --------------------------------------------------------------------
+
+class Sample:
+    def __init__(self, seconds, peak_bytes):
+        self.seconds = seconds
+        self.peak_bytes = peak_bytes
+
+
+def measure(command, output, stdin_bytes=None, ok_codes=(0,)):
+    """Runs `command` under /usr/bin/time -v; wall time and peak resident memory."""
+    if os.path.exists(output):
+        os.remove(output)
+    with tempfile.NamedTemporaryFile("r", dir=OUT_DIR, suffix=".time") as report:
+        wrapped = [TIME, "-v", "-o", report.name] + command
+        with open(output, "wb") as out:
+            started = time.perf_counter()
+            done = subprocess.run(wrapped, input=stdin_bytes, stdout=out,
+                                  stderr=subprocess.DEVNULL)
+            seconds = time.perf_counter() - started
+        text = report.read()
+    if done.returncode not in ok_codes:
+        raise RuntimeError(f"{' '.join(command)} exited with {done.returncode}")
+    peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
+    return Sample(seconds, int(peak.group(1)) * 1024 if peak else 0)
+
+
+def count_lines(path, newline=b"\n"):
+    with open(path, "rb") as f:
+        return f.read().count(newline)
+
+
+class Tool:
+    """One lister of one workload on one tree: how to run it and what it must list."""
+
+    def __init__(self, name, command, output, stdin_bytes=None, ok_codes=(0,)):
+        self.name = name
+        self.command = command
+        self.output = output
+        self.stdin_bytes = stdin_bytes
+        self.ok_codes = ok_codes
+        self.samples = []
+
+    def run(self):
+        self.samples.append(measure(self.command, self.output, self.stdin_bytes, self.ok_codes))
+
+    def seconds(self):
+        return statistics.median(s.seconds for s in self.samples)
+
+    def peak(self):
+        return statistics.median(s.peak_bytes for s in self.samples)
+
+
+def tree_counts(root):
+    """Files and folders below `root`, the root folder included, as find sees them."""
+    files = folders = 0
+    for _, dirs, names in os.walk(root):
+        folders += 1
+        files += len(names)
+    return files, folders
+
+
+def comparable_paths(scribedrop_out, find_out, strip_counter):
+    """Both outputs' first columns as sorted lists of paths without trailing '/'."""
+    def paths(data, sep, counter):
+        result = []
+        for line in data.split(sep):
+            if not line:
+                continue
+            if counter:
+                line = line.split(b" ", 1)[1]
+            result.append(line.split(b"\t", 1)[0].rstrip(b"/"))
+        return sorted(result)
+    with open(scribedrop_out, "rb") as f:
+        ours = paths(f.read(), b"\r\n", strip_counter)
+    with open(find_out, "rb") as f:
+        theirs = paths(f.read(), b"\n", False)
+    return ours, theirs
+
+
+def inventory_agrees(scribedrop_out, find_out):
+    """Same sizes and the same modification minute for every file."""
+    date = re.compile(rb"(\d+)\D(\d+)\D(\d+) (\d+)\D(\d+)")
+    ours = {}
+    with open(scribedrop_out, "rb") as f:
+        for line in f.read().split(b"\r\n"):
+            parts = line.split(b"\t")
+            if len(parts) == 3 and parts[1]:
+                d, m, y, hh, mm = date.match(parts[2]).groups()
+                ours[parts[0]] = (parts[1], b"%04d-%02d-%02d %02d:%02d" % (
+                    int(y), int(m), int(d), int(hh), int(mm)))
+    theirs = {}
+    with open(find_out, "rb") as f:
+        for line in f.read().split(b"\n"):
+            parts = line.split(b"\t")
+            if len(parts) == 3:
+                theirs[parts[0]] = (parts[1], parts[2])
+    return all(theirs.get(path) == value for path, value in ours.items()), len(ours)
+
+
+# ---- the run ----------------------------------------------------------------------
+
+def bench_tree(files, args, results):
+    root = ensure_tree(files)
+    file_count, folder_total = tree_counts(root)
+    entries = file_count + folder_total
+    list_bytes = (root + "/\n").encode()
+    scribedrop = os.path.join(BENCH_DIR, "scribedrop")
+    run_exiftool = args.exiftool and file_count <= args.exiftool_max
+    for workload, scheme, find_format, exif_args, goal in WORKLOADS:
+        say(f"{files} files, {workload}: warm-up and {args.runs} runs")
+        prefix = os.path.join(OUT_DIR, f"{files}-{workload}")
+        tools = [
+            Tool("find", ["find", root, "-printf", find_format.encode().decode("unicode_escape")],
+                 prefix + ".find"),
+            Tool("scribedrop", [scribedrop, f"/S={scheme}", f"/O={prefix}.scribedrop"],
+                 prefix + ".scribedrop.stdout", stdin_bytes=list_bytes),
+        ]
+        if run_exiftool:
+            # Exit code 1: some files had errors (empty files), yet every name is printed.
+            tools.append(Tool("exiftool", ["exiftool", "-q", "-q", "-r", "-fast2", "-ext", "*",
+                                           "-charset", "filename=utf8"] + exif_args + [root],
+                              prefix + ".exiftool", ok_codes=(0, 1)))
+        for tool in tools:  # warm-up: page cache and dentries for everyone
+            tool.run()
+            tool.samples.clear()
+        for r in range(args.runs):
+            # Alternating order: neither side always runs right after the other.
+            order = tools if r % 2 == 0 else list(reversed(tools))
+            for tool in order:
+                if tool.name == "exiftool" and r >= args.exiftool_runs:
+                    continue
+                tool.run()
+
+        find, ours = tools[0], tools[1]
+        ours_file = prefix + ".scribedrop"
+        listing_size = os.path.getsize(ours_file)
+        counts = {
+            "find": count_lines(find.output),
+            "scribedrop": count_lines(ours_file, b"\r\n"),
+        }
+        expected = {"find": entries, "scribedrop": entries}
+        if run_exiftool:
+            counts["exiftool"] = count_lines(tools[2].output)
+            expected["exiftool"] = file_count  # exiftool lists files only
+        ours_paths, find_paths = comparable_paths(ours_file, find.output, workload == "paths")
+        same_paths = ours_paths == find_paths
+        same_values = True
+        if workload == "inventory":
+            same_values, _ = inventory_agrees(ours_file, find.output)
+        for tool in tools:
+            results.append({
+                "files": files, "entries": entries, "workload": workload, "tool": tool.name,
+                "seconds": tool.seconds(), "peak": tool.peak(), "find": find.seconds(),
+                "count": counts[tool.name], "expected": expected[tool.name],
+                "listing": listing_size if tool.name == "scribedrop" else os.path.getsize(tool.output),
+                "goal": goal if tool.name == "scribedrop" else None,
+                "same": (same_paths and same_values) if tool.name == "scribedrop" else None,
+                "runs": len(tool.samples),
+            })
+        if not same_paths:
+            say(f"  MISMATCH: Scribedrop and find listed different paths ({len(ours_paths)} / "
+                f"{len(find_paths)})")
+        if not same_values:
+            say("  MISMATCH: Scribedrop and find disagree on a size or a modification time")
+
+
+def mb(n):
+    return f"{n / (1024 * 1024):.1f}"
+
+
+def report(results, sizes, args):
+    lines = []
+    out = lines.append
+    load = os.getloadavg()
+    out(f"Machine: {os.cpu_count()} cores, load average {load[0]:.2f} at the end; "
+        f"{args.runs} runs per tool (exiftool {args.exiftool_runs}), medians.")
+    out("")
+    out("| files | entries | workload | tool | wall s | peak MB | x find | µs/entry | listed |")
+    out("|--:|--:|:--|:--|--:|--:|--:|--:|:--|")
+    for r in results:
+        ratio = r["seconds"] / r["find"] if r["find"] else float("nan")
+        per_entry = r["seconds"] / r["entries"] * 1e6
+        listed = "ok" if r["count"] == r["expected"] else f"{r['count']} of {r['expected']}"
+        if r["same"] is False:
+            listed += ", differs from find"
+        out(f"| {r['files']:,} | {r['entries']:,} | {r['workload']} | {r['tool']} | "
+            f"{r['seconds']:.3f} | {mb(r['peak'])} | {ratio:.2f} | {per_entry:.2f} | {listed} |"
+            .replace(",", " "))
+    out("")
+
+    smallest, largest = min(sizes), max(sizes)
+    out(f"Time per entry from {smallest:,} to {largest:,} files (largest / smallest):"
+        .replace(",", " "))
+    out("")
+    out("| workload | tool | µs/entry small | µs/entry large | growth |")
+    out("|:--|:--|--:|--:|--:|")
+    growth = {}
+    for workload, *_ in WORKLOADS:
+        for tool in ("find", "scribedrop", "exiftool"):
+            pick = {r["files"]: r for r in results if r["workload"] == workload and r["tool"] == tool}
+            if smallest not in pick or largest not in pick:
+                continue
+            small = pick[smallest]["seconds"] / pick[smallest]["entries"] * 1e6
+            large = pick[largest]["seconds"] / pick[largest]["entries"] * 1e6
+            growth[(workload, tool)] = large / small
+            out(f"| {workload} | {tool} | {small:.2f} | {large:.2f} | {large / small:.2f} |")
+    out("")
+
+    out("Goals (Scribedrop):")
+    out("")
+    missed = []
+
+    def goal(text, ok):
+        out(f"- {'met   ' if ok else 'MISSED'} {text}")
+        if not ok:
+            missed.append(text)
+
+    for r in results:
+        if r["tool"] != "scribedrop":
+            continue
+        ratio = r["seconds"] / r["find"]
+        goal(f"{r['workload']} at {r['files']} files: {ratio:.2f}x find (goal {r['goal']}x)",
+             ratio <= r["goal"])
+        goal(f"{r['workload']} at {r['files']} files: listed {r['count']} entries, "
+             f"{r['expected']} expected, same paths and values as find",
+             r["count"] == r["expected"] and r["same"])
+    for workload, *_ in WORKLOADS:
+        if (workload, "scribedrop") in growth and largest != smallest:
+            g = growth[(workload, "scribedrop")]
+            goal(f"{workload}: time per entry at {largest} files {g:.2f}x that at {smallest} "
+                 f"(goal {GOAL_LINEAR}x)", g <= GOAL_LINEAR)
+        big = [r for r in results if r["tool"] == "scribedrop" and r["workload"] == workload
+               and r["files"] == largest]
+        if big:
+            r = big[0]
+            limit = GOAL_MEMORY_FACTOR * r["listing"] + GOAL_MEMORY_EXTRA
+            goal(f"{workload}: peak memory at {largest} files {mb(r['peak'])} MB, listing "
+                 f"{mb(r['listing'])} MB, limit {mb(limit)} MB", r["peak"] < limit)
+    if largest < 1000000:
+        out("")
+        out(f"(The linearity and memory goals are stated for 1 000 000 files; this run's "
+            f"largest tree has {largest:,}. Run with --large for the full check.)".replace(",", " "))
+    return "\n".join(lines), missed
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
+    parser.add_argument("--large", action="store_true",
+                        help="also the 1 000 000-file tree (about 1 GB of disk, minutes to make)")
+    parser.add_argument("--sizes", help="comma-separated file counts instead of the default trees")
+    parser.add_argument("--runs", type=int, default=5, help="measured runs per tool (default 5)")
+    parser.add_argument("--exiftool-runs", type=int, default=3,
+                        help="measured runs of exiftool (default 3; it is slow)")
+    parser.add_argument("--exiftool-max", type=int, default=10000,
+                        help="run exiftool only on trees of at most this many files "
+                             "(default 10000; it takes about a millisecond per file)")
+    parser.add_argument("--no-exiftool", dest="exiftool", action="store_false")
+    parser.add_argument("--no-build", action="store_true", help="use build/linux/bin as it is")
+    parser.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
+    args = parser.parse_args()
+
+    sizes = [int(s) for s in args.sizes.split(",")] if args.sizes else [10000, 100000]
+    if args.large and not args.sizes:
+        sizes.append(1000000)
+    args.exiftool_runs = min(args.exiftool_runs, args.runs)
+
+    if not ensure_package(TIME, "time"):
+        return 2
+    if args.exiftool and not ensure_package("exiftool", "libimage-exiftool-perl"):
+        say("going on without exiftool")
+        args.exiftool = False
+    if not args.no_build:
+        build()
+    assemble_bench_folder()
+
+    results = []
+    for files in sizes:
+        bench_tree(files, args, results)
+    table, missed = report(results, sizes, args)
+    print(table)
+    return 1 if args.strict and missed else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,104 @@
+// The scheme selection page: the scheme list, the plug-in folder, the global options
+// and the language chooser.
+#include "MonDialogue_Internal.h"
+
+namespace fs {
+
+namespace {
+constexpr size_t kPathCapacity = 259;
+}  // namespace
+
+void TPagesDlg::TabSheet1Show() {
+    Guard([&] {
+        std::string name;
+        if (!ListBox1.SelectedOrFirst(name)) return;
+        scheme_.LoadScheme(name);
+        ShowScheme(scheme_);
+    });
+}
+
+void TPagesDlg::TabSheet1Exit() {
+    Guard([&] {
+        ResetEditBoxes();
+        if (settings_.MaskEditBox || settings_.DisableEditBoxCompletly) MaskEditBoxes();
+    });
+}
+
+void TPagesDlg::ListBox1Click() {
+    Guard([&] {
+        std::string name;
+        if (!ListBox1.SelectedOrFirst(name)) return;
+        scheme_.LoadScheme(name);
+        ShowScheme(scheme_);
+        if (settings_.RememberLast) settings_.SetLastScheme(name);
+        ShowSchemeComment(name);
+    });
+}
+
+void TPagesDlg::Button4Click() {
+    Guard([&] {
+        if (ListBox1.ItemIndex < 0) {
+            Warn("Select a Scheme first");
+            return;
+        }
+        SelectPage(1);
+    });
+}
+
+void TPagesDlg::Button5Click() {
+    Guard([&] {
+        std::string name;
+        if (!ListBox1.SelectedOrFirst(name)) return;
+        scheme_.DeleteScheme(name);
+        ReloadDialog();
+        ShowDialogAgain();
+    });
+}
+
+void TPagesDlg::Button9Click() {
+    Guard([&] {
+        settings_.BrowseWdxFolder();
+        settings_.RebuildPluginList();
+        Edit11.Text = settings_.WdxFolder;
+        menuStale_ = true;
+        view_.BringToFront();
+    });
+}
+
+void TPagesDlg::Button10Click() {
+    Guard([&] {
+        if (Edit11.Text.empty()) {
+            settings_.BrowseWdxFolder();
+            Edit11.Text = settings_.WdxFolder;
+        } else {
+            settings_.WdxFolder = Cut(ExpandEnvPath(Edit11.Text), kPathCapacity);
+        }
+        settings_.RebuildPluginList();
+        menuStale_ = true;
+        settings_.WriteSettings();
+    });
+}
+
+void TPagesDlg::CheckBox13Click() { settings_.RememberLast = CheckBox13.Checked; }
+void TPagesDlg::CheckBox21Click() { settings_.MaskEditBox = CheckBox21.Checked; }
+
+void TPagesDlg::Label8Click() {
+    Guard([&] { plat::ShellOpen("mailto:" + Label8.Text); });
+}
+
+void TPagesDlg::Label10Click() {
+    Guard([&] { plat::ShellOpen("http://" + Label10.Text); });
+}
+
+void TPagesDlg::ComboBox1Change() {
+    Guard([&] {
+        const std::string chosen = ComboBox1.SelectedText();
+        if (chosen.size() <= 2) return;
+        settings_.SetLanguage(chosen);
+        TMonLangage language(modulePath_);
+        language.LoadLanguage(settings_.Language);
+        ApplyLanguage(language);
+    });
+}
+
+}  // namespace fs

@@ -1,0 +1,153 @@
+// IniPop: the field picker's worker and the insertion of field references.
+#include "Thread_IniPop.h"
+
+#include "Platform.h"
+#include "PluginApi.h"
+#include "Profile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <memory>
+
+namespace fs {
+
+IniPop::IniPop(TPopupMenu& menu, const std::string& contPlugPath, TControlModel& button11,
+               TControlModel& edit7, const TMyIni& settings, std::function<void()> built)
+    : menu_(menu), button11_(button11), edit7_(edit7), built_(std::move(built)) {
+    button11_.Enabled = false;
+    contPlugPath_ = Cut(contPlugPath, kContPlugCapacity);
+    menu_.Items.clear();
+    section_ = Cut(settings.Wdx_lng, kSectionCapacity);
+    settingsFile_ = settings.FileName;
+    unloadingFile_ = settings.UnloadingFile;
+    settings.ReadPluginList(names_, paths_);
+    worker_ = std::thread([this] { Execute(); });
+}
+
+IniPop::~IniPop() { WaitFor(); }
+
+void IniPop::WaitFor() {
+    if (worker_.joinable()) worker_.join();
+}
+
+bool IniPop::Deliver() {
+    if (delivered_) return true;
+    if (!Finished()) return false;
+    WaitFor();
+    menu_.Items = std::move(entries_);
+    entries_.clear();
+    button11_.Enabled = true;
+    delivered_ = true;
+    return true;
+}
+
+void IniPop::Execute() {
+    // Nothing is reported to the user: whatever could not be read stays out of the menu.
+    try {
+        BuildMenu();
+    } catch (...) {
+    }
+    finished_.store(true, std::memory_order_release);
+    if (built_) built_();
+}
+
+void IniPop::BuildMenu() {
+    const StringList& names = names_;
+    const StringList& paths = paths_;
+    const size_t count = std::min(names.size(), paths.size());
+
+    wdx::ContentDefaultParamStruct params{};
+    params.size = sizeof params;
+    params.PluginInterfaceVersionLow = 40;
+    params.PluginInterfaceVersionHi = 1;
+    const std::string ini = Cut(contPlugPath_, sizeof params.DefaultIniName - 1);
+    std::memcpy(params.DefaultIniName, ini.data(), ini.size());
+
+    // Every plug-in is loaded first, then the menu is built, then they all go again.
+    std::vector<std::unique_ptr<TWdxInfo>> plugins;
+    for (size_t i = 0; i < count; ++i) {
+        auto wdx = std::make_unique<TWdxInfo>();
+        wdx->Loaded = wdx->Load(names[i], paths[i], params);
+        wdx->ReadFields();
+        plugins.push_back(std::move(wdx));
+    }
+
+    std::vector<TMenuItem> entries;
+    for (size_t i = 0; i < count; ++i) {
+        const std::string languageFile = section_.empty() ? std::string() : LanguageFileOf(paths[i]);
+        entries.push_back(BuildPluginEntry(names[i], *plugins[i], languageFile, section_));
+    }
+
+    std::string file = ExpandEnvPath(unloadingFile_);
+    if (!plat::IsAbsolutePath(file)) file = ExtractFilePath(settingsFile_) + file;
+    StringList unloading;
+    bool haveList = false;
+    std::string text;
+    if (!unloadingFile_.empty() && plat::FileExists(file) && plat::ReadWholeFile(file, text)) {
+        unloading = SplitLines(text);
+        haveList = true;
+    }
+    for (const auto& wdx : plugins) {
+        const bool listed =
+            haveList && std::any_of(unloading.begin(), unloading.end(), [&](const std::string& n) {
+                return SameText(n, wdx->PluginName);
+            });
+        wdx->Unload(listed);
+    }
+    plugins.clear();
+    entries_ = std::move(entries);
+}
+
+std::string IniPop::LanguageFileOf(const std::string& pluginPath) {
+    const std::string ext = ExtractFileExt(pluginPath);
+    return pluginPath.substr(0, pluginPath.size() - ext.size()) + ".lng";
+}
+
+TMenuItem IniPop::BuildPluginEntry(const std::string& pluginName, const TWdxInfo& wdx,
+                                   const std::string& languageFile, const std::string& section) {
+    // An empty translation would leave an entry without a caption: the name stays.
+    auto caption = [&](const std::string& name) {
+        if (section.empty()) return name;
+        const std::string translated = profile::ReadString(languageFile, section, name, "");
+        return translated.empty() ? name : translated;
+    };
+    TMenuItem plugin;
+    plugin.Level = TMenuItem::Kind::Plugin;
+    plugin.Caption = pluginName;
+    for (size_t f = 0; f < wdx.FieldNames.size(); ++f) {
+        TMenuItem field;
+        field.Level = TMenuItem::Kind::Field;
+        field.Caption = caption(wdx.FieldNames[f]);
+        field.Hint = wdx.FieldNames[f];
+        const StringList& units = wdx.UnitList(int(f));
+        if (units.size() >= 2) {
+            for (const std::string& u : units) {
+                TMenuItem unit;
+                unit.Level = TMenuItem::Kind::Unit;
+                unit.Caption = caption(u);
+                unit.Hint = u;
+                field.Items.push_back(std::move(unit));
+            }
+        }
+        plugin.Items.push_back(std::move(field));
+    }
+    return plugin;
+}
+
+namespace {
+void AppendReference(TControlModel& edit7, const std::string& reference) {
+    edit7.Text = edit7.Text.empty() ? reference : edit7.Text + ";" + reference;
+}
+}  // namespace
+
+void IniPop::InsertField(const TMenuItem& plugin, const TMenuItem& field) {
+    AppendReference(edit7_, "@Mod=" + field.Hint + "@" + plugin.Caption);
+}
+
+void IniPop::InsertFieldUnit(const TMenuItem& plugin, const TMenuItem& field,
+                             const TMenuItem& unit) {
+    AppendReference(edit7_, "@Mod=" + field.Hint + "." + unit.Hint + "@" + plugin.Caption);
+}
+
+}  // namespace fs
+

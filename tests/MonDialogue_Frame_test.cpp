@@ -1,0 +1,395 @@
+// The configuration dialog's frame as the user meets it: the first opening, the load
+// step, handing a scheme to the next packing run, the keys, closing and the links.
+#include "DialogStory.h"
+#include "HostHarness.h"
+
+using fs::TPagesDlg;
+using fs::StringList;
+using fstest::ReadFile;
+using fstest::WriteFile;
+
+namespace {
+
+class DialogFrame : public fstest::DialogTest {};
+
+TEST_F(DialogFrame, FirstOpeningAsksForThePluginFolderAndWarnsThatNoSchemeExists) {
+    folderAnswer_ = WdxFolder();
+    TPagesDlg& d = Open();
+
+    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, fstest::NoSchemeWarning());
+    EXPECT_EQ(messages_[0].caption, "Warning");
+    EXPECT_EQ(messages_[0].flags, plat::MsgOk);
+    EXPECT_EQ(Setting("KnownPlugin"), "1");
+    EXPECT_EQ(Setting("WdxFolder"), WdxFolder());
+    EXPECT_EQ(Setting("Run"), "0");
+    EXPECT_EQ(Setting("Language"), "English.lng");
+    EXPECT_EQ(profile::ReadString(SettingsFile(), "PluginList", "testplugin.wdx", ""), Plugin());
+    EXPECT_EQ(d.Edit11.Text, WdxFolder());
+    EXPECT_TRUE(d.ListBox1.Items.empty());
+    EXPECT_TRUE(d.Ready());
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng", "French.lng", "German.lng"}));
+    EXPECT_EQ(d.Button1.Text, fstest::ShippedLanguage("English.lng").Button[1]);
+    EXPECT_EQ(d.PageControl1.ItemIndex, 0);
+}
+
+TEST_F(DialogFrame, FolderBrowserCancelledOnFirstOpeningKeepsTheDefaultFolder) {
+    fstest::MakeDir(dir_ / "commander");
+    fstest::SetEnv("COMMANDER_PATH", dir_ / "commander");
+    Open();
+    fstest::UnsetEnv("COMMANDER_PATH");
+    EXPECT_EQ(Setting("WdxFolder"), "%COMMANDER_PATH%" + D + "plugins" + D + "wdx");
+    EXPECT_EQ(Setting("KnownPlugin"), "1");
+    EXPECT_EQ(Dlg().Edit11.Text, Setting("WdxFolder"));
+}
+
+TEST_F(DialogFrame, ASchemeFileHoldingOnlyTheHandOverCountsAsEmpty) {
+    WriteSettings();
+    WriteSchemes(Section("RunTemp", {{"Use", "\"c\""}}));
+    Open();
+    EXPECT_EQ(MessageTexts(), StringList{fstest::NoSchemeWarning()});
+    EXPECT_FALSE(HasScheme("RunTemp"));
+    EXPECT_TRUE(folderCaptions_.empty());
+}
+
+TEST_F(DialogFrame, TheLoadStepListsTheSchemesSortedBehindTheEmptyEntry) {
+    WriteSettings("RememberLast=0\n");
+    WriteSchemes(Section("zeta", {}) + Section("Alpha", {}) + Section("7up", {}));
+    TPagesDlg& d = Open();
+    EXPECT_EQ(d.ListBox1.Items, (StringList{"__Empty scheme__", "7up", "Alpha", "zeta"}));
+    EXPECT_EQ(d.ListBox1.ItemIndex, 0);
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_EQ(view_.Events.front(), "hide");
+}
+
+struct RememberCase {
+    const char* what;
+    std::string main;
+    std::string selected;
+    std::string comment;  // what Label34 shows
+};
+
+TEST_F(DialogFrame, RememberLastSelectsWhereTheLastSchemeSorts) {
+    const RememberCase cases[] = {
+        {"same name in other case", "LastScheme=names\n", "Names", "first\nsecond"},
+        {"a name between two schemes", "LastScheme=Mango\n", "Names", "first\nsecond"},
+        {"a name after every scheme", "LastScheme=zzz\n", "__Empty scheme__", ""},
+        {"option off", "LastScheme=Names\nRememberLast=0\n", "__Empty scheme__", ""},
+    };
+    const fs::TMonLangage english = fstest::ShippedLanguage("English.lng");
+    for (const RememberCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.main);
+        WriteSchemes(Section("Alpha", {}) + Section("Names", {{"DisplayComment", "first\\nsecond"}}) +
+                     Section("Zeta", {}));
+        TPagesDlg& d = Open();
+        EXPECT_EQ(d.ListBox1.SelectedText(), c.selected);
+        EXPECT_EQ(d.Label34.Text, c.comment);
+        if (c.comment.empty()) {
+            EXPECT_EQ(d.Label34.Color, fs::TControlColor::DialogColor);
+            EXPECT_EQ(d.Label34.Hint, "");
+        } else {
+            EXPECT_EQ(d.Label34.Color, fs::TControlColor::White);
+            EXPECT_EQ(d.Label34.Hint, english.LabelCommentHint);
+        }
+    }
+}
+
+struct SchemeFileCase {
+    const char* what;
+    std::string setting;  // the SchemeFile line, or empty
+    std::string expected;
+};
+
+TEST_F(DialogFrame, AboutBoxNamesThePluginAndTheFilesInUse) {
+    const std::string elsewhere = dir_ / "elsewhere.ini";
+    const SchemeFileCase cases[] = {
+        {"no SchemeFile", "", SchemeFile()},
+        {"a bare file name", "SchemeFile=Mine.ini\n", dir_ / "tc/Mine.ini"},
+        {"a full path", "SchemeFile=" + elsewhere + "\n", elsewhere},
+        {"the none marker", "SchemeFile=-1\n", SchemeFile()},
+    };
+    for (const SchemeFileCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings(c.setting);
+        messages_.clear();
+        TPagesDlg& d = Open(dir_ / "plugins/Fieldscribe.wcx");
+        messages_.clear();
+        d.Button3Click();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].caption, "Field Scribe v1.4.1");
+        EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconInformation);
+        EXPECT_EQ(messages_[0].text, dir_ / "plugins/Fieldscribe.wcx" + "\r\n\r\nIniFiles:\r\n" +
+                                         SettingsFile() + "\r\n" + c.expected);
+    }
+}
+
+TEST_F(DialogFrame, HandingOverWithNothingSelectedIsRefused) {
+    WriteSettings();
+    TPagesDlg& d = Open();  // no scheme: the list stays empty
+    messages_.clear();
+    d.Button1Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Select a Scheme to Use");
+    EXPECT_EQ(messages_[0].caption, "Warning");
+    EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
+    EXPECT_FALSE(d.Closed());
+    EXPECT_FALSE(HasScheme("RunTemp"));
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+TEST_F(DialogFrame, AHandOverWithAnInvalidNumberWritesNothingAndStaysOpen) {
+    WriteSettings();
+    WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
+    TPagesDlg& d = Open();
+    ClickScheme("Names");
+    d.Edit21.Text = "two";
+    messages_.clear();
+    d.Button1Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "'two' is not a valid whole number");
+    EXPECT_EQ(messages_[0].caption, "Error");
+    EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
+    EXPECT_FALSE(d.Closed());
+    EXPECT_FALSE(HasScheme("RunTemp"));
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+struct HandOverCase {
+    const char* what;
+    std::string schemes;
+    std::string clicked;
+    std::function<void(TPagesDlg&)> edit;
+    std::string listing;
+};
+
+// The scheme shown in the editor reaches the next packing run through "RunTemp": the
+// host loads the plug-in first (which clears any older hand-over), the dialog hands
+// the scheme over, and the run's target has no extension that picks a scheme.
+TEST_F(DialogFrame, AHandedOverSchemeMakesTheNextPackingRunsListing) {
+    const HandOverCase cases[] = {
+        {"edited, unsaved editor values", Section("Names", {{"Use", "\"c\""}, {"Extension", "\".lst\""}, {"Name", "\"%N\""}}),
+         "Names", [](TPagesDlg& d) { d.Edit5.Text = "[%N]"; }, "[a.txt]\r\n[b.txt]\r\n"},
+        {"an extended scheme is copied as it stands",
+         Section("Ext", {{"Use", "\"b\""}, {"Extension", "\".lst\""}, {"before", "\"%extended%|p1|p2\""},
+                         {"p1", "\"<\""}, {"p2", "\"%N>\""}}),
+         "Ext", [](TPagesDlg& d) { d.Edit4.Text = "ignored"; }, "<a.txt>\r\n<b.txt>\r\n"},
+    };
+    fstest::PluginHost host;
+    ASSERT_TRUE(host.loaded());
+    fstest::MakeDir(dir_ / "src");
+    fstest::MakeDir(dir_ / "out");
+    WriteFile(dir_ / "src/a.txt", "a");
+    WriteFile(dir_ / "src/b.txt", "b");
+    for (const HandOverCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings();
+        WriteSchemes(c.schemes);
+        host.SetDefaultParams(dir_ / "tc/wcx_plugins.ini");
+        TPagesDlg& d = Open();
+        ClickScheme(c.clicked);
+        c.edit(d);
+        d.Button1Click();
+        EXPECT_TRUE(d.Closed());
+        EXPECT_EQ(view_.Events.back(), "end 1");
+        EXPECT_EQ(Setting("Run"), "1");
+        ASSERT_TRUE(HasScheme("RunTemp"));
+
+        const std::string listing = dir_ / "out/list.lst";
+        std::remove(listing.c_str());
+        EXPECT_EQ(host.Pack(dir_ / "out/list.xyz", dir_ / "src" + D, {"a.txt", "b.txt"}), 0);
+        ASSERT_TRUE(plat::FileExists(listing));
+        EXPECT_EQ(ReadFile(listing), c.listing);
+    }
+}
+
+TEST_F(DialogFrame, HandOverCarriesThePageOneOptions) {
+    WriteSettings("VerifyWdx=0\nCheckBeforeSave=1\nAssocSchemExt=0\n");
+    WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}, {"MaxRight", "20"}}));
+    TPagesDlg& d = Open();
+    ClickScheme("Names");
+    d.SetChecked(d.CheckBox12, true);
+    d.SetChecked(d.CheckBox14, false);
+    d.SetChecked(d.CheckBox15, true);
+    d.Button1Click();
+    EXPECT_EQ(Setting("VerifyWdx"), "1");
+    EXPECT_EQ(Setting("CheckBeforeSave"), "0");
+    EXPECT_EQ(Setting("AssocSchemExt"), "1");
+    EXPECT_EQ(Setting("Run"), "1");
+    // The editor's values, each as the scheme store writes it.
+    EXPECT_EQ(SchemeKey("RunTemp", "use"), "c");
+    EXPECT_EQ(SchemeKey("RunTemp", "name"), "%N");
+    EXPECT_EQ(SchemeKey("RunTemp", "MaxRight"), "20");
+    EXPECT_EQ(SchemeKey("RunTemp", "IntervalNbr"), "1");
+    EXPECT_EQ(SchemeKey("RunTemp", "CounterPos"), "1");
+}
+
+struct CloseCase {
+    const char* what;
+    std::function<void(TPagesDlg&)> close;
+};
+
+TEST_F(DialogFrame, ClosingStoresOnlyTheOptionsThatActAtOnce) {
+    const CloseCase cases[] = {
+        {"Button2", [](TPagesDlg& d) { d.Button2Click(); }},
+        {"Escape", [](TPagesDlg& d) { char k = TPagesDlg::kEscape; d.FormKeyPress(k); }},
+        {"the close box", [](TPagesDlg& d) { d.CloseDialog(); }},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings("RememberLast=1\nMaskEditBox=0\nCheckBeforeSave=1\nAssocSchemExt=0\n");
+        TPagesDlg& d = Open();
+        d.SetChecked(d.CheckBox13, false);
+        d.SetChecked(d.CheckBox21, true);
+        d.SetChecked(d.CheckBox14, false);
+        d.SetChecked(d.CheckBox15, true);
+        c.close(d);
+        EXPECT_TRUE(d.Closed());
+        EXPECT_EQ(view_.Events.back(), "end 2");
+        EXPECT_EQ(Setting("RememberLast"), "0");
+        EXPECT_EQ(Setting("MaskEditBox"), "1");
+        EXPECT_EQ(Setting("CheckBeforeSave"), "1");
+        EXPECT_EQ(Setting("AssocSchemExt"), "0");
+        EXPECT_EQ(Setting("Run"), "0");
+    }
+}
+
+struct KeyCase {
+    const char* what;
+    std::function<void(TPagesDlg&)> prepare;
+    char key;
+    bool closed;
+    bool handedOver;
+    std::string saved;  // a scheme that must exist afterwards
+    std::string message;
+};
+
+TEST_F(DialogFrame, EnterAndEscape) {
+    const KeyCase cases[] = {
+        {"Enter on the first page hands over", [this](TPagesDlg&) { ClickScheme("Names"); },
+         TPagesDlg::kEnter, true, true, "", ""},
+        {"Enter on the editor saves, then hands over",
+         [this](TPagesDlg& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text = "Copy"; },
+         TPagesDlg::kEnter, true, true, "Copy", ""},
+        {"Enter on the editor without a name still hands over",
+         [this](TPagesDlg& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text.clear(); },
+         TPagesDlg::kEnter, true, true, "", "Give a name to the Scheme first!"},
+        {"Enter on the editor with a bad number neither saves nor hands over",
+         [this](TPagesDlg& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text = "Copy"; d.Edit17.Text = "4x"; },
+         TPagesDlg::kEnter, false, false, "", "'4x' is not a valid whole number"},
+        {"Enter on the custom fields page does nothing", [](TPagesDlg& d) { d.SelectPage(2); },
+         TPagesDlg::kEnter, false, false, "", ""},
+        {"another key does nothing", [this](TPagesDlg&) { ClickScheme("Names"); }, 'x', false, false, "", ""},
+        {"Escape closes without handing over", [this](TPagesDlg&) { ClickScheme("Names"); },
+         TPagesDlg::kEscape, true, false, "", ""},
+    };
+    for (const KeyCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings();
+        WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
+        TPagesDlg& d = Open();
+        c.prepare(d);
+        messages_.clear();
+        char key = c.key;
+        d.FormKeyPress(key);
+        EXPECT_EQ(key, c.key) << "the key goes on to the focused control";
+        EXPECT_EQ(d.Closed(), c.closed);
+        EXPECT_EQ(HasScheme("RunTemp"), c.handedOver);
+        EXPECT_EQ(Setting("Run"), c.handedOver ? "1" : "0");
+        EXPECT_EQ(HasScheme("Copy"), c.saved == "Copy");
+        EXPECT_EQ(MessageTexts(), c.message.empty() ? StringList{} : StringList{c.message});
+    }
+}
+
+TEST_F(DialogFrame, EnterOnTheEditorHandsAnExtendedSchemeOverWithoutSavingIt) {
+    WriteSettings();
+    const std::string schemes = Section("Ext", {{"Use", "\"b\""}, {"before", "\"%extended%|p1\""}, {"p1", "\"x\""}});
+    WriteSchemes(schemes);
+    TPagesDlg& d = Open();
+    ClickScheme("Ext");
+    d.SelectPage(1);
+    EXPECT_FALSE(d.Button6.Enabled);
+    d.Edit4.Text = "changed";
+    char key = TPagesDlg::kEnter;
+    d.FormKeyPress(key);
+    EXPECT_TRUE(d.Closed());
+    EXPECT_EQ(SchemeKey("Ext", "before"), "%extended%|p1");
+    EXPECT_EQ(SchemeKey("RunTemp", "before"), "%extended%|p1");
+    EXPECT_EQ(SchemeKey("RunTemp", "p1"), "x");
+}
+
+TEST_F(DialogFrame, EnterDoesNothingBeforeTheFirstLoadStep) {
+    TPagesDlg d(view_);
+    char key = TPagesDlg::kEnter;
+    d.FormKeyPress(key);
+    EXPECT_FALSE(d.Closed());
+    EXPECT_TRUE(messages_.empty());
+}
+
+struct LinkCase {
+    const char* what;
+    std::function<void(TPagesDlg&)> click;
+    std::string target;
+};
+
+TEST_F(DialogFrame, LinksAreOpenedByTheShell) {
+    WriteSettings();
+    Open();
+    const fs::TMonLangage english = fstest::ShippedLanguage("English.lng");
+    const std::string help = "http://fieldscribe.example.org/TC_Plugins/Wcx_Fieldscribe/Help/";
+    const LinkCase cases[] = {
+        {"help on the first page", [](TPagesDlg& d) { d.Label31Click(); }, help},
+        {"help on the editor page", [](TPagesDlg& d) { d.Label32Click(); }, help},
+        {"translator's mail", [](TPagesDlg& d) { d.Label8Click(); }, "mailto:" + english.Email},
+        {"translator's web site", [](TPagesDlg& d) { d.Label10Click(); }, "http://" + english.HomePage},
+    };
+    for (const LinkCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        opened_.clear();
+        c.click(Dlg());
+        EXPECT_EQ(opened_, StringList{c.target});
+    }
+    EXPECT_TRUE(Dlg().Label31.HandCursor);
+    EXPECT_TRUE(Dlg().Label32.HandCursor);
+}
+
+TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {
+    WriteSettings();
+    WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
+    view_.Story = [this](TPagesDlg& d) {
+        for (size_t i = 0; i < d.ListBox1.Items.size(); ++i)
+            if (d.ListBox1.Items[i] == "Names") d.ListBox1.ItemIndex = int(i);
+        d.ListBox1Click();
+        d.ListBox1DblClick();
+    };
+    fs::DialogModule().ContPlugPath.clear();
+    EXPECT_EQ(fs::MonDial().Execute(ContPlug(), view_), TPagesDlg::kModalOk);
+    EXPECT_EQ(fs::DialogModule().ContPlugPath, ContPlug());
+    EXPECT_EQ(view_.Events.front(), "hide");
+    EXPECT_EQ(view_.Events.back(), "end 1");
+    EXPECT_EQ(SchemeKey("RunTemp", "name"), "%N");
+    EXPECT_EQ(Setting("Run"), "1");
+}
+
+TEST_F(DialogFrame, ARefusedWriteIsReportedAndTheDialogGoesOn) {
+    WriteSettings();
+    WriteSchemes(Section("Names", {{"Use", "\"c\""}}));
+    TPagesDlg& d = Open();
+    fstest::SetReadOnly(SchemeFile(), true);
+    d.SelectPage(1);
+    d.Edit1.Text = "New";
+    messages_.clear();
+    d.Button6Click();
+    fstest::SetReadOnly(SchemeFile(), false);
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].caption, "Error");
+    EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
+    EXPECT_NE(messages_[0].text.find(SchemeFile()), std::string::npos) << messages_[0].text;
+    EXPECT_FALSE(HasScheme("New"));
+    EXPECT_FALSE(d.Closed());
+    d.Button2Click();
+    EXPECT_TRUE(d.Closed());
+}
+
+}  // namespace
