@@ -15,6 +15,12 @@ per entry grows from the smallest to the largest tree. Two workloads:
              and      exiftool -r -d '%Y-%m-%d %H:%M'
                                -p '$Directory/$FileName<TAB>$FileSize#<TAB>$FileModifyDate' DIR
 
+exiftool runs with -fast4 -ext '*' (every file, file-system tags only), on the
+10 000 tree only by default: it takes milliseconds per file. Every tool runs with
+TZ set (to ':/etc/localtime' unless TZ is set already): without it glibc's
+localtime() looks at /etc/localtime again for every entry, which triples find's
+time on the inventory workload and is no part of the work being compared.
+
 The goals it checks (one run, ratios only, so a busy machine shifts both sides):
 paths within 1.5x of find, inventory within 2x of find, Scribedrop's time per
 entry at the largest tree within 1.2x of that at the smallest, and Scribedrop's
@@ -233,6 +239,12 @@ class Sample:
         self.peak_bytes = peak_bytes
 
 
+def tool_environment():
+    env = dict(os.environ)
+    env.setdefault("TZ", ":/etc/localtime")
+    return env
+
+
 def measure(command, output, stdin_bytes=None, ok_codes=(0,)):
     """Runs `command` under /usr/bin/time -v; wall time and peak resident memory."""
     if os.path.exists(output):
@@ -242,7 +254,7 @@ def measure(command, output, stdin_bytes=None, ok_codes=(0,)):
         with open(output, "wb") as out:
             started = time.perf_counter()
             done = subprocess.run(wrapped, input=stdin_bytes, stdout=out,
-                                  stderr=subprocess.DEVNULL)
+                                  stderr=subprocess.DEVNULL, env=tool_environment())
             seconds = time.perf_counter() - started
         text = report.read()
     if done.returncode not in ok_codes:
@@ -344,10 +356,10 @@ def bench_tree(files, args, results):
         ]
         if run_exiftool:
             # Exit code 1: some files had errors (empty files), yet every name is printed.
-            tools.append(Tool("exiftool", ["exiftool", "-q", "-q", "-r", "-fast2", "-ext", "*",
+            tools.append(Tool("exiftool", ["exiftool", "-q", "-q", "-r", "-fast4", "-ext", "*",
                                            "-charset", "filename=utf8"] + exif_args + [root],
                               prefix + ".exiftool", ok_codes=(0, 1)))
-        for tool in tools:  # warm-up: page cache and dentries for everyone
+        for tool in tools[:2]:  # warm-up: page cache and dentries (exiftool takes a minute)
             tool.run()
             tool.samples.clear()
         for r in range(args.runs):
@@ -399,8 +411,9 @@ def report(results, sizes, args):
     lines = []
     out = lines.append
     load = os.getloadavg()
-    out(f"Machine: {os.cpu_count()} cores, load average {load[0]:.2f} at the end; "
-        f"{args.runs} runs per tool (exiftool {args.exiftool_runs}), medians.")
+    out(f"Machine: {os.cpu_count()} cores; load average {args.load_at_start:.2f} at the start, "
+        f"{load[0]:.2f} at the end; {args.runs} runs per tool (exiftool {args.exiftool_runs}), "
+        f"medians.")
     out("")
     out("| files | entries | workload | tool | wall s | peak MB | x find | µs/entry | listed |")
     out("|--:|--:|:--|:--|--:|--:|--:|--:|:--|")
@@ -473,7 +486,7 @@ def report(results, sizes, args):
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n\n")[0])
     parser.add_argument("--large", action="store_true",
-                        help="also the 1 000 000-file tree (about 1 GB of disk, minutes to make)")
+                        help="also the 1 000 000-file tree (about 4 GB of disk, minutes to make)")
     parser.add_argument("--sizes", help="comma-separated file counts instead of the default trees")
     parser.add_argument("--runs", type=int, default=5, help="measured runs per tool (default 5)")
     parser.add_argument("--exiftool-runs", type=int, default=3,
@@ -500,6 +513,7 @@ def main():
         build()
     assemble_bench_folder()
 
+    args.load_at_start = os.getloadavg()[0]
     results = []
     for files in sizes:
         bench_tree(files, args, results)

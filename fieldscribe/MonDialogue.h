@@ -20,7 +20,9 @@ class TPagesDlg;
 // shell open come from the platform layer. The view forwards the user's events to the
 // dialog's handlers on the interface thread: it writes what the user changed into the
 // controls first (typed text, a selection, a page), sets check boxes and radio buttons
-// through TPagesDlg::SetChecked, and may refresh every widget from the controls after
+// through TPagesDlg::SetChecked, switches pages through TPagesDlg::SelectPage, runs
+// TabSheet1Exit when the focus leaves the first page for a control outside it, closes
+// through TPagesDlg::CloseDialog, and may refresh every widget from the controls after
 // each handler returns.
 class TDialogView : public TCommentWindowHost {
 public:

@@ -63,9 +63,8 @@ void TPagesDlg::Button14Click() {
         ShowDialogAgain();
         const int imported = ListBox1.IndexOfExact(Edit13.Text);
         if (imported >= 0) ListBox1.ItemIndex = imported;
-        std::string name = ListBox1.SelectedText();
         if (ListBox1.ItemIndex < 0) return;
-        scheme_.LoadScheme(name);
+        scheme_.LoadScheme(ListBox1.SelectedText());
         ShowScheme(scheme_);
     });
 }

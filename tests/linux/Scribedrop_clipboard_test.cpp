@@ -70,6 +70,21 @@ int RunOnDisplay(const std::vector<std::string>& args, const std::string& displa
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+// xclip hands its selection to a background process of its own, which takes over the
+// clipboard a moment after the setting call returned; read until the expected text
+// shows up or a generous deadline passes.
+std::string ReadClipboard(const std::string& display, const std::string& expected) {
+    std::string clip;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        clip.clear();
+        if (RunOnDisplay({"xclip", "-o", "-selection", "clipboard"}, display, clip) == 0 &&
+            clip == expected)
+            break;
+        usleep(50 * 1000);
+    }
+    return clip;
+}
+
 // A virtual X display of our own; the server tells us its number once it accepts
 // connections, so nothing waits on a clock.
 class VirtualDisplay {
@@ -146,9 +161,7 @@ TEST(ScribedropClipboard, ListingReachesTheXClipboardWhole) {
         std::string out;
         ASSERT_EQ(RunOnDisplay({exe, "/L=" + (dir / "list.txt"), "/S=" + c.scheme}, display.name(), out), 0) << c.scheme;
         EXPECT_EQ(out, "");
-        std::string clip;
-        ASSERT_EQ(RunOnDisplay({"xclip", "-o", "-selection", "clipboard"}, display.name(), clip), 0);
-        EXPECT_EQ(clip, c.expected) << c.scheme;
+        EXPECT_EQ(ReadClipboard(display.name(), c.expected), c.expected) << c.scheme;
     }
 }
 
@@ -170,9 +183,7 @@ TEST(ScribedropClipboard, CopyStreamToClipboardTakesTheTextUpToSizeAndNul) {
     for (const auto& c : cases) {
         std::string error;
         ASSERT_TRUE(scribedrop::CopyStreamToClipboard(c.stream, c.size, error)) << error;
-        std::string clip;
-        ASSERT_EQ(RunOnDisplay({"xclip", "-o", "-selection", "clipboard"}, display.name(), clip), 0);
-        EXPECT_EQ(clip, c.expected);
+        EXPECT_EQ(ReadClipboard(display.name(), c.expected), c.expected);
     }
     fstest::UnsetEnv("DISPLAY");
 }

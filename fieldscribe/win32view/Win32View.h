@@ -1,0 +1,149 @@
+// The configuration dialog on the Windows screen: native windows and common controls
+// that show the form model of TPagesDlg and hand the user's actions to its handlers.
+#pragma once
+
+#include "MonDialogue.h"
+#include "Win32View_Ids.h"
+
+#include <windows.h>
+
+#include <atomic>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace fs::win32view {
+
+// Runs one configuration dialog modally over `owner` (the host's window, which stays
+// disabled meanwhile; may be null) and returns its modal result once it has closed.
+int RunConfigurationDialog(HWND owner, const std::string& contPlugPath);
+
+// Runs the comment editor modally over `owner`; `form` receives what the user chose.
+void RunCommentEditor(HWND owner, TForm1& form);
+
+// ---- layout -------------------------------------------------------------------------
+
+enum class WidgetKind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button };
+
+// Where one form control sits and what it runs. Positions and sizes are pixels at
+// 96 DPI inside its page (or inside the bottom bar); a width or height of 0 means "as
+// large as the text", as a label that sizes itself.
+struct WidgetSpec {
+    TControlModel TPagesDlg::*model;
+    int id;
+    WidgetKind kind;
+    int page;  // 0 to 2, or kBottomBar
+    int x, y, w, h;
+    DWORD style;                         // styles beyond the kind's own
+    void (TPagesDlg::*click)();          // a click, a selection or a chosen entry
+    void (TPagesDlg::*doubleClick)();
+    bool bold;
+};
+constexpr int kBottomBar = -1;
+
+// Every control of the three pages and of the bottom bar, in tab order.
+const std::vector<WidgetSpec>& Layout();
+
+// The frame at 96 DPI: the client area, the panel that holds the pages (with its
+// bevel and 4-pixel border) and the bar below it.
+struct FrameMetrics {
+    static constexpr int kClientWidth = 502;
+    static constexpr int kClientHeight = 560;
+    static constexpr int kPagesPanelHeight = 520;
+    static constexpr int kBarHeight = 40;
+    static constexpr int kPanelInset = 5;  // 1-pixel bevel + 4-pixel border
+};
+
+// ---- the view -----------------------------------------------------------------------
+
+class TWin32View final : public TDialogView {
+public:
+    explicit TWin32View(HWND owner);
+    ~TWin32View() override;
+    TWin32View(const TWin32View&) = delete;
+    TWin32View& operator=(const TWin32View&) = delete;
+
+    int ShowModal(TPagesDlg& dialog) override;
+    void EndDialog(int modalResult) override;
+    void HideDialog() override;
+    void ShowDialog() override;
+    void BringToFront() override;
+    void ShowPage(int index) override;
+    void PopupFieldMenu() override;
+    void FieldMenuBuilt() override;
+    void ShowCommentWindow(TForm1& form) override;
+
+private:
+    struct Widget {
+        const WidgetSpec* spec = nullptr;
+        HWND hwnd = nullptr;
+        TControlModel shown;  // what the widget shows now
+        bool fresh = false;   // `shown` is valid
+        bool tip = false;     // a tooltip is registered for it
+    };
+
+    static INT_PTR CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static INT_PTR CALLBACK PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+    static LRESULT CALLBACK SchemeNameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam);
+
+    int S(int pixels) const { return MulDiv(pixels, dpi_, 96); }
+    void Build(HWND hwnd);
+    void BuildFrame();
+    void BuildPages();
+    void BuildWidgets();
+    HWND CreateWidget(const WidgetSpec& spec);
+    Widget* Find(HWND hwnd);
+    Widget* FindById(int id);
+    TControlModel& Model(const Widget& widget) const { return dialog_->*(widget.spec->model); }
+
+    void Refresh();
+    void RefreshWidget(Widget& widget);
+    void RefreshTip(Widget& widget, const TControlModel& model);
+    void FitToText(Widget& widget);
+
+    void OnCommand(int id, int code, HWND control);
+    INT_PTR OnColor(HDC dc, HWND control);
+    bool OnSetCursor(HWND target);
+    void OnTabChange();
+    void PaintPanels(HWND hwnd);
+    bool PreviewKey(const MSG& message);
+    void FollowFocus();
+    void ShowPageWindows(int index);
+    int RunMessageLoop();
+
+    HWND owner_;
+    std::atomic<HWND> hwnd_{nullptr};
+    HWND tab_ = nullptr;
+    HWND pages_[3] = {};
+    HWND tooltip_ = nullptr;
+    TPagesDlg* dialog_ = nullptr;
+    int dpi_ = 96;
+    HFONT font_ = nullptr;      // the dialog's own font
+    HFONT boldFont_ = nullptr;  // owned
+    HBRUSH redBrush_ = nullptr; // owned
+    WNDPROC schemeNameProc_ = nullptr;
+
+    std::vector<Widget> widgets_;
+    std::unordered_map<int, size_t> byId_;
+    std::string tabTexts_[3];
+    bool tabTextsFresh_ = false;
+    bool refreshing_ = false;
+    bool ended_ = false;
+    int result_ = TPagesDlg::kModalCancel;
+    HWND lastFocus_ = nullptr;
+    // The entries of the field picker menu on screen, by command number - 1.
+    std::vector<std::tuple<size_t, size_t, int>> menuCommands_;
+};
+
+// Messages the view posts to its own window.
+constexpr UINT kFieldMenuBuiltMessage = WM_APP + 1;  // the picker's worker has finished
+constexpr UINT kResyncComboMessage = WM_APP + 2;     // after the combo box's own update
+
+// A dialog box template in memory, for a frame whose controls are created by code:
+// the style, a caption and, with DS_SETFONT, the font; no controls. The buffer is
+// DWORD-aligned as the dialog functions require.
+std::vector<DWORD> DialogTemplate(DWORD style, DWORD exStyle, const wchar_t* font,
+                                  WORD pointSize);
+
+}  // namespace fs::win32view
