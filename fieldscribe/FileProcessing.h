@@ -16,6 +16,7 @@ public:
     static constexpr size_t kSchemeNameCapacity = 50;
     static constexpr size_t kPartCapacity = 1024;
     static constexpr size_t kLineCapacity = 6144;
+    static constexpr size_t kListingLineCapacity = 5120;
 
     std::unique_ptr<TSchema> Scheme;
     std::unique_ptr<TMyIni> Settings;
@@ -42,6 +43,16 @@ public:
     std::string RenderFooter(const std::string& srcPath, const std::string& target);
     std::string RenderDivider();
     std::string RenderAdditionalText();
+
+    // ---- one walk step and the frame of a listing ----------------------------------
+    // Fills Prop for one add-list entry and renders its line: file mode, folder mode
+    // when folder lines are on, else nothing. The line is cut to a listing line.
+    std::string RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                                   const std::string& entry, int32_t number, PluginTable& table,
+                                   bool divider, bool folderLines, bool& skip, bool& error);
+    // Header (with a line break) and footer (without) unless the scheme has none.
+    void WriteHeader(std::string& listing, const std::string& srcPath, const std::string& target);
+    void WriteFooter(std::string& listing, const std::string& srcPath, const std::string& target);
 
     // ---- plug-in set of a run ---------------------------------------------------------------
     StringList CollectSchemePlugins() const;

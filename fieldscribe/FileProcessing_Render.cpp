@@ -2,6 +2,8 @@
 // which divider, and when a line counts as empty.
 #include "FileProcessing.h"
 
+#include "Platform.h"
+
 namespace fs {
 
 namespace {
@@ -114,6 +116,34 @@ std::string TFileProcess::RenderAdditionalText() {
     TOneLine one;
     one.SetTemplate(Scheme->AdditionalText);
     return one.RenderPlainText();
+}
+
+std::string TFileProcess::RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                                             const std::string& entry, int32_t number,
+                                             PluginTable& table, bool divider, bool folderLines,
+                                             bool& skip, bool& error) {
+    Prop.SubPath = subPath;
+    Prop.SrcPath = srcPath;
+    Prop.FileName = entry;
+    Prop.FileIndex = number;
+    Prop.PluginCount = int32_t(table.size());
+    skip = false;
+    error = false;
+    const bool isFolder = !entry.empty() && entry.back() == plat::PathDelim();
+    if (isFolder && !folderLines) return std::string();
+    return Cut(RenderEntry(isFolder, divider, table, skip, error), kListingLineCapacity);
+}
+
+void TFileProcess::WriteHeader(std::string& listing, const std::string& srcPath,
+                               const std::string& target) {
+    const std::string header = Cut(RenderHeader(srcPath, target), kListingLineCapacity);
+    if (header != "-1") WriteText(header, listing, true);
+}
+
+void TFileProcess::WriteFooter(std::string& listing, const std::string& srcPath,
+                               const std::string& target) {
+    const std::string footer = Cut(RenderFooter(srcPath, target), kListingLineCapacity);
+    if (footer != "-1") WriteText(footer, listing, false);
 }
 
 std::string ApplyPostPass(TFileProcess& run, const std::string& listing) {

@@ -16,7 +16,6 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     const std::string srcPath = text(srcPathArg);
     const std::string target = text(targetNameArg);
     const char delim = plat::PathDelim();
-    constexpr size_t kLine = 5120;
 
     TFileProcess run;
     const int catalogued = run.PrepareExportRun(text(settingsRefArg), text(contPlugPathArg));
@@ -33,29 +32,19 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     const bool folderLines = run.UsesLetter('k');
 
     std::string listing;
-    const std::string header = Cut(run.RenderHeader(srcPath, target), kLine);
-    if (header != "-1") WriteText(header, listing, true);
+    run.WriteHeader(listing, srcPath, target);
 
     int32_t number = 0;
     for (const char* p = addList; p && *p; p += std::strlen(p) + 1) {
         const std::string entry = p;
         if (depthFilter && CountChar(srcPath + entry, delim) - depthBase > maxDepth) continue;
-        ++number;
-        run.Prop.SubPath.clear();
-        run.Prop.SrcPath = srcPath;
-        run.Prop.FileName = entry;
-        run.Prop.FileIndex = number;
-        run.Prop.PluginCount = slots;
         bool skip = false, error = false;
-        std::string line;
-        const bool isFolder = entry.back() == delim;
-        if (!isFolder || folderLines) line = run.RenderEntry(isFolder, divider, table, skip, error);
-        CutInPlace(line, kLine);
+        const std::string line = run.RenderAddListEntry(std::string(), srcPath, entry, ++number,
+                                                        table, divider, folderLines, skip, error);
         if (!skip) WriteText(line, listing, true);
     }
 
-    const std::string footer = Cut(run.RenderFooter(srcPath, target), kLine);
-    if (footer != "-1") WriteText(footer, listing, false);
+    run.WriteFooter(listing, srcPath, target);
     run.UnloadRunPlugins(table, slots);
     if (run.Scheme->AddCounter || run.UsesLetter('j')) listing = ApplyPostPass(run, listing);
     if (!listing.empty() && output && output->replace)

@@ -10,7 +10,6 @@ namespace fs {
 
 namespace {
 
-constexpr size_t kListingLineCapacity = 5120;
 constexpr size_t kExtensionCapacity = 10;
 
 const char* kConfigureFirst = "You have to Configure the Plugin";
@@ -69,8 +68,7 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
     if (catalogued != 0) table = run.LoadRunPlugins();
     const int slots = int(table.size());
 
-    const std::string header = Cut(run.RenderHeader(srcPath, target), kListingLineCapacity);
-    if (header != "-1") WriteText(header, listing, true);
+    run.WriteHeader(listing, srcPath, target);
 
     const bool divider = run.UsesLetter('h');
     const bool depthFilter = run.UsesLetter('l');
@@ -88,23 +86,14 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
         fullName = srcPath + entry;
         if (depthFilter && uint32_t(CountChar(fullName, delim) - depthBase) > maxDepth) continue;
         if (progress && progress(&fullName[0], 0) == 0) goOn = false;
-        ++number;
-        run.Prop.SubPath = subPath;
-        run.Prop.SrcPath = srcPath;
-        run.Prop.FileName = entry;
-        run.Prop.FileIndex = number;
-        run.Prop.PluginCount = slots;
         bool skip = false, error = false;
-        std::string line;
-        const bool isFolder = entry.back() == delim;
-        if (!isFolder || folderLines) line = run.RenderEntry(isFolder, divider, table, skip, error);
-        CutInPlace(line, kListingLineCapacity);
+        const std::string line = run.RenderAddListEntry(subPath, srcPath, entry, ++number, table,
+                                                        divider, folderLines, skip, error);
         if (!skip) WriteText(line, listing, true);
         if (errorLog && error) WriteText(entry, errors, true);
     }
 
-    const std::string footer = Cut(run.RenderFooter(srcPath, target), kListingLineCapacity);
-    if (footer != "-1") WriteText(footer, listing, false);
+    run.WriteFooter(listing, srcPath, target);
     run.UnloadRunPlugins(table, slots);
 
     int result = 0;

@@ -3,6 +3,7 @@
 // The values are checked against what dpkg-deb itself reports for the same package.
 #include "LineProcessing.h"
 #include "Platform.h"
+#include "DebPackage.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,51 +13,15 @@
 
 namespace {
 
-const char kDebPlugin[] = "/usr/lib/doublecmd/plugins/wdx/deb_wdx/deb_wdx.wdx";
-const char kPackageFile[] = "fstest-sample_1.2.3-4_all.deb";
-
-// Standard output of a shell command, without its final line ends.
-std::string Capture(const std::string& command) {
-    std::string out;
-    if (FILE* p = popen(command.c_str(), "r")) {
-        char buf[4096];
-        size_t n;
-        while ((n = fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
-        pclose(p);
-    }
-    while (!out.empty() && (out.back() == '\n' || out.back() == '\r')) out.pop_back();
-    return out;
-}
-
-// A small real package, built in the test's folder.
-std::string BuildPackage(const fstest::TempDir& dir) {
-    fstest::MakeDir(dir / "pkg/DEBIAN");
-    fstest::MakeDir(dir / "pkg/usr/share/fstest");
-    fstest::WriteFile(dir / "pkg/usr/share/fstest/data.txt", std::string(5000, 'd'));
-    fstest::WriteFile(dir / "pkg/DEBIAN/control",
-                      "Package: fstest-sample\n"
-                      "Version: 1.2.3-4\n"
-                      "Section: utils\n"
-                      "Priority: optional\n"
-                      "Architecture: all\n"
-                      "Installed-Size: 12\n"
-                      "Maintainer: Field Scribe <dev@fieldscribe.example>\n"
-                      "Description: sample package for listing tests\n"
-                      " It only carries one text file.\n");
-    const std::string deb = dir / kPackageFile;
-    Capture("dpkg-deb --root-owner-group --build '" + dir / "pkg" + "' '" + deb + "' 2>&1");
-    return deb;
-}
-
-std::string DpkgField(const std::string& deb, const std::string& field) {
-    return Capture("dpkg-deb --field '" + deb + "' " + field);
-}
+using fstest::BuildDebPackage;
+using fstest::DpkgField;
+const std::string kDebPlugin = fstest::DebPlugin();
 
 TEST(DebPackageTemplate, RangeRightAlignmentAndUnit) {
     ASSERT_TRUE(plat::FileExists(kDebPlugin))
         << kDebPlugin << " is missing: install Debian's doublecmd-plugins package";
     fstest::TempDir dir;
-    const std::string deb = BuildPackage(dir);
+    const std::string deb = BuildDebPackage(dir);
     ASSERT_TRUE(plat::FileExists(deb)) << "dpkg-deb could not build the sample package";
     const std::string package = DpkgField(deb, "Package");
     const std::string version = DpkgField(deb, "Version");
@@ -78,7 +43,7 @@ TEST(DebPackageTemplate, RangeRightAlignmentAndUnit) {
 
     fs::TFileProp prop;
     prop.SrcPath = dir.path() + plat::PathDelim();
-    prop.FileName = kPackageFile;
+    prop.FileName = fs::ExtractFileName(deb);
     prop.FileIndex = 1;
     prop.PluginCount = 1;
     fs::TOneLine line;
