@@ -106,6 +106,20 @@ TEST_F(PackingRun, StartUpCreatesSettingsAndDropsTheHandedOverScheme) {
     EXPECT_NE(ReadFile(Settings()).find("Run=0"), std::string::npos);
 }
 
+TEST_F(PackingRun, StartUpSwallowsSettingsThatCannotBeWritten) {
+    // A folder that does not exist, and a settings file that is read-only: the host
+    // hears nothing, and nothing is half written.
+    host_.SetDefaultParams(dir_ / "no/such/folder/wcx_plugins.ini");
+    EXPECT_FALSE(plat::FileExists(dir_ / "no/such/folder/Fieldscribe.ini"));
+
+    WriteFile(Settings(), "[Main]\nRun=1\n");
+    fstest::SetReadOnly(Settings(), true);
+    host_.SetDefaultParams(DefaultIni());
+    fstest::SetReadOnly(Settings(), false);
+    EXPECT_EQ(ReadFile(Settings()), "[Main]\nRun=1\n");
+    EXPECT_TRUE(fstest::ShownMessages().empty());
+}
+
 struct ListingCase {
     const char* what;
     std::map<std::string, std::string> keys;  // scheme keys besides Extension
