@@ -76,8 +76,8 @@ int PosFrom(const std::string& sub, const std::string& text, int start);
 // and never a character directly after a counted one.
 int CountChar(const std::string& text, char c);
 
-// The post-pass over a finished listing: numbering and interval text, then every
-// line ends with CR LF.
-std::string ApplyPostPass(TFileProcess& run, const std::string& listing);
+// The post-pass over a finished listing, in place: numbering and interval text, then
+// every line ends with CR LF.
+void ApplyPostPass(TFileProcess& run, std::string& listing);
 
 }  // namespace fs

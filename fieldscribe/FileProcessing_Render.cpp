@@ -4,6 +4,10 @@
 
 #include "Platform.h"
 
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
 namespace fs {
 
 namespace {
@@ -146,44 +150,83 @@ void TFileProcess::WriteFooter(std::string& listing, const std::string& srcPath,
     if (footer != "-1") WriteText(footer, listing, false);
 }
 
-std::string ApplyPostPass(TFileProcess& run, const std::string& listing) {
-    StringList lines = SplitLines(listing);
-    if (lines.empty()) return listing;
-    if (run.Scheme->AddCounter) {
-        std::string sep = run.RenderDivider();
-        if (sep.empty()) sep = " ";
-        const int pos = run.Scheme->CounterPos;
-        const int width = run.Scheme->CounterLength;
-        if (pos == 1 || pos == 2) {
-            for (size_t i = 0; i < lines.size(); ++i) {
-                const std::string n = std::to_string(i);
-                const int pad = width - int(n.size());
-                const std::string number = (pad > 0 ? std::string(size_t(pad), '0') : "") + n;
-                lines[i] = pos == 1 ? number + sep + lines[i] : lines[i] + sep + number;
-            }
+void ApplyPostPass(TFileProcess& run, std::string& listing) {
+    if (listing.empty()) return;
+    // Lines end at CR LF, LF or a lone CR, as SplitLines splits them.
+    struct Line {
+        size_t from, length;
+    };
+    std::vector<Line> lines;
+    for (size_t start = 0; start < listing.size();) {
+        size_t end = listing.find_first_of("\r\n", start);
+        if (end == std::string::npos) {
+            lines.push_back({start, listing.size() - start});
+            break;
         }
+        lines.push_back({start, end - start});
+        start = end + 1;
+        if (listing[end] == '\r' && start < listing.size() && listing[start] == '\n') ++start;
     }
-    if (run.UsesLetter('j')) {
-        const std::string extra = run.RenderAdditionalText();
-        const long interval = run.Scheme->IntervalNbr;
-        long c = 0;
-        for (std::string& line : lines) {
-            if (c == interval) {
-                line.insert(0, extra);
-                c = 0;
-            }
-            ++c;
+    const TSchema& s = *run.Scheme;
+    const bool counter = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
+    std::string sep;
+    if (counter) {
+        sep = run.RenderDivider();
+        if (sep.empty()) sep = " ";
+    }
+    const bool atFront = s.CounterPos == 1;
+    const int width = s.CounterLength;
+    const bool interval = run.UsesLetter('j');
+    const std::string extra = interval ? run.RenderAdditionalText() : std::string();
+    const long every = s.IntervalNbr;
+    auto number = [width](size_t i) {
+        const std::string n = std::to_string(i);
+        const int pad = width - int(n.size());
+        return (pad > 0 ? std::string(size_t(pad), '0') : std::string()) + n;
+    };
+    // Which lines get the additional text in front, as the forward count decides.
+    std::vector<bool> extraAt(interval ? lines.size() : 0);
+    long c = 0;
+    for (size_t i = 0; i < extraAt.size(); ++i) {
+        if (c == every) {
+            extraAt[i] = true;
+            c = 0;
         }
+        ++c;
     }
     size_t total = 0;
-    for (const std::string& l : lines) total += l.size() + 2;
-    std::string out;
-    out.reserve(total);
-    for (const std::string& l : lines) {
-        out += l;
-        out += "\r\n";
+    for (size_t i = 0; i < lines.size(); ++i) {
+        total += lines[i].length + 2;
+        if (counter) total += std::max(size_t(width), std::to_string(i).size()) + sep.size();
+        if (interval && extraAt[i]) total += extra.size();
     }
-    return out;
+    // Every line moves towards the end or stays (its prefix and end only add bytes), so
+    // filling from the back never overwrites a line not yet moved.
+    listing.resize(total);
+    size_t w = total;
+    for (size_t i = lines.size(); i-- > 0;) {
+        const std::string n = counter ? number(i) : std::string();
+        w -= 2;
+        listing.replace(w, 2, "\r\n");
+        if (counter && !atFront) {
+            w -= n.size();
+            listing.replace(w, n.size(), n);
+            w -= sep.size();
+            listing.replace(w, sep.size(), sep);
+        }
+        w -= lines[i].length;
+        std::memmove(&listing[w], &listing[lines[i].from], lines[i].length);
+        if (counter && atFront) {
+            w -= sep.size();
+            listing.replace(w, sep.size(), sep);
+            w -= n.size();
+            listing.replace(w, n.size(), n);
+        }
+        if (interval && extraAt[i]) {
+            w -= extra.size();
+            listing.replace(w, extra.size(), extra);
+        }
+    }
 }
 
 }  // namespace fs

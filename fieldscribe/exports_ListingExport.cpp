@@ -46,7 +46,7 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
 
     run.WriteFooter(listing, srcPath, target);
     run.UnloadRunPlugins(table, slots);
-    if (run.Scheme->AddCounter || run.UsesLetter('j')) listing = ApplyPostPass(run, listing);
+    if (run.Scheme->AddCounter || run.UsesLetter('j')) ApplyPostPass(run, listing);
     if (!listing.empty() && output && output->replace)
         output->replace(output->owner, listing.data(), listing.size());
     return int(listing.size());

@@ -102,7 +102,7 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
     if (!errors.empty() && errorLog &&
         !plat::WriteFileAtomic(target + "_ERROR.LOG", errors, why, &failure))
         result = ToResult(failure);
-    if (run.Scheme->AddCounter || run.UsesLetter('j')) listing = ApplyPostPass(run, listing);
+    if (run.Scheme->AddCounter || run.UsesLetter('j')) ApplyPostPass(run, listing);
     if (!listing.empty() && !plat::WriteFileAtomic(target, listing, why, &failure) && result == 0)
         result = ToResult(failure);
     return result;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace plat {
@@ -51,7 +52,7 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // `failure`, when given, tells whether the file could not be created (or replaced)
 // or could not be written.
 enum class WriteFailure { None, Create, Write };
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
                      WriteFailure* failure = nullptr);
 
 // Attribute bits of a directory search, with the meaning of the host's search:
@@ -80,8 +81,10 @@ struct DirEntry {
 // ignored, "*.*" matches every name) and whose attributes pass `attrs`.
 // "." and ".." are never returned. On Linux entries come sorted by name, ASCII
 // case ignored; on Windows in the file system's order.
+// With `kindsOnly` the size and read-only flag may be left unset: on Linux the
+// entries are then not queried one by one when the folder listing tells their kind.
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
-                                    unsigned attrs);
+                                    unsigned attrs, bool kindsOnly = false);
 
 // The short (8.3) form of an existing path; empty when the system reports none.
 // Linux has no short names and always answers empty.
@@ -163,7 +166,7 @@ bool SetClipboardText(const std::string& text, std::string& error);
 // The process's standard input and output as raw bytes, without any text-mode
 // translation of line ends.
 bool ReadStandardInput(std::string& out);
-bool WriteStandardOutput(const std::string& bytes);
+bool WriteStandardOutput(std::string_view bytes);
 
 }  // namespace plat
 

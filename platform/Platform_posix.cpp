@@ -100,7 +100,7 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
                      WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
     auto fail = [&](WriteFailure kind, const char* what, int err) {
@@ -151,32 +151,45 @@ static std::string FoldedName(const std::string& s) {
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
-                                    unsigned attrs) {
+                                    unsigned attrs, bool kindsOnly) {
     std::vector<DirEntry> result;
     DIR* d = opendir(folder.empty() ? "." : folder.c_str());
     if (!d) return result;
-    std::string base = folder;
-    if (!base.empty() && base.back() != '/') base += '/';
+    // Entries are looked up relative to the open folder: no walk of the whole path each time.
+    const int folderFd = dirfd(d);
+    std::vector<std::string> keys;
     while (dirent* de = readdir(d)) {
         std::string name = de->d_name;
         if (name == "." || name == "..") continue;
         if (!MatchesMask(name, mask)) continue;
-        struct stat st;
-        if (stat((base + name).c_str(), &st) != 0) continue;  // dangling link
         DirEntry e;
+        const bool kindKnown = de->d_type != DT_UNKNOWN && de->d_type != DT_LNK;
+        if (kindsOnly && kindKnown) {
+            e.isDirectory = de->d_type == DT_DIR;
+        } else {
+            struct stat st;
+            if (fstatat(folderFd, de->d_name, &st, 0) != 0) continue;  // dangling link
+            e.isDirectory = S_ISDIR(st.st_mode);
+            e.readOnly = ModeIsReadOnly(st.st_mode);
+            e.size = e.isDirectory ? 0 : uint64_t(st.st_size);
+        }
         e.name = name;
-        e.isDirectory = S_ISDIR(st.st_mode);
         e.hidden = name[0] == '.';
-        e.readOnly = ModeIsReadOnly(st.st_mode);
-        e.size = e.isDirectory ? 0 : uint64_t(st.st_size);
-        if (PassesAttributeFilter(e, attrs)) result.push_back(std::move(e));
+        if (!PassesAttributeFilter(e, attrs)) continue;
+        keys.push_back(FoldedName(e.name));
+        result.push_back(std::move(e));
     }
     closedir(d);
-    std::sort(result.begin(), result.end(), [](const DirEntry& a, const DirEntry& b) {
-        std::string fa = FoldedName(a.name), fb = FoldedName(b.name);
-        return fa != fb ? fa < fb : a.name < b.name;
+    // Each name is folded once, not at every comparison.
+    std::vector<size_t> order(result.size());
+    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
+        return keys[a] != keys[b] ? keys[a] < keys[b] : result[a].name < result[b].name;
     });
-    return result;
+    std::vector<DirEntry> sorted;
+    sorted.reserve(result.size());
+    for (size_t i : order) sorted.push_back(std::move(result[i]));
+    return sorted;
 }
 
 std::string ShortPathName(const std::string&) { return std::string(); }
@@ -416,7 +429,7 @@ bool ReadStandardInput(std::string& out) {
     }
 }
 
-bool WriteStandardOutput(const std::string& bytes) {
+bool WriteStandardOutput(std::string_view bytes) {
     size_t done = 0;
     while (done < bytes.size()) {
         ssize_t w = write(1, bytes.data() + done, bytes.size() - done);

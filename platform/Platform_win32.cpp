@@ -117,7 +117,7 @@ static std::string LastErrorText() {
     return n ? std::string(buf, n) : std::string("system error");
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error,
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
                      WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
     auto fail = [&](WriteFailure kind, const char* what) {
@@ -159,7 +159,7 @@ bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::str
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
-                                    unsigned attrs) {
+                                    unsigned attrs, bool /*kindsOnly*/) {
     std::vector<DirEntry> result;
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
@@ -309,7 +309,7 @@ bool ReadStandardInput(std::string& out) {
     }
 }
 
-bool WriteStandardOutput(const std::string& bytes) {
+bool WriteStandardOutput(std::string_view bytes) {
     HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
     if (h == INVALID_HANDLE_VALUE || h == nullptr) return false;
     size_t done = 0;

@@ -193,8 +193,11 @@ void WriteString(const std::string& file, const std::string& section, const std:
     }
     size_t k = FindKey(doc, head, key);
     if (k != std::string::npos) {
-        // The key keeps the spelling it has in the file.
-        doc.lines[k] = ParseLine(doc.lines[k].name + "=" + value);
+        // The key keeps the spelling it has in the file. A line that would not change
+        // is not written again: start-up rewrites every option, most of them unchanged.
+        const std::string line = doc.lines[k].name + "=" + value;
+        if (doc.lines[k].raw == line) return;
+        doc.lines[k] = ParseLine(line);
         Save(file, doc);
         return;
     }

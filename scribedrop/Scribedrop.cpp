@@ -38,12 +38,21 @@ std::string SecondItem(const std::string& escaped) {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n", line.c_str()); }
 
-void FS_STDCALL ReplaceListing(void* owner, const char* bytes, size_t size) {
-    static_cast<std::string*>(owner)->assign(bytes, size);
+struct Delivery {
+    std::string output;
+    int result = -1;
+};
+int Deliver(std::string_view listing, const std::string& output);
+
+// The listing goes where it is asked for straight from the plug-in's bytes: no copy.
+void FS_STDCALL DeliverListing(void* owner, const char* bytes, size_t size) {
+    auto* d = static_cast<Delivery*>(owner);
+    if (size == 0) return;
+    d->result = Deliver(std::string_view(bytes, size), d->output);
 }
 
 // Puts the listing where the command line asked for it.
-int Deliver(const std::string& listing, const std::string& output) {
+int Deliver(std::string_view listing, const std::string& output) {
     std::string error;
     if (output == "-") {
         if (plat::WriteStandardOutput(listing)) return kExitOk;
@@ -55,7 +64,7 @@ int Deliver(const std::string& listing, const std::string& output) {
         Complain(error + "; give /O= a file in a folder you can write to");
         return kExitOutputNotWritable;
     }
-    if (CopyStreamToClipboard(listing, listing.size(), error)) return kExitOk;
+    if (CopyStreamToClipboard(std::string(listing), listing.size(), error)) return kExitOk;
     Complain(error + " (or write the listing with /O=<file> or /O=- instead)");
     return kExitNoClipboard;
 }
@@ -101,17 +110,13 @@ std::string BaseFolder(const std::string& firstEntry) {
     return last == std::string::npos ? std::string() : firstEntry.substr(0, last + 1);
 }
 
-StringList RelativeNames(const StringList& entries, const std::string& base) {
-    StringList names;
-    names.reserve(entries.size());
-    for (const std::string& e : entries) names.push_back(fs::ReplaceAll(e, base, "", true));
-    return names;
-}
-
-std::string NameBlock(const StringList& names) {
+std::string NameBlock(const StringList& entries, const std::string& base) {
+    size_t total = 1;
+    for (const std::string& e : entries) total += e.size() + 1;
     std::string block;
-    for (const std::string& n : names) {
-        block += n;
+    block.reserve(total);
+    for (const std::string& e : entries) {
+        block += fs::ReplaceAll(e, base, "", true);
         block += '\0';
     }
     block += '\0';
@@ -192,7 +197,8 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitBadListFile;
     }
     const std::string base = BaseFolder(entries.front());
-    const std::string block = NameBlock(RelativeNames(entries, base));
+    const std::string block = NameBlock(entries, base);
+    StringList().swap(entries);  // the name block holds all that is needed from here on
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
     plat::LibHandle lib = plat::LoadLib(s.fieldscribeWcx);
@@ -203,11 +209,11 @@ int Run(const StringList& args, const std::string& programFolder) {
         setDefaults(&params);
         auto copy = reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip"));
         if (copy) {
-            std::string listing;
-            FsListingOutput output{&listing, &ReplaceListing};
+            Delivery delivery{a.output};
+            FsListingOutput output{&delivery, &DeliverListing};
             copy(block.c_str(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                  base.c_str(), &output);
-            if (!listing.empty()) result = Deliver(listing, a.output);
+            if (delivery.result >= 0) result = delivery.result;
         }
     }
     plat::FreeLib(lib);

@@ -41,10 +41,9 @@ Settings ReadSettings(const std::string& programFolder);
 
 // The folder the names of the list are made relative to, from its first entry.
 std::string BaseFolder(const std::string& firstEntry);
-// Every entry with every occurrence of `base` removed, ASCII case ignored.
-StringList RelativeNames(const StringList& entries, const std::string& base);
-// The add-list form: each name followed by a NUL, and one NUL more at the end.
-std::string NameBlock(const StringList& names);
+// The add-list form of the entries made relative to `base` (every occurrence of it
+// removed, ASCII case ignored): each name followed by a NUL, and one NUL more at the end.
+std::string NameBlock(const StringList& entries, const std::string& base);
 // The record handed to the plug-in's PackSetDefaultParams.
 wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx);
 

@@ -46,17 +46,41 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
     return true;
 }
 
+void ScanSubfolders(const std::string& base, const std::string& mask, unsigned attributes,
+                    StringList& list);
+
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
                     StringList& list, bool recurse) {
     const std::string base = WithoutTrailingDelim(folder);
-    ListFolderFiles(base, mask, attributes, list);
-    if (!recurse) return;
+    if (!recurse || (mask != "*.*" && mask != "*")) {
+        ListFolderFiles(base, mask, attributes, list);
+        if (recurse) ScanSubfolders(base, mask, attributes, list);
+        return;
+    }
+    // Every name matches: one listing of the folder gives its files and its subfolders.
+    std::vector<plat::DirEntry> subfolders;
+    for (plat::DirEntry& e : plat::ListDirectory(SearchFolder(base), mask,
+                                                 attributes | plat::AttrDirectory, true)) {
+        if (!e.isDirectory)
+            list.push_back(base + Delim() + e.name);
+        else if (!e.hidden && !e.system)  // as asking for folders alone would leave them out
+            subfolders.push_back(std::move(e));
+    }
+    for (const plat::DirEntry& e : subfolders) {
+        const std::string sub = base + Delim() + e.name;
+        list.push_back(sub + Delim());
+        ScanFolderTree(sub, mask, attributes, list, recurse);
+    }
+}
+
+void ScanSubfolders(const std::string& base, const std::string& mask, unsigned attributes,
+                    StringList& list) {
     // Asking for folders alone leaves hidden and system folders out.
     for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(base), "*.*", plat::AttrDirectory)) {
         if (!e.isDirectory) continue;
         const std::string sub = base + Delim() + e.name;
         list.push_back(sub + Delim());
-        ScanFolderTree(sub, mask, attributes, list, recurse);
+        ScanFolderTree(sub, mask, attributes, list, true);
     }
 }
 

@@ -134,3 +134,19 @@ TEST(ProfileWrite, RefusedWriteNamesTheFileAndKeepsTheOldContents) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(ProfileWrite, UnchangedValueLeavesTheFileAlone) {
+    fstest::TempDir dir;
+    const std::string ini = dir / "same.ini";
+    fstest::WriteFile(ini, "[Main]\nRun=0\n");
+    fstest::SetReadOnly(ini, true);
+    // Nothing to change: no write, so a file that refuses writes is no error.
+    EXPECT_NO_THROW(profile::WriteString(ini, "main", "RUN", "0"));
+    EXPECT_THROW(profile::WriteString(ini, "Main", "Run", "1"), profile::WriteError);
+    fstest::SetReadOnly(ini, false);
+    EXPECT_EQ(fstest::ReadFile(ini), "[Main]\nRun=0\n");
+}
+
+}  // namespace

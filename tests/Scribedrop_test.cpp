@@ -247,14 +247,15 @@ TEST(ScribedropSteps, BaseFolderAndRelativeNames) {
     for (const auto& [first, base] : bases) EXPECT_EQ(scribedrop::BaseFolder(first), base) << first;
 
     // Every occurrence goes, letters of either case.
+    using namespace std::string_literals;
     const StringList entries = {D + "Sel" + D + "a", D + "SEL" + D + "t" + D, "x" + D + "sel" + D + "y"};
-    EXPECT_EQ(scribedrop::RelativeNames(entries, D + "sel" + D), (StringList{"a", "t" + D, "xy"}));
+    EXPECT_EQ(scribedrop::NameBlock(entries, D + "sel" + D), "a\0t"s + D + "\0xy\0\0"s);
 }
 
 TEST(ScribedropSteps, NameBlockIsTheAddListForm) {
     using namespace std::string_literals;
-    EXPECT_EQ(scribedrop::NameBlock({"a.txt", "sub/", "sub/b"}), "a.txt\0sub/\0sub/b\0\0"s);
-    EXPECT_EQ(scribedrop::NameBlock({}), "\0"s);
+    EXPECT_EQ(scribedrop::NameBlock({"/b/a.txt", "/b/sub/", "/b/sub/b"}, "/b/"), "a.txt\0sub/\0sub/b\0\0"s);
+    EXPECT_EQ(scribedrop::NameBlock({}, "/b/"), "\0"s);
 }
 
 TEST(ScribedropSteps, DefaultParameterRecord) {
