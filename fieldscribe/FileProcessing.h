@@ -76,6 +76,11 @@ int PosFrom(const std::string& sub, const std::string& text, int start);
 // and never a character directly after a counted one.
 int CountChar(const std::string& text, char c);
 
+// A generous guess at the size of a listing for an add list, so that the listing is
+// reserved once instead of being copied each time it grows. Pages reserved but never
+// written cost no memory.
+size_t ListingSizeHint(const char* addList, const std::string& srcPath);
+
 // The post-pass over a finished listing, in place: numbering and interval text, then
 // every line ends with CR LF.
 void ApplyPostPass(TFileProcess& run, std::string& listing);

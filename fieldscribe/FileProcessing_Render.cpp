@@ -150,6 +150,16 @@ void TFileProcess::WriteFooter(std::string& listing, const std::string& srcPath,
     if (footer != "-1") WriteText(footer, listing, false);
 }
 
+size_t ListingSizeHint(const char* addList, const std::string& srcPath) {
+    size_t bytes = 0, entries = 0;
+    for (const char* p = addList; p && *p; ++entries) {
+        const size_t n = std::strlen(p);
+        bytes += n;
+        p += n + 1;
+    }
+    return bytes + entries * (srcPath.size() + 64) + 4096;
+}
+
 void ApplyPostPass(TFileProcess& run, std::string& listing) {
     if (listing.empty()) return;
     // Lines end at CR LF, LF or a lone CR, as SplitLines splits them.

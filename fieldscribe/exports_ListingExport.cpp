@@ -32,6 +32,7 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     const bool folderLines = run.UsesLetter('k');
 
     std::string listing;
+    listing.reserve(ListingSizeHint(addList, srcPath));
     run.WriteHeader(listing, srcPath, target);
 
     int32_t number = 0;

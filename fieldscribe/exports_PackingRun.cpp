@@ -68,6 +68,7 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
     if (catalogued != 0) table = run.LoadRunPlugins();
     const int slots = int(table.size());
 
+    listing.reserve(ListingSizeHint(addList, srcPath));
     run.WriteHeader(listing, srcPath, target);
 
     const bool divider = run.UsesLetter('h');

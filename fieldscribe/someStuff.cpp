@@ -27,22 +27,37 @@ bool Contains(const std::string& text, const std::string& part) {
     return text.find(part) != std::string::npos;
 }
 
+namespace {
+// Position of `needle` in `hay` at or after `from`, ASCII case ignored; npos if none.
+size_t FindIgnoringCase(const std::string& hay, const std::string& needle, size_t from) {
+    const size_t n = needle.size();
+    if (hay.size() < n) return std::string::npos;
+    const char first = FoldAscii(needle[0]);
+    for (size_t i = from; i + n <= hay.size(); ++i) {
+        if (FoldAscii(hay[i]) != first) continue;
+        size_t k = 1;
+        while (k < n && FoldAscii(hay[i + k]) == FoldAscii(needle[k])) ++k;
+        if (k == n) return i;
+    }
+    return std::string::npos;
+}
+}  // namespace
+
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to,
                        bool ignoreCase) {
     if (from.empty()) return text;
-    const std::string hay = ignoreCase ? UpperAscii(text) : std::string();
-    const std::string needle = ignoreCase ? UpperAscii(from) : std::string();
-    const std::string& h = ignoreCase ? hay : text;
-    const std::string& n = ignoreCase ? needle : from;
+    auto find = [&](size_t pos) {
+        return ignoreCase ? FindIgnoringCase(text, from, pos) : text.find(from, pos);
+    };
+    size_t hit = find(0);
+    if (hit == std::string::npos) return text;
     std::string out;
     out.reserve(text.size());
     size_t pos = 0;
-    for (;;) {
-        size_t hit = h.find(n, pos);
-        if (hit == std::string::npos) break;
+    for (; hit != std::string::npos; hit = find(pos)) {
         out.append(text, pos, hit - pos);
         out += to;
-        pos = hit + n.size();
+        pos = hit + from.size();
     }
     out.append(text, pos, std::string::npos);
     return out;
