@@ -93,6 +93,10 @@ std::string ShortPathName(const std::string& path);
 // entry does not exist or has no short name of its own.
 std::string ShortEntryName(const std::string& path);
 
+// Hands memory the program freed back to the system where the allocator keeps it,
+// so a large list that is done with stops counting against the process.
+void ReleaseFreeMemory();
+
 // ---- locale -----------------------------------------------------------------------
 
 char DateSeparator();

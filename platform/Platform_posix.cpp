@@ -14,6 +14,9 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <locale.h>
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +193,12 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     sorted.reserve(result.size());
     for (size_t i : order) sorted.push_back(std::move(result[i]));
     return sorted;
+}
+
+void ReleaseFreeMemory() {
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
 }
 
 std::string ShortPathName(const std::string&) { return std::string(); }

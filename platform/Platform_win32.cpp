@@ -182,6 +182,8 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     return result;
 }
 
+void ReleaseFreeMemory() { HeapCompact(GetProcessHeap(), 0); }
+
 std::string ShortPathName(const std::string& path) {
     if (path.empty()) return std::string();
     char buf[MAX_PATH * 4];

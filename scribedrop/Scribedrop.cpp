@@ -199,6 +199,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string base = BaseFolder(entries.front());
     const std::string block = NameBlock(entries, base);
     StringList().swap(entries);  // the name block holds all that is needed from here on
+    plat::ReleaseFreeMemory();
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
     plat::LibHandle lib = plat::LoadLib(s.fieldscribeWcx);
