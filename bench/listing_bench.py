@@ -115,11 +115,11 @@ def build():
                     "fileprops"], cwd=ROOT, check=True, stdout=subprocess.DEVNULL)
 
 
-def assemble_bench_folder():
+def assemble_bench_folder(binaries):
     """A settings folder beside a copy of the program, as a user would set it up."""
     os.makedirs(OUT_DIR, exist_ok=True)
     for name in ("scribedrop", "Fieldscribe.wcx", "fileprops.wdx"):
-        shutil.copy2(os.path.join(BUILD_BIN, name), os.path.join(BENCH_DIR, name))
+        shutil.copy2(os.path.join(binaries, name), os.path.join(BENCH_DIR, name))
     with open(os.path.join(BENCH_DIR, "Fieldscribe.ini"), "w") as f:
         f.write("[Main]\nRememberLast=1\nKnownPlugin=1\n\n[PluginList]\n")
         f.write(f"fileprops.wdx={os.path.join(BENCH_DIR, 'fileprops.wdx')}\n")
@@ -324,7 +324,10 @@ def inventory_agrees(scribedrop_out, find_out):
         for line in f.read().split(b"\r\n"):
             parts = line.split(b"\t")
             if len(parts) == 3 and parts[1]:
-                d, m, y, hh, mm = date.match(parts[2]).groups()
+                when = date.match(parts[2])
+                if not when:
+                    return False, len(ours)
+                d, m, y, hh, mm = when.groups()
                 ours[parts[0]] = (parts[1], b"%04d-%02d-%02d %02d:%02d" % (
                     int(y), int(m), int(d), int(hh), int(mm)))
     theirs = {}
@@ -493,9 +496,12 @@ def main():
                         help="measured runs of exiftool (default 3; it is slow)")
     parser.add_argument("--exiftool-max", type=int, default=10000,
                         help="run exiftool only on trees of at most this many files "
-                             "(default 10000; it takes about a millisecond per file)")
-    parser.add_argument("--no-exiftool", dest="exiftool", action="store_false")
+                             "(default 10000; it takes milliseconds per file)")
+    parser.add_argument("--no-exiftool", dest="exiftool", action="store_false",
+                        help="leave exiftool out")
     parser.add_argument("--no-build", action="store_true", help="use build/linux/bin as it is")
+    parser.add_argument("--bin", help="measure the scribedrop, Fieldscribe.wcx and fileprops.wdx "
+                                      "of this folder instead of building build/linux/bin")
     parser.add_argument("--strict", action="store_true", help="exit 1 when a goal is missed")
     args = parser.parse_args()
 
@@ -509,9 +515,9 @@ def main():
     if args.exiftool and not ensure_package("exiftool", "libimage-exiftool-perl"):
         say("going on without exiftool")
         args.exiftool = False
-    if not args.no_build:
+    if not args.no_build and not args.bin:
         build()
-    assemble_bench_folder()
+    assemble_bench_folder(os.path.abspath(args.bin) if args.bin else BUILD_BIN)
 
     args.load_at_start = os.getloadavg()[0]
     results = []
