@@ -25,9 +25,9 @@ FS_EXPORT int FS_STDCALL CopyWdxInfoToClip(const char* addList, const char* sche
     }
 }
 
-FS_EXPORT void FS_STDCALL ConfigurePacker(void* /*parent*/, void* /*dllInstance*/) {
+FS_EXPORT void FS_STDCALL ConfigurePacker(void* parent, void* /*dllInstance*/) {
     try {
-        fs::RunConfigurePacker();
+        fs::RunConfigurePacker(parent);
     } catch (...) {
     }
 }

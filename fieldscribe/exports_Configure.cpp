@@ -1,5 +1,6 @@
-// The options entry point. Until the configuration window exists on a platform, it
-// tells the user which files hold the settings and the schemes.
+// The options entry point where the system has no configuration window (Windows has
+// its own, in win32view/): it tells the user which files hold the settings and the
+// schemes.
 #include "exports.h"
 
 #include "FileProcessing.h"
@@ -7,7 +8,7 @@
 
 namespace fs {
 
-void RunConfigurePacker() {
+void RunConfigurePacker(void* /*parent*/) {
     TFileProcess run;
     run.PrepareDefaults(Module().DefaultIniName);
     plat::ShowMessage("Fieldscribe has no configuration window on this system yet.\n"

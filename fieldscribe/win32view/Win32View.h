@@ -19,6 +19,9 @@ namespace fs::win32view {
 // disabled meanwhile; may be null) and returns its modal result once it has closed.
 int RunConfigurationDialog(HWND owner, const std::string& contPlugPath);
 
+// The library that holds this code, which owns the windows it creates.
+HINSTANCE ThisModule();
+
 // Runs the comment editor modally over `owner`; `form` receives what the user chose.
 void RunCommentEditor(HWND owner, TForm1& form);
 
@@ -28,8 +31,9 @@ enum class WidgetKind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioBut
 
 // Where one form control sits and what it runs. Positions and sizes are pixels at
 // 96 DPI inside its page (or inside the bottom bar); a width or height of 0 means "as
-// large as the text", as a label that sizes itself.
-struct WidgetSpec {
+// large as the text", as a label that sizes itself. A combo box's height is that of
+// its open list.
+struct WidgetLayout {
     TControlModel TPagesDlg::*model;
     int id;
     WidgetKind kind;
@@ -43,7 +47,7 @@ struct WidgetSpec {
 constexpr int kBottomBar = -1;
 
 // Every control of the three pages and of the bottom bar, in tab order.
-const std::vector<WidgetSpec>& Layout();
+const std::vector<WidgetLayout>& Layout();
 
 // The frame at 96 DPI: the client area, the panel that holds the pages (with its
 // bevel and 4-pixel border) and the bar below it.
@@ -76,7 +80,7 @@ public:
 
 private:
     struct Widget {
-        const WidgetSpec* spec = nullptr;
+        const WidgetLayout* layout = nullptr;
         HWND hwnd = nullptr;
         TControlModel shown;  // what the widget shows now
         bool fresh = false;   // `shown` is valid
@@ -92,10 +96,10 @@ private:
     void BuildFrame();
     void BuildPages();
     void BuildWidgets();
-    HWND CreateWidget(const WidgetSpec& spec);
+    HWND CreateWidget(const WidgetLayout& layout);
     Widget* Find(HWND hwnd);
     Widget* FindById(int id);
-    TControlModel& Model(const Widget& widget) const { return dialog_->*(widget.spec->model); }
+    TControlModel& Model(const Widget& widget) const { return dialog_->*(widget.layout->model); }
 
     void Refresh();
     void RefreshWidget(Widget& widget);
@@ -110,7 +114,7 @@ private:
     bool PreviewKey(const MSG& message);
     void FollowFocus();
     void ShowPageWindows(int index);
-    int RunMessageLoop();
+    void RunMessageLoop();
 
     HWND owner_;
     std::atomic<HWND> hwnd_{nullptr};

@@ -21,7 +21,7 @@ constexpr int kTemplateWidth = 273;
 
 class LayoutBuilder {
 public:
-    std::vector<WidgetSpec> specs;
+    std::vector<WidgetLayout> entries;
     int page = 0;
 
     void Label(Model m, int n, int x, int y, int w = 0, int h = 0, DWORD style = 0,
@@ -64,10 +64,10 @@ public:
     }
 
 private:
-    void Add(WidgetSpec spec) { specs.push_back(spec); }
+    void Add(WidgetLayout layout) { entries.push_back(layout); }
 };
 
-std::vector<WidgetSpec> BuildLayout() {
+std::vector<WidgetLayout> BuildLayout() {
     using D = TPagesDlg;
     LayoutBuilder b;
 
@@ -186,13 +186,13 @@ std::vector<WidgetSpec> BuildLayout() {
     b.Button(&D::Button1, 1, 19, 8, 109, 25, &D::Button1Click);
     b.Button(&D::Button2, 2, 195, 8, 109, 25, &D::Button2Click);
     b.Button(&D::Button3, 3, 371, 8, 109, 25, &D::Button3Click);
-    return b.specs;
+    return b.entries;
 }
 
 }  // namespace
 
-const std::vector<WidgetSpec>& Layout() {
-    static const std::vector<WidgetSpec> layout = BuildLayout();
+const std::vector<WidgetLayout>& Layout() {
+    static const std::vector<WidgetLayout> layout = BuildLayout();
     return layout;
 }
 

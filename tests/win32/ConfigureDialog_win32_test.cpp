@@ -1,0 +1,551 @@
+// The configuration dialog on the screen: the built plug-in loaded as a host loads it,
+// ConfigurePacker called over a host window, and the dialog worked with window
+// messages from a second thread; the settings and scheme files are read afterwards.
+#include "DialogDriver.h"
+
+#include "Profile.h"
+
+#include <gtest/gtest.h>
+
+using namespace fstest;
+using namespace fstest::gui;
+
+namespace {
+
+const COLORREF kWhite = RGB(255, 255, 255);
+const COLORREF kRed = RGB(255, 0, 0);
+
+int Scaled(int pixels) { return MulDiv(pixels, ScreenDpi(), 96); }
+
+std::string English(const std::string& section, const std::string& key) {
+    return profile::ReadString(BinFile("Lng\\English.lng"), section, key, "<missing>");
+}
+std::string German(const std::string& section, const std::string& key) {
+    return profile::ReadString(BinFile("Lng\\German.lng"), section, key, "<missing>");
+}
+
+// The hint the dialog's tooltip window holds for a control.
+std::string TipOf(HWND dialog, HWND control) {
+    HWND tooltip = nullptr;
+    EachThreadWindow(GetWindowThreadProcessId(dialog, nullptr), [&](HWND hwnd) {
+        if (ClassOf(hwnd) != TOOLTIPS_CLASSA || GetWindow(hwnd, GW_OWNER) != dialog) return true;
+        tooltip = hwnd;
+        return false;
+    });
+    if (!tooltip) return "<no tooltip window>";
+    char text[1024] = {};
+    TTTOOLINFOA tool{};
+    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    tool.hwnd = GetParent(control);
+    tool.uId = reinterpret_cast<UINT_PTR>(control);
+    tool.lpszText = text;
+    if (!SendMessageA(tooltip, TTM_GETTOOLINFOA, 0, LPARAM(&tool))) return "<no tool>";
+    SendMessageA(tooltip, TTM_GETTEXTA, sizeof text, LPARAM(&tool));
+    return text;
+}
+
+// Older tooltip windows hand out no more than the first 80 characters of a hint.
+::testing::AssertionResult HintIs(const std::string& tip, const std::string& hint) {
+    if (tip == hint || (tip.size() >= 79 && hint.compare(0, tip.size(), tip) == 0))
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "hint \"" << tip << "\", wanted \"" << hint << "\"";
+}
+
+// The lines a multi-line edit box shows, as the system wrapped them.
+std::vector<std::string> DisplayedLines(HWND memo) {
+    std::vector<std::string> lines;
+    const int count = int(SendMessageA(memo, EM_GETLINECOUNT, 0, 0));
+    for (int i = 0; i < count; ++i) {
+        char line[512] = {};
+        *reinterpret_cast<WORD*>(line) = WORD(sizeof line - 1);
+        const LRESULT got = SendMessageA(memo, EM_GETLINE, WPARAM(i), LPARAM(line));
+        lines.emplace_back(line, size_t(got));
+    }
+    return lines;
+}
+
+std::string MenuItemText(HMENU menu, int index) {
+    char text[256] = {};
+    GetMenuStringA(menu, UINT(index), text, sizeof text, MF_BYPOSITION);
+    return text;
+}
+
+// Messages the plug-in showed so far. The host's thread writes them inside handlers
+// that a sent message ran, so the story thread reads them once that message returned.
+std::vector<std::string> MessageTexts() {
+    std::vector<std::string> texts;
+    for (const ShownMessage& m : ShownMessages()) texts.push_back(m.text);
+    return texts;
+}
+
+class ConfigureDialogOnScreen : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plugin_.loaded()) << WcxName();
+        MakeDir(dir_ / "tc");
+        MakeDir(dir_ / "wdx");
+        WriteFile(dir_ / "wdx/testplugin.wdx", ReadFile(BinFile(WdxName("testplugin"))));
+        WriteFile(SettingsFile(), "[Main]\nKnownPlugin=1\nWdxFolder=" + (dir_ / "wdx") +
+                                      "\nLanguage=English.lng\nRememberLast=1\nCheckBeforeSave=0\n"
+                                      "LastScheme=Inventory\nTCIni=" + TcIni() +
+                                      "\n[PluginList]\ntestplugin.wdx=" +
+                                      (dir_ / "wdx/testplugin.wdx") + "\n");
+        WriteFile(SchemeFile(),
+                  "[Paths]\nUse=c\nName=\"%P%N\"\nExtension=\".lst\"\n"
+                  "[Inventory]\nUse=ce\nName=\"%N\"\nwdxinfo=\"@Mod=Name@testplugin.wdx\"\n"
+                  "DisplayComment=\"first line\\nsecond line\"\n"
+                  "[Joined]\nUse=c\nbefore=\"%extended%|p1|p2\"\np1=A\np2=B\nName=\"%N\"\n");
+        WriteFile(TcIni(), "[CustomFields]\nTitles=Photos|Music Files\n"
+                           "Contents1=[=testplugin.Name]\\n[=testplugin.Length.chars]\\n"
+                           "[=testplugin.Echo]\nContents2=[=audio.Artist]\n");
+        ShownMessages().clear();
+        ScriptedAnswers().clear();
+        plugin_.SetDefaultParams(dir_ / "tc/pkplugin.ini");
+    }
+
+    std::string SettingsFile() const { return dir_ / "tc/Fieldscribe.ini"; }
+    std::string SchemeFile() const { return dir_ / "tc/Scheme.ini"; }
+    std::string TcIni() const { return dir_ / "tc/wincmd.ini"; }
+    std::string Setting(const std::string& key) const {
+        return profile::ReadString(SettingsFile(), "Main", key, "<missing>");
+    }
+    std::string SchemeKey(const std::string& section, const std::string& key) const {
+        return profile::ReadString(SchemeFile(), section, key, "<missing>");
+    }
+    bool HasScheme(const std::string& section) const {
+        return profile::SectionExists(SchemeFile(), section);
+    }
+
+    // Opens the dialog through ConfigurePacker and plays the story against it.
+    void Play(const std::function<void(HWND dialog, DWORD ui)>& story) {
+        ASSERT_TRUE(RunDialog(plugin_, host_, story)) << "the dialog did not appear";
+        EXPECT_TRUE(IsWindowEnabled(host_.hwnd())) << "the host takes input again";
+    }
+
+    static void SelectScheme(HWND dialog, const std::string& name) {
+        HWND list = Control(dialog, ListBoxId(1));
+        const int index = IndexOf(ListItems(list), name);
+        ASSERT_GE(index, 0) << name;
+        Select(list, index);
+    }
+
+    static bool Gone(HWND dialog) {
+        return WaitUntil([&] { return !IsWindow(dialog) || !IsWindowVisible(dialog); });
+    }
+
+    TempDir dir_;
+    PluginHost plugin_;
+    HostWindow host_;
+};
+
+TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
+    Play([&](HWND dialog, DWORD) {
+        EXPECT_EQ(GetWindow(dialog, GW_OWNER), host_.hwnd());
+        EXPECT_FALSE(IsWindowEnabled(host_.hwnd())) << "the host takes no input meanwhile";
+        EXPECT_EQ(Text(dialog), "Field Scribe");
+        const LONG style = GetWindowLongA(dialog, GWL_STYLE);
+        EXPECT_TRUE((style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) ==
+                    (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
+        EXPECT_FALSE(style & (WS_THICKFRAME | WS_MAXIMIZEBOX)) << "a dialog border";
+        EXPECT_TRUE(GetWindowLongA(dialog, GWL_EXSTYLE) & WS_EX_CONTEXTHELP);
+
+        RECT client{};
+        GetClientRect(dialog, &client);
+        EXPECT_EQ(client.right, Scaled(502));
+        EXPECT_EQ(client.bottom, Scaled(560));
+        RECT frame{};
+        GetWindowRect(dialog, &frame);
+        MONITORINFO monitor{};
+        monitor.cbSize = sizeof monitor;
+        GetMonitorInfoA(MonitorFromWindow(dialog, MONITOR_DEFAULTTOPRIMARY), &monitor);
+        EXPECT_NEAR(frame.left + frame.right, monitor.rcWork.left + monitor.rcWork.right, 1);
+        EXPECT_NEAR(frame.top + frame.bottom, monitor.rcWork.top + monitor.rcWork.bottom, 1);
+
+        LOGFONTA font{};
+        GetObjectA(reinterpret_cast<HFONT>(SendMessageA(dialog, WM_GETFONT, 0, 0)), sizeof font,
+                   &font);
+        EXPECT_STREQ(font.lfFaceName, "MS Shell Dlg");
+        EXPECT_EQ(font.lfHeight, -Scaled(11));
+
+        HWND tabs = Control(dialog, kPageControlId);
+        ASSERT_EQ(SendMessageA(tabs, TCM_GETITEMCOUNT, 0, 0), 3);
+        for (int i = 0; i < 3; ++i) {
+            char text[100] = {};
+            TCITEMA item{};
+            item.mask = TCIF_TEXT;
+            item.pszText = text;
+            item.cchTextMax = sizeof text;
+            SendMessageA(tabs, TCM_GETITEMA, WPARAM(i), LPARAM(&item));
+            EXPECT_EQ(text, English("TabSheet", "TabSheet" + std::to_string(i + 1)));
+        }
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0) << "the first page is active";
+
+        // Places inside the page or, for the bottom bar, inside the dialog; 0 = not checked.
+        struct Place {
+            int id, x, y, w, h;
+        };
+        const Place places[] = {
+            {ListBoxId(1), 9, 24, 152, 401},  {ButtonId(4), 9, 440, 64, 25},
+            {ButtonId(5), 97, 440, 64, 25},   {ComboBoxId(1), 281, 24, 185, 0},
+            {LabelId(34), 176, 47, 297, 39},  {GroupBoxId(1), 176, 88, 297, 121},
+            {GroupBoxId(2), 176, 224, 297, 81}, {EditId(11), 184, 248, 249, 21},
+            {ButtonId(9), 440, 248, 25, 21},  {ButtonId(10), 352, 280, 113, 17},
+            {CheckBoxId(13), 184, 312, 0, 0}, {CheckBoxId(21), 185, 383, 0, 0},
+            {LabelId(31), 184, 448, 0, 0},    {EditId(1), 112, 6, 121, 21},
+            {EditId(2), 352, 6, 97, 21},      {EditId(3), 176, 33, 273, 21},
+            {CheckBoxId(5), 0, 130, 369, 0},  {EditId(7), 0, 154, 369, 21},
+            {ButtonId(11), 376, 154, 19, 19}, {ButtonId(7), 400, 154, 73, 19},
+            {EditId(16), 362, 287, 57, 21},   {EditId(19), 253, 311, 28, 21},
+            {CheckBoxId(10), 0, 414, 481, 0}, {ButtonId(6), 184, 452, 109, 26},
+            {ButtonId(8), 360, 452, 109, 25}, {EditId(12), 160, 8, 289, 21},
+            {ButtonId(12), 456, 8, 25, 21},   {ListBoxId(2), 8, 64, 137, 393},
+            {EditId(13), 248, 48, 137, 21},   {ButtonId(14), 392, 48, 81, 21},
+            {GroupBoxId(3), 152, 88, 321, 369}, {ButtonId(1), 19, 528, 109, 25},
+            {ButtonId(2), 195, 528, 109, 25}, {ButtonId(3), 371, 528, 109, 25},
+        };
+        for (const Place& p : places) {
+            HWND control = Control(dialog, p.id);
+            ASSERT_TRUE(control) << p.id;
+            const RECT r = PlaceInParent(control);
+            // Use boxes and check boxes of the editor page may sit a few pixels in.
+            const int slack = p.id >= kCheckBoxIds && p.id < kLabelIds ? Scaled(2) : 0;
+            EXPECT_NEAR(r.left, Scaled(p.x), slack) << p.id;
+            EXPECT_EQ(r.top, Scaled(p.y)) << p.id;
+            if (p.w) {
+                EXPECT_EQ(r.right - r.left, Scaled(p.w)) << p.id;
+            }
+            if (p.h) {
+                EXPECT_EQ(r.bottom - r.top, Scaled(p.h)) << p.id;
+            }
+        }
+
+        EXPECT_EQ(Text(Control(dialog, ButtonId(1))), English("Button", "Button1"));
+        EXPECT_EQ(Text(Control(dialog, ButtonId(11))), "+");
+        EXPECT_EQ(Text(Control(dialog, CheckBoxId(13))), English("CheckBox", "CheckBox13"));
+        EXPECT_EQ(Text(Control(dialog, LabelId(4))), English("Translation", "Language"));
+        HWND list = Control(dialog, ListBoxId(1));
+        EXPECT_EQ(ListItems(list), (std::vector<std::string>{"__Empty scheme__", "Inventory",
+                                                             "Joined", "Paths"}));
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), 1) << "the last scheme, remembered";
+
+        // The comment of the selected scheme, on its own lines and on white.
+        HWND comment = Control(dialog, LabelId(34));
+        EXPECT_EQ(Text(comment), "first line\nsecond line");
+        EXPECT_EQ(Background(comment, WM_CTLCOLORSTATIC), kWhite);
+        EXPECT_TRUE(HintIs(TipOf(dialog, comment), English("Other", "LabelCommentHint")));
+
+        // Options that act at once reach the file at closing; the others only by Use.
+        HWND remember = Control(dialog, CheckBoxId(13)), ask = Control(dialog, CheckBoxId(14));
+        EXPECT_EQ(SendMessageA(remember, BM_GETCHECK, 0, 0), BST_CHECKED);
+        EXPECT_EQ(SendMessageA(ask, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        Click(remember);
+        Click(ask);
+        EXPECT_EQ(SendMessageA(remember, BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        EXPECT_EQ(SendMessageA(ask, BM_GETCHECK, 0, 0), BST_CHECKED);
+        PostMessageA(dialog, WM_SYSCOMMAND, SC_CLOSE, 0);  // the close box
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(Setting("RememberLast"), "0");
+    EXPECT_EQ(Setting("CheckBeforeSave"), "0") << "stored only by Use";
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+TEST_F(ConfigureDialogOnScreen, SavesTheSchemeTypedIntoTheEditor) {
+    Play([&](HWND dialog, DWORD) {
+        HWND tabs = Control(dialog, kPageControlId);
+        ClickTab(tabs, 1);
+        EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 1);
+        EXPECT_TRUE(IsWindowVisible(Control(dialog, PageId(1))));
+        EXPECT_FALSE(IsWindowVisible(Control(dialog, PageId(0))));
+        HWND name = Control(dialog, EditId(1));
+        EXPECT_EQ(Text(name), "Inventory") << "the editor shows the selected scheme";
+
+        Click(Control(dialog, ButtonId(8)));  // clear all
+        EXPECT_EQ(Text(name), "");
+        EXPECT_EQ(SendMessageA(Control(dialog, CheckBoxId(3)), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        Click(Control(dialog, ButtonId(6)));
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Give a name to the Scheme first!"});
+
+        Type(name, "Photo list");
+        Replace(Control(dialog, EditId(2)), ".txt");
+        Click(Control(dialog, CheckBoxId(1)));
+        Replace(Control(dialog, EditId(3)), "Photos:");
+        Click(Control(dialog, CheckBoxId(3)));
+        Replace(Control(dialog, EditId(5)), "%N");
+        Click(Control(dialog, CheckBoxId(9)));
+        Replace(Control(dialog, EditId(17)), "3");
+        Click(Control(dialog, RadioButtonId(2)));
+        EXPECT_EQ(SendMessageA(Control(dialog, RadioButtonId(1)), BM_GETCHECK, 0, 0), BST_UNCHECKED);
+        Click(Control(dialog, ButtonId(6)));
+
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "shown again after the reload";
+        HWND list = Control(dialog, ListBoxId(1));
+        const std::vector<std::string> items = ListItems(list);
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), IndexOf(items, "Photo list"));
+        EXPECT_EQ(Text(name), "Photo list") << "the editor keeps what was typed";
+        EXPECT_EQ(MessageTexts().size(), 1u);
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(SchemeKey("Photo list", "Use"), "ac");
+    EXPECT_EQ(SchemeKey("Photo list", "Extension"), ".txt");
+    EXPECT_EQ(SchemeKey("Photo list", "Header"), "Photos:");
+    EXPECT_EQ(SchemeKey("Photo list", "Name"), "%N");
+    EXPECT_EQ(SchemeKey("Photo list", "AddCounter"), "1");
+    EXPECT_EQ(SchemeKey("Photo list", "CounterLength"), "3");
+    EXPECT_EQ(SchemeKey("Photo list", "CounterPos"), "2");
+    EXPECT_EQ(Setting("Run"), "0") << "saving hands nothing over";
+}
+
+TEST_F(ConfigureDialogOnScreen, EnterHandsTheSelectedSchemeOver) {
+    Play([&](HWND dialog, DWORD ui) {
+        SelectScheme(dialog, "Paths");
+        EXPECT_EQ(Text(Control(dialog, LabelId(34))), "") << "Paths has no comment";
+        PressKey(ui, dialog, VK_RETURN);
+        EXPECT_TRUE(Gone(dialog)) << "Enter hands over and closes";
+    });
+    EXPECT_EQ(Setting("Run"), "1");
+    EXPECT_EQ(Setting("LastScheme"), "Paths");
+    EXPECT_EQ(SchemeKey("RunTemp", "Use"), "c");
+    EXPECT_EQ(SchemeKey("RunTemp", "Name"), "%P%N");
+    EXPECT_EQ(SchemeKey("RunTemp", "Extension"), ".lst");
+}
+
+TEST_F(ConfigureDialogOnScreen, EnterOnTheEditorPageSavesAndThenHandsOver) {
+    Play([&](HWND dialog, DWORD ui) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        Click(Control(dialog, CheckBoxId(1)));
+        Replace(Control(dialog, EditId(3)), "All files");
+        PressKey(ui, dialog, VK_RETURN);
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(SchemeKey("Inventory", "Use"), "ace");
+    EXPECT_EQ(SchemeKey("Inventory", "Header"), "All files");
+    EXPECT_EQ(SchemeKey("RunTemp", "Header"), "All files");
+    EXPECT_EQ(Setting("Run"), "1");
+}
+
+TEST_F(ConfigureDialogOnScreen, LeavingTheFirstPageGreysTheUnusedEditBoxes) {
+    Play([&](HWND dialog, DWORD ui) {
+        SelectScheme(dialog, "Paths");
+        HWND header = Control(dialog, EditId(3));
+        EXPECT_EQ(Background(header), kWhite) << "greying is off";
+        Click(Control(dialog, CheckBoxId(21)));  // on, for the next time the page is left
+        EXPECT_EQ(Background(header), kWhite);
+        PressKey(ui, dialog, VK_TAB);  // from the check box to the bottom bar
+        EXPECT_TRUE(WaitUntil([&] { return Background(header) == GetSysColor(COLOR_BTNFACE); }))
+            << "the header is not used by Paths";
+        EXPECT_EQ(Background(Control(dialog, EditId(5))), kWhite) << "its name template is";
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+}
+
+TEST_F(ConfigureDialogOnScreen, DeletesTheSelectedSchemeAndEscapeCloses) {
+    Play([&](HWND dialog, DWORD ui) {
+        SelectScheme(dialog, "Inventory");
+        Click(Control(dialog, ButtonId(5)));
+        EXPECT_EQ(ListItems(Control(dialog, ListBoxId(1))),
+                  (std::vector<std::string>{"__Empty scheme__", "Joined", "Paths"}));
+        PressKey(ui, dialog, VK_ESCAPE);
+        EXPECT_TRUE(Gone(dialog)) << "Escape closes";
+    });
+    EXPECT_FALSE(HasScheme("Inventory"));
+    EXPECT_TRUE(HasScheme("Paths"));
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+TEST_F(ConfigureDialogOnScreen, ImportsACustomColumnSetAsAScheme) {
+    Play([&](HWND dialog, DWORD) {
+        ClickTab(Control(dialog, kPageControlId), 2);
+        EXPECT_EQ(Text(Control(dialog, EditId(12))), TcIni());
+        HWND sets = Control(dialog, ListBoxId(2));
+        ASSERT_EQ(ListItems(sets), (std::vector<std::string>{"Photos", "Music Files"}));
+        Select(sets, 0);
+        EXPECT_EQ(Text(Control(dialog, EditId(13))), "Photos");
+        EXPECT_EQ(Text(Control(dialog, LabelId(22))), "@Mod=Name@testplugin.wdx");
+        EXPECT_EQ(Text(Control(dialog, LabelId(23))), "@Mod=Length.chars@testplugin.wdx");
+        Click(Control(dialog, ButtonId(14)));
+        HWND list = Control(dialog, ListBoxId(1));
+        EXPECT_EQ(SendMessageA(list, LB_GETCURSEL, 0, 0), IndexOf(ListItems(list), "Photos"));
+        EXPECT_EQ(Text(Control(dialog, EditId(4))), "%P%N;@Mod=Name@testplugin.wdx");
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(SchemeKey("Photos", "before"), "%P%N;@Mod=Name@testplugin.wdx");
+    EXPECT_EQ(SchemeKey("Photos", "Name"), "@Mod=Length.chars@testplugin.wdx");
+    EXPECT_EQ(SchemeKey("Photos", "between"), "@Mod=Echo@testplugin.wdx");
+    EXPECT_EQ(SchemeKey("Photos", "Use"), "");
+}
+
+TEST_F(ConfigureDialogOnScreen, ChoosingALanguageRelabelsTheDialog) {
+    Play([&](HWND dialog, DWORD) {
+        HWND chooser = Control(dialog, ComboBoxId(1));
+        EXPECT_EQ(Text(chooser), English("ComboBox", "ComboBox1"));
+        const int german = IndexOf(ListItems(chooser, true), "German.lng");
+        ASSERT_GE(german, 0);
+        SelectInCombo(chooser, german);
+        HWND close = Control(dialog, ButtonId(2));
+        EXPECT_EQ(Text(close), German("Button", "Button2"));
+        EXPECT_EQ(Text(Control(dialog, CheckBoxId(13))), German("CheckBox", "CheckBox13"));
+        EXPECT_EQ(Text(Control(dialog, LabelId(4))), German("Translation", "Language"));
+        // The chooser shows the new language's own text, not the file name.
+        EXPECT_TRUE(WaitUntil([&] { return Text(chooser) == German("ComboBox", "ComboBox1"); }))
+            << Text(chooser);
+        Click(close);
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(Setting("Language"), "German.lng");
+}
+
+TEST_F(ConfigureDialogOnScreen, FieldPickerMenuOpensAtTheMouseAndWritesReferences) {
+    Play([&](HWND dialog, DWORD ui) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND picker = Control(dialog, ButtonId(11));
+        HWND fields = Control(dialog, EditId(7));
+        ASSERT_TRUE(WaitUntil([&] { return IsWindowEnabled(picker) != FALSE; }))
+            << "the picker's worker finishes";
+        Click(Control(dialog, ButtonId(7)));
+        EXPECT_EQ(Text(fields), "");
+
+        // A field without units: the plug-in's submenu, its first field.
+        const POINT mouse = CentreOf(picker);
+        MouseClick(mouse);
+        ASSERT_TRUE(WaitUntil([&] { return !Menus(ui).empty(); })) << "a pop-up menu opens";
+        HWND top = Menus(ui).front();
+        RECT at{};
+        GetWindowRect(top, &at);
+        EXPECT_EQ(at.left, mouse.x) << "at the mouse";
+        EXPECT_EQ(at.top, mouse.y);
+        const auto menu = reinterpret_cast<HMENU>(SendMessageA(top, MN_GETHMENU, 0, 0));
+        ASSERT_EQ(GetMenuItemCount(menu), 1);
+        EXPECT_EQ(MenuItemText(menu, 0), "testplugin.wdx");
+        HMENU plugin = GetSubMenu(menu, 0);
+        ASSERT_NE(plugin, nullptr);
+        EXPECT_EQ(MenuItemText(plugin, 0), "Name");
+        EXPECT_EQ(MenuItemText(plugin, 2), "Length");
+        EXPECT_EQ(GetSubMenu(plugin, 0), nullptr) << "Name has no units";
+        HMENU units = GetSubMenu(plugin, 2);
+        ASSERT_NE(units, nullptr) << "Length has two";
+        EXPECT_EQ(MenuItemText(units, 0), "chars");
+        EXPECT_EQ(MenuItemText(units, 1), "double");
+        MouseClick(MenuEntry(menu, 0));
+        ASSERT_TRUE(WaitUntil([&] { return Menus(ui).size() == 2; })) << "the fields unfold";
+        MouseClick(MenuEntry(plugin, 0));
+        ASSERT_TRUE(WaitUntil([&] { return Menus(ui).empty(); }));
+        EXPECT_EQ(Text(fields), "@Mod=Name@testplugin.wdx");
+
+        // A unit of a field: three levels down.
+        MouseClick(mouse);
+        ASSERT_TRUE(WaitUntil([&] { return Menus(ui).size() == 1; }));
+        HMENU again = reinterpret_cast<HMENU>(SendMessageA(Menus(ui).front(), MN_GETHMENU, 0, 0));
+        MouseClick(MenuEntry(again, 0));
+        ASSERT_TRUE(WaitUntil([&] { return Menus(ui).size() == 2; }));
+        MouseClick(MenuEntry(GetSubMenu(again, 0), 2));
+        ASSERT_TRUE(WaitUntil([&] { return Menus(ui).size() == 3; })) << "the units unfold";
+        MouseClick(MenuEntry(GetSubMenu(GetSubMenu(again, 0), 2), 0));
+        ASSERT_TRUE(WaitUntil([&] { return Menus(ui).empty(); }));
+        EXPECT_EQ(Text(fields), "@Mod=Name@testplugin.wdx;@Mod=Length.chars@testplugin.wdx");
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+}
+
+TEST_F(ConfigureDialogOnScreen, CommentEditorJoinsTheLinesItShows) {
+    std::string confirmed;
+    Play([&](HWND dialog, DWORD ui) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND name = Control(dialog, EditId(1));
+        ASSERT_EQ(Text(name), "Inventory");
+        const std::string title = English("Other", "CommentFrameTitle") + "Inventory";
+        auto openEditor = [&] {
+            PostMessageA(name, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(4, 4));
+            PostMessageA(name, WM_RBUTTONUP, 0, MAKELPARAM(4, 4));
+            HWND editor = nullptr;
+            WaitUntil([&] { return (editor = ThreadWindow(ui, "#32770", title)) != nullptr; });
+            return editor;
+        };
+
+        // Escape leaves the comment as it was.
+        HWND editor = openEditor();
+        ASSERT_TRUE(editor) << "the comment editor opens on a right click";
+        EXPECT_EQ(GetWindow(editor, GW_OWNER), dialog);
+        EXPECT_FALSE(IsWindowEnabled(dialog)) << "modal over the dialog";
+        HWND memo = Control(editor, kCommentMemoId);
+        EXPECT_EQ(Text(memo), "first line\r\nsecond line");
+        EXPECT_EQ(Text(Control(editor, IDOK)), English("Button", "Button1"));
+        EXPECT_EQ(Text(Control(editor, IDCANCEL)), English("Button", "Button2"));
+        RECT client{};
+        GetClientRect(editor, &client);
+        EXPECT_EQ(client.right, Scaled(317));
+        EXPECT_EQ(client.bottom, Scaled(50));
+        Replace(memo, "changed");
+        PressKey(ui, editor, VK_ESCAPE);
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(editor); }));
+
+        // Confirming joins the lines as the memo wrapped them.
+        editor = openEditor();
+        ASSERT_TRUE(editor);
+        memo = Control(editor, kCommentMemoId);
+        const std::string longLine =
+            "a comment long enough to need several lines in the narrow memo of the editor";
+        Replace(memo, longLine + "\r\n\r\nlast");
+        const std::vector<std::string> lines = DisplayedLines(memo);
+        EXPECT_GT(lines.size(), 3u) << "the long line wraps";
+        for (size_t i = 0; i < lines.size(); ++i) confirmed += (i ? "\\n" : "") + lines[i];
+        Click(Control(editor, IDOK));
+        ASSERT_TRUE(WaitUntil([&] { return !IsWindow(editor); }));
+        Click(Control(dialog, ButtonId(6)));  // save
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_NE(confirmed.find("\\n\\nlast"), std::string::npos) << confirmed;
+    EXPECT_EQ(SchemeKey("Inventory", "DisplayComment"), confirmed);
+}
+
+TEST_F(ConfigureDialogOnScreen, ColoursFollowTheSchemeAndTheGreyingOption) {
+    Play([&](HWND dialog, DWORD) {
+        Click(Control(dialog, CheckBoxId(21)));  // grey out unused edit boxes
+        SelectScheme(dialog, "Joined");
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND name = Control(dialog, EditId(1));
+        EXPECT_EQ(Background(name), kRed) << "an extended scheme";
+        EXPECT_TRUE(HintIs(TipOf(dialog, name),
+                           "It's an extended scheme, it will not be saved in the GUI"));
+        EXPECT_FALSE(IsWindowEnabled(Control(dialog, ButtonId(6))));
+        EXPECT_EQ(Background(Control(dialog, EditId(3))), GetSysColor(COLOR_BTNFACE))
+            << "the header is not used";
+        EXPECT_EQ(Background(Control(dialog, EditId(5))), kWhite) << "the name template is";
+
+        Click(Control(dialog, CheckBoxId(1)));
+        EXPECT_EQ(Background(Control(dialog, EditId(3))), kWhite) << "ticking a use box";
+        Click(Control(dialog, ButtonId(8)));  // clear all: a plain editor again
+        EXPECT_EQ(Background(name), kWhite);
+        EXPECT_TRUE(IsWindowEnabled(Control(dialog, ButtonId(6))));
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(Setting("MaskEditBox"), "1");
+}
+
+TEST_F(ConfigureDialogOnScreen, LinksShowAHandAndTheAboutBoxNamesTheFiles) {
+    Play([&](HWND dialog, DWORD) {
+        HWND help = Control(dialog, LabelId(31));
+        HWND page = GetParent(help);
+        const LPARAM hover = MAKELPARAM(HTCLIENT, WM_MOUSEMOVE);
+        EXPECT_TRUE(SendMessageA(page, WM_SETCURSOR, WPARAM(help), hover)) << "a hand";
+        EXPECT_TRUE(SendMessageA(page, WM_SETCURSOR, WPARAM(Control(dialog, LabelId(8))), hover));
+        EXPECT_FALSE(SendMessageA(page, WM_SETCURSOR, WPARAM(Control(dialog, LabelId(1))), hover))
+            << "a plain label leaves the cursor to the system";
+        // The about box names the files the dialog works on.
+        Click(Control(dialog, ButtonId(3)));
+        const std::vector<std::string> shown = MessageTexts();
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_NE(shown[0].find(SettingsFile()), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(SchemeFile()), std::string::npos) << shown[0];
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+}
+
+}  // namespace

@@ -1,0 +1,149 @@
+// Takes the pictures of the configuration dialog kept in docs/screenshots: the three
+// pages and the field picker menu, as BMP files that scripts/screenshots turns into
+// PNG. Usage: Fieldscribe_screenshots <output folder> <examples folder> [<fixture folder>]
+// The fixture folder (a temporary one by default) is where the pictured settings live,
+// so its name shows in the pictures.
+#include "DialogDriver.h"
+
+#include <cstdio>
+#include <fstream>
+
+using namespace fstest;
+using namespace fstest::gui;
+
+namespace {
+
+// The screen inside `area`, as a 24-bit BMP.
+std::string Capture(const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as BMP files store rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    const size_t size = stride * size_t(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = DWORD(file.bfOffBits + size);
+    std::string bmp(reinterpret_cast<const char*>(&file), sizeof file);
+    bmp.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    bmp.append(static_cast<const char*>(bits), size);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return bmp;
+}
+
+// Waits until the picture stops changing: the windows have finished painting.
+void Shoot(const RECT& area, const std::string& path) {
+    std::string last = Capture(area);
+    int stable = 0;
+    WaitUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::string now = Capture(area);
+            stable = now == last ? stable + 1 : 0;
+            last = std::move(now);
+            return stable >= 2;
+        },
+        std::chrono::seconds(10));
+    WriteFile(path, last);
+    std::printf("%s\n", path.c_str());
+}
+
+RECT WindowArea(HWND hwnd) {
+    RECT r{};
+    GetWindowRect(hwnd, &r);
+    return r;
+}
+
+// A Total Commander folder with its custom column sets, the sample content plug-in,
+// the example schemes and settings that have been through a first opening. Returns
+// the default settings name a host would hand over.
+std::string Fixture(const std::string& folder, const std::string& examples) {
+    const std::string wdx = Join(folder, "plugins/wdx/fileprops");
+    MakeDir(wdx);
+    WriteFile(Join(wdx, "fileprops.wdx"), ReadFile(BinFile(WdxName("fileprops"))));
+    WriteFile(Join(folder, "Scheme.ini"), ReadFile(Join(examples, "Scheme.ini")));
+    WriteFile(Join(folder, "wincmd.ini"),
+              "[CustomFields]\nTitles=Sizes and dates|Lines\n"
+              "Contents1=[=fileprops.Name]\\n[=fileprops.Extension]\\n[=fileprops.Size.kbytes]"
+              "\\n[=fileprops.Modified]\\n[=fileprops.Attributes]\n"
+              "Contents2=[=fileprops.Name]\\n[=fileprops.Lines]\n");
+    WriteFile(Join(folder, "Fieldscribe.ini"),
+              "[Main]\nRememberLast=1\nCheckBeforeSave=1\nAssocSchemExt=1\nKnownPlugin=1\n"
+              "LastScheme=Inventory\nLanguage=English.lng\nWdxFolder=" + Join(folder, "plugins/wdx") +
+                  "\nTCIni=" + Join(folder, "wincmd.ini") + "\n[PluginList]\nfileprops.wdx=" +
+                  Join(wdx, "fileprops.wdx") + "\n");
+    return Join(folder, "pkplugin.ini");
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc < 3) {
+        std::fprintf(stderr, "usage: %s <output folder> <examples folder> [<fixture folder>]\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string out = argv[1], examples = argv[2];
+    TempDir dir;
+    PluginHost plugin;
+    if (!plugin.loaded()) {
+        std::fprintf(stderr, "cannot load %s\n", WcxName().c_str());
+        return 1;
+    }
+    plugin.SetDefaultParams(Fixture(argc > 3 ? std::string(argv[3]) : dir.path(), examples));
+    HostWindow host;
+    bool done = false;
+    const bool appeared = RunDialog(plugin, host, [&](HWND dialog, DWORD ui) {
+        HWND tabs = Control(dialog, kPageControlId);
+        Shoot(WindowArea(dialog), Join(out, "page1-schemes.bmp"));
+
+        ClickTab(tabs, 1);
+        HWND picker = Control(dialog, ButtonId(11));
+        WaitUntil([&] { return IsWindowEnabled(picker) != FALSE; });
+        Shoot(WindowArea(dialog), Join(out, "page2-editor.bmp"));
+
+        // The field picker, opened under the mouse on its button, with the units of a
+        // field unfolded.
+        MouseClick(CentreOf(picker));
+        WaitUntil([&] { return Menus(ui).size() == 1; });
+        const auto top = reinterpret_cast<HMENU>(SendMessageA(Menus(ui).front(), MN_GETHMENU, 0, 0));
+        MouseClick(MenuEntry(top, 0));
+        WaitUntil([&] { return Menus(ui).size() == 2; });
+        MouseClick(MenuEntry(GetSubMenu(top, 0), 2));  // the units of the third field
+        std::vector<HWND> menus;
+        WaitUntil([&] { return (menus = Menus(ui)).size() >= 3; });
+        RECT all = WindowArea(dialog);
+        for (HWND menu : menus) {
+            const RECT r = WindowArea(menu);
+            UnionRect(&all, &all, &r);
+        }
+        Shoot(all, Join(out, "field-picker.bmp"));
+        // One Escape closes one level.
+        for (size_t open = Menus(ui).size(); open > 0; --open) {
+            PressKey(ui, dialog, VK_ESCAPE);
+            WaitUntil([&] { return Menus(ui).size() < open; });
+        }
+
+        ClickTab(tabs, 2);
+        Select(Control(dialog, ListBoxId(2)), 0);
+        Shoot(WindowArea(dialog), Join(out, "page3-custom-columns.bmp"));
+        Click(Control(dialog, ButtonId(2)));
+        done = true;
+    });
+    return appeared && done ? 0 : 1;
+}
