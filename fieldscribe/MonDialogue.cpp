@@ -65,6 +65,13 @@ void TPagesDlg::FormCreate() {
 
 void TPagesDlg::ShowDialogAgain() { view_.ShowDialog(); }
 
+void TPagesDlg::ReloadAndSelect(const std::string& schemeName) {
+    ReloadDialog();
+    ShowDialogAgain();
+    const int index = ListBox1.IndexOfExact(schemeName);
+    if (index >= 0) ListBox1.ItemIndex = index;
+}
+
 void TPagesDlg::ShowSchemeComment(const std::string& name) {
     Guard([&] {
         std::string comment;

@@ -204,6 +204,8 @@ private:
     template <typename F>
     void Guard(F&& body) noexcept;
     void ShowDialogAgain();
+    // Reloads the pages after a scheme was written and selects it in the scheme list.
+    void ReloadAndSelect(const std::string& schemeName);
     void UseBoxClick(TControlModel& box);
     bool TransferEditor();
     bool SaveEditedScheme();

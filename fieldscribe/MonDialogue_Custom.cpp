@@ -59,10 +59,7 @@ void TPagesDlg::Button14Click() {
             scheme_.DeleteScheme(Edit13.Text);
             scheme_.WriteScheme(Edit13.Text);
         }
-        ReloadDialog();
-        ShowDialogAgain();
-        const int imported = ListBox1.IndexOfExact(Edit13.Text);
-        if (imported >= 0) ListBox1.ItemIndex = imported;
+        ReloadAndSelect(Edit13.Text);
         if (ListBox1.ItemIndex < 0) return;
         scheme_.LoadScheme(ListBox1.SelectedText());
         ShowScheme(scheme_);

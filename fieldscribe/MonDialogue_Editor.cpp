@@ -161,10 +161,7 @@ bool TPagesDlg::SaveEditedScheme() {
         scheme_.DeleteScheme(Edit1.Text);
         scheme_.WriteScheme(Edit1.Text);
     }
-    ReloadDialog();
-    ShowDialogAgain();
-    const int saved = ListBox1.IndexOfExact(Edit1.Text);
-    if (saved >= 0) ListBox1.ItemIndex = saved;
+    ReloadAndSelect(Edit1.Text);
     ShowSchemeComment(Edit1.Text);
     return true;
 }
