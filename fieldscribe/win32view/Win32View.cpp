@@ -373,6 +373,25 @@ void TWin32View::Refresh() {
     refreshing_ = false;
 }
 
+namespace {
+// Puts the model's items and selection into a list or combo box (the messages name
+// which); true when the selection was set.
+bool SyncItems(HWND hwnd, const TControlModel& model, TControlModel& shown, bool all,
+               UINT resetMsg, UINT addMsg, UINT selectMsg) {
+    if (all || model.Items != shown.Items) {
+        SendMessageA(hwnd, resetMsg, 0, 0);
+        for (const std::string& item : model.Items)
+            SendMessageA(hwnd, addMsg, 0, LPARAM(item.c_str()));
+        shown.Items = model.Items;
+        shown.ItemIndex = -2;
+    }
+    if (model.ItemIndex == shown.ItemIndex) return false;
+    SendMessageA(hwnd, selectMsg, WPARAM(model.ItemIndex), 0);
+    shown.ItemIndex = model.ItemIndex;
+    return true;
+}
+}  // namespace
+
 void TWin32View::RefreshWidget(Widget& widget) {
     const TControlModel& model = Model(widget);
     TControlModel& shown = widget.shown;
@@ -381,31 +400,11 @@ void TWin32View::RefreshWidget(Widget& widget) {
     const WidgetKind kind = widget.layout->kind;
 
     if (kind == WidgetKind::ListBox) {
-        if (all || model.Items != shown.Items) {
-            SendMessageA(hwnd, LB_RESETCONTENT, 0, 0);
-            for (const std::string& item : model.Items)
-                SendMessageA(hwnd, LB_ADDSTRING, 0, LPARAM(item.c_str()));
-            shown.Items = model.Items;
-            shown.ItemIndex = -2;
-        }
-        if (model.ItemIndex != shown.ItemIndex) {
-            SendMessageA(hwnd, LB_SETCURSEL, WPARAM(model.ItemIndex), 0);
-            shown.ItemIndex = model.ItemIndex;
-        }
+        SyncItems(hwnd, model, shown, all, LB_RESETCONTENT, LB_ADDSTRING, LB_SETCURSEL);
     } else if (kind == WidgetKind::ComboBox) {
-        bool text = all;
-        if (all || model.Items != shown.Items) {
-            SendMessageA(hwnd, CB_RESETCONTENT, 0, 0);
-            for (const std::string& item : model.Items)
-                SendMessageA(hwnd, CB_ADDSTRING, 0, LPARAM(item.c_str()));
-            shown.Items = model.Items;
-            shown.ItemIndex = -2;
-        }
-        if (model.ItemIndex != shown.ItemIndex) {
-            SendMessageA(hwnd, CB_SETCURSEL, WPARAM(model.ItemIndex), 0);
-            shown.ItemIndex = model.ItemIndex;
-            text = true;  // selecting wrote the entry into the edit part
-        }
+        // Selecting an entry writes it into the edit part, so the text follows then.
+        const bool text =
+            SyncItems(hwnd, model, shown, all, CB_RESETCONTENT, CB_ADDSTRING, CB_SETCURSEL) || all;
         if (text || model.Text != shown.Text) {
             SetWindowTextA(hwnd, model.Text.c_str());
             shown.Text = model.Text;
