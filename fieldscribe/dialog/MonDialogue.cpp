@@ -2,8 +2,6 @@
 // bottom buttons, keys, closing and the help link; and the launcher.
 #include "MonDialogue_Internal.h"
 
-#include "FileProcessing.h"
-
 namespace fs {
 
 namespace {
@@ -56,7 +54,7 @@ void TPagesDlg::FormCreate() {
         keyPreview_ = true;
         ready_ = false;
         schemeComments_.clear();
-        settings_.FileName = Cut(TFileProcess::FindSettingsFile(DialogModule().ContPlugPath),
+        settings_.FileName = Cut(TMyIni::FindSettingsFile(DialogModule().ContPlugPath),
                                  kSettingsPathCapacity);
         if (modulePath_.empty()) modulePath_ = plat::ModulePath();
         ReloadDialog();

@@ -25,6 +25,11 @@ public:
          AssocSchemExt = false, VerifyWdx = false, MaskEditBox = false,
          DisableEditBoxCompletly = false;
 
+    // The settings file for a reference path (the host's DefaultIniName or the dialog's
+    // contplug.ini): beside it, in a "Fieldscribe" folder there, beside the plug-in or
+    // beside the host program; the last one that exists and is writable wins.
+    static std::string FindSettingsFile(const std::string& referencePath);
+
     void ReadSettings();
     void WriteSettings();
     // SchemeFile, or "-1" when it is empty.

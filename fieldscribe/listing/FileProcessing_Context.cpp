@@ -7,24 +7,10 @@ namespace fs {
 
 namespace {
 const char* kSettingsName = "Fieldscribe.ini";
-
-bool Acceptable(const std::string& candidate) {
-    return plat::FileExists(candidate) && !plat::IsReadOnly(candidate);
-}
 }  // namespace
 
 std::string TFileProcess::FindSettingsFile(const std::string& referencePath) {
-    const std::string first = ExtractFilePath(referencePath) + kSettingsName;
-    const std::string candidates[] = {
-        first,
-        ExtractFilePath(referencePath) + "Fieldscribe" + plat::PathDelim() + kSettingsName,
-        ExtractFilePath(plat::ModulePath()) + kSettingsName,
-        ExtractFilePath(plat::HostProgramPath()) + kSettingsName,
-    };
-    std::string chosen = first;
-    for (const std::string& c : candidates)
-        if (Acceptable(c)) chosen = c;  // the last acceptable candidate wins
-    return Cut(chosen, kSettingsPathCapacity);
+    return TMyIni::FindSettingsFile(referencePath);
 }
 
 void TFileProcess::CreateObjects() {

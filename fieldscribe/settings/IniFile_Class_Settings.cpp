@@ -24,7 +24,27 @@ std::string ReadText(const std::string& file, const char* key, const std::string
 void WriteFlag(const std::string& file, const char* key, bool value) {
     profile::WriteString(file, kMain, key, value ? "1" : "0");
 }
+
+const char kSettingsName[] = "Fieldscribe.ini";
+
+bool Acceptable(const std::string& candidate) {
+    return plat::FileExists(candidate) && !plat::IsReadOnly(candidate);
+}
 }  // namespace
+
+std::string TMyIni::FindSettingsFile(const std::string& referencePath) {
+    const std::string first = ExtractFilePath(referencePath) + kSettingsName;
+    const std::string candidates[] = {
+        first,
+        ExtractFilePath(referencePath) + "Fieldscribe" + plat::PathDelim() + kSettingsName,
+        ExtractFilePath(plat::ModulePath()) + kSettingsName,
+        ExtractFilePath(plat::HostProgramPath()) + kSettingsName,
+    };
+    std::string chosen = first;
+    for (const std::string& c : candidates)
+        if (Acceptable(c)) chosen = c;  // the last acceptable candidate wins
+    return Cut(chosen, kPathCapacity);
+}
 
 void TMyIni::ReadSettings() {
     LastScheme.clear();
