@@ -3,6 +3,7 @@
 #include "ListingOutput.h"
 #include "Platform.h"
 #include "Profile.h"
+#include "Version.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -85,6 +86,8 @@ Arguments ReadArguments(const StringList& args) {
             a.output = arg.substr(arg.find("/O=") + 3);
         } else if (arg == "/?" || arg == "-h" || arg == "--help") {
             a.help = true;
+        } else if (arg == "--version") {
+            a.version = true;
         }
     }
     a.listFile = fs::ReplaceAll(fs::ReplaceAll(escapedList, "_", " "), "1@1", "_");
@@ -92,15 +95,35 @@ Arguments ReadArguments(const StringList& args) {
 }
 
 Settings ReadSettings(const std::string& programFolder) {
-    const std::string ini = programFolder + "Scribedrop.ini";
-    // Total Commander's usual home on Windows; elsewhere the program's own folder.
-    const std::string home = OnWindows() ? std::string("c:\\totalcmd\\") : programFolder;
+    return ReadSettings(programFolder, programFolder);
+}
+
+Settings ReadSettings(const std::string& programFolder, const std::string& settingsFolder) {
+    const std::string ini = settingsFolder + "Scribedrop.ini";
+    // Total Commander's usual home on Windows; elsewhere the settings folder.
+    const std::string home = OnWindows() ? std::string("c:\\totalcmd\\") : settingsFolder;
     Settings s;
     s.pathSend2Wdx = profile::ReadString(ini, "Main", "pathSend2Wdx", home + "contplug.ini");
     s.fieldscribeIni = profile::ReadString(ini, "Main", "Fieldscribe.ini", home + "Fieldscribe.ini");
     s.fieldscribeWcx = profile::ReadString(ini, "Main", "Fieldscribe.wcx", programFolder + LibraryName());
     return s;
 }
+
+std::string SettingsFolder(const std::string& programFolder) {
+    if (OnWindows() || plat::FileExists(programFolder + "Scribedrop.ini") ||
+        plat::FileExists(programFolder + "scheme.use"))
+        return programFolder;
+    std::string config = plat::GetEnv("XDG_CONFIG_HOME");
+    if (config.empty() || !plat::IsAbsolutePath(config)) {
+        const std::string home = plat::GetEnv("HOME");
+        if (home.empty()) return programFolder;
+        config = home + "/.config";
+    }
+    if (config.back() != '/') config += '/';
+    return config + "fieldscribe/";
+}
+
+std::string VersionText() { return "Scribedrop " FS_VERSION "\n"; }
 
 std::string BaseFolder(const std::string& firstEntry) {
     const char d = plat::PathDelim();
@@ -136,7 +159,11 @@ wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx) {
 
 std::string UsageText() {
     const std::string d(1, plat::PathDelim());
-    const std::string home = OnWindows() ? "c:\\totalcmd\\" : "<program folder>" + d;
+    const std::string home = OnWindows() ? "c:\\totalcmd\\" : "<settings folder>" + d;
+    const std::string where =
+        OnWindows() ? "beside the program"
+                    : "and scheme.use in the settings folder: the program's folder when either\n"
+                      "is there, else $XDG_CONFIG_HOME/fieldscribe/ (~/.config/fieldscribe/)";
     return "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
            "Fieldscribe plug-in with one of its schemes.\n"
            "\n"
@@ -146,16 +173,17 @@ std::string UsageText() {
            "                  listed with its files, then each subfolder and its contents.\n"
            "                  Without /L= the list is read from standard input.\n"
            "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-           "                  [Main] of scheme.use beside the program names it; with neither,\n"
+           "                  [Main] of scheme.use names it; with neither,\n"
            "                  nothing is done.\n"
            "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
            "                  is written whole or not at all\n"
            "  /O=-            write the listing to standard output\n"
            "  /?, -h, --help  show this text\n"
+           "  --version       show the version\n"
            "\n"
            "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
            "\n"
-           "Settings: Scribedrop.ini beside the program, section [Main]:\n"
+           "Settings: Scribedrop.ini " + where + ", section [Main]:\n"
            "  pathSend2Wdx     the host's contplug.ini (default " + home + "contplug.ini)\n"
            "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
            "  Fieldscribe.wcx  the plug-in library (default " + LibraryName() + " beside the program)\n"
@@ -171,8 +199,13 @@ int Run(const StringList& args, const std::string& programFolder) {
         plat::WriteStandardOutput(UsageText());
         return kExitOk;
     }
-    const std::string iniFile = programFolder + "Scribedrop.ini";
-    const Settings s = ReadSettings(programFolder);
+    if (a.version) {
+        plat::WriteStandardOutput(VersionText());
+        return kExitOk;
+    }
+    const std::string settingsFolder = SettingsFolder(programFolder);
+    const std::string iniFile = settingsFolder + "Scribedrop.ini";
+    const Settings s = ReadSettings(programFolder, settingsFolder);
     if (!plat::FileExists(s.fieldscribeIni)) {
         plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
         Complain("no file at " + s.fieldscribeIni + "; set Fieldscribe.ini in section [Main] of " +
@@ -187,7 +220,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     }
 
     std::string scheme = a.scheme;
-    if (scheme.empty()) scheme = profile::ReadString(programFolder + "scheme.use", "Main", "scheme", "");
+    if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
     if (scheme.empty()) return kExitOk;
 
     StringList entries;

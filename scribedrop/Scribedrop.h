@@ -28,6 +28,7 @@ struct Arguments {
     std::string scheme;    // empty: scheme.use decides
     std::string output;    // "/O=" value: empty for the clipboard, "-" for standard output
     bool help = false;
+    bool version = false;  // --version: say which version this is and stop
 };
 Arguments ReadArguments(const StringList& args);
 
@@ -37,7 +38,20 @@ struct Settings {
     std::string fieldscribeIni;  // the plug-in's settings file
     std::string fieldscribeWcx;  // the plug-in library
 };
+// `settingsFolder` holds Scribedrop.ini; on Windows the defaults of pathSend2Wdx and
+// Fieldscribe.ini are in Total Commander's folder, elsewhere in `settingsFolder`. The
+// plug-in library defaults to the one beside the program.
+Settings ReadSettings(const std::string& programFolder, const std::string& settingsFolder);
 Settings ReadSettings(const std::string& programFolder);
+
+// The folder of Scribedrop.ini and scheme.use: the program's own folder, except for a
+// program installed system-wide on Linux (no Scribedrop.ini and no scheme.use beside
+// it), which reads them from the user's "fieldscribe" folder under $XDG_CONFIG_HOME
+// (or ~/.config).
+std::string SettingsFolder(const std::string& programFolder);
+
+// "Scribedrop <version>" and a line end.
+std::string VersionText();
 
 // The folder the names of the list are made relative to, from its first entry.
 std::string BaseFolder(const std::string& firstEntry);
@@ -49,8 +63,8 @@ wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx);
 
 std::string UsageText();
 
-// The whole program for a command line (without the program name); the program's
-// folder holds Scribedrop.ini and scheme.use. Returns the exit code.
+// The whole program for a command line (without the program name); SettingsFolder
+// of the program's folder holds Scribedrop.ini and scheme.use. Returns the exit code.
 int Run(const StringList& args, const std::string& programFolder);
 
 }  // namespace scribedrop

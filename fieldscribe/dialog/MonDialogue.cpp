@@ -293,7 +293,14 @@ void TPagesDlg::CloseDialog(int modalResult) {
 }
 
 void TPagesDlg::Label31Click() {
-    Guard([&] { plat::ShellOpen(std::string("http://") + kHelpHost + kHelpPath); });
+    Guard([&] {
+        const std::string help = ExtractFilePath(modulePath_) + kHelpFile;
+        if (!plat::FileExists(help)) {
+            Warn("The help file " + help + " is missing; install Fieldscribe again to get it back");
+            return;
+        }
+        plat::ShellOpen(help);
+    });
 }
 
 void TPagesDlg::SetChecked(TControlModel& control, bool checked) {

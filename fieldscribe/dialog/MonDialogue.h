@@ -7,6 +7,7 @@
 #include "Langage.h"
 #include "MonDialogue_Controls.h"
 #include "Thread_IniPop.h"
+#include "Version.h"
 
 #include <memory>
 #include <string>
@@ -59,10 +60,10 @@ enum class TMouseButton { Left, Right, Middle };
 class TPagesDlg {
 public:
     static constexpr const char* kCaption = "Field Scribe";
-    static constexpr const char* kAboutCaption = "Field Scribe v1.4.1";
-    // The online help: "http://" + host + path.
-    static constexpr const char* kHelpHost = "fieldscribe.example.org";
-    static constexpr const char* kHelpPath = "/TC_Plugins/Wcx_Fieldscribe/Help/";
+    static constexpr const char* kAboutCaption = "Field Scribe v" FS_VERSION;
+    // The user's guide ships beside the plug-in in every package, so the help links
+    // open it without a network.
+    static constexpr const char* kHelpFile = "Fieldscribe.html";
     // OpenDialog1 of the custom fields page.
     static constexpr const char* kOpenDialogFilter = "TCMD INI|*.ini";
     static constexpr const char* kOpenDialogInitialDir = "%COMMANDER_PATH%";

@@ -82,12 +82,17 @@ void TPagesDlg::Button10Click() {
 void TPagesDlg::CheckBox13Click() { settings_.RememberLast = CheckBox13.Checked; }
 void TPagesDlg::CheckBox21Click() { settings_.MaskEditBox = CheckBox21.Checked; }
 
+// A translation without a mail or web address leaves its label empty: nothing to open.
 void TPagesDlg::Label8Click() {
-    Guard([&] { plat::ShellOpen("mailto:" + Label8.Text); });
+    Guard([&] {
+        if (!Label8.Text.empty()) plat::ShellOpen("mailto:" + Label8.Text);
+    });
 }
 
 void TPagesDlg::Label10Click() {
-    Guard([&] { plat::ShellOpen("http://" + Label10.Text); });
+    Guard([&] {
+        if (!Label10.Text.empty()) plat::ShellOpen("http://" + Label10.Text);
+    });
 }
 
 void TPagesDlg::ComboBox1Change() {

@@ -335,14 +335,22 @@ struct LinkCase {
 
 TEST_F(DialogFrame, LinksAreOpenedByTheShell) {
     WriteSettings();
-    Open();
-    const fs::TMonLangage english = fstest::ShippedLanguage("English.lng");
-    const std::string help = "http://fieldscribe.example.org/TC_Plugins/Wcx_Fieldscribe/Help/";
+    const std::string help = dir_ / "plugins/Fieldscribe.html";
+    fstest::MakeDir(dir_ / "plugins");
+    fstest::WriteFile(help, "<html></html>");
+    Open(dir_ / "plugins/Fieldscribe.wcx");
+    messages_.clear();
     const LinkCase cases[] = {
         {"help on the first page", [](TPagesDlg& d) { d.Label31Click(); }, help},
         {"help on the editor page", [](TPagesDlg& d) { d.Label32Click(); }, help},
-        {"translator's mail", [](TPagesDlg& d) { d.Label8Click(); }, "mailto:" + english.Email},
-        {"translator's web site", [](TPagesDlg& d) { d.Label10Click(); }, "http://" + english.HomePage},
+        {"translator's mail", [](TPagesDlg& d) {
+             d.Label8.Text = "translator@fieldscribe.test";
+             d.Label8Click();
+         }, "mailto:translator@fieldscribe.test"},
+        {"translator's web site", [](TPagesDlg& d) {
+             d.Label10.Text = "translations.fieldscribe.test";
+             d.Label10Click();
+         }, "http://translations.fieldscribe.test"},
     };
     for (const LinkCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -350,8 +358,39 @@ TEST_F(DialogFrame, LinksAreOpenedByTheShell) {
         c.click(Dlg());
         EXPECT_EQ(opened_, StringList{c.target});
     }
+    EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(Dlg().Label31.HandCursor);
     EXPECT_TRUE(Dlg().Label32.HandCursor);
+}
+
+// The shipped translations name no mail or web address: their labels stay empty and
+// a click on them opens nothing rather than a bare "mailto:".
+TEST_F(DialogFrame, EmptyTranslatorAddressesOpenNothing) {
+    WriteSettings();
+    Open(fstest::BinFile("Fieldscribe.wcx"));
+    for (const char* file : {"English.lng", "French.lng", "German.lng"}) {
+        SCOPED_TRACE(file);
+        const fs::TMonLangage language = fstest::ShippedLanguage(file);
+        EXPECT_EQ(language.Email, "");
+        EXPECT_EQ(language.HomePage, "");
+        Dlg().ApplyLanguage(language);
+        opened_.clear();
+        Dlg().Label8Click();
+        Dlg().Label10Click();
+        EXPECT_TRUE(opened_.empty());
+    }
+}
+
+TEST_F(DialogFrame, AMissingHelpFileIsReportedAndNothingIsOpened) {
+    WriteSettings();
+    Open(dir_ / "plugins/Fieldscribe.wcx");
+    messages_.clear();
+    Dlg().Label31Click();
+    EXPECT_TRUE(opened_.empty());
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].caption, "Warning");
+    EXPECT_EQ(messages_[0].text, "The help file " + dir_ / "plugins/Fieldscribe.html" +
+                                     " is missing; install Fieldscribe again to get it back");
 }
 
 TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {

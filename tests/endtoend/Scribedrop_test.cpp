@@ -576,6 +576,47 @@ TEST_F(Program, UsageTextNamesTheArguments) {
     }
 }
 
+TEST_F(Program, VersionNamesTheProjectVersion) {
+    const Outcome o = Run({"--version"});
+    EXPECT_EQ(o.code, 0);
+    EXPECT_EQ(o.out, "Scribedrop 1.4.1\n");
+    EXPECT_EQ(o.err, "");
+}
+
+// Installed system-wide on Linux the program's folder is not the user's: with no
+// Scribedrop.ini and no scheme.use beside it, both come from the user's configuration
+// folder, where the plug-in's settings default to as well.
+TEST_F(Program, AProgramWithoutSettingsBesideItReadsTheUsersConfigurationFolder) {
+    if (kWindows) GTEST_SKIP() << "a Windows program keeps its settings beside itself";
+    const std::string config = root_ / "config";
+    const std::string mine = config + "/fieldscribe/";
+    fstest::MakeDir(mine);
+    stdfs::rename(Join(app_, "Fieldscribe.ini"), mine + "Fieldscribe.ini");
+    stdfs::rename(Join(app_, "Scheme.ini"), mine + "Scheme.ini");
+    stdfs::remove(Join(app_, "Scribedrop.ini"));
+    // The library beside the program, as the package installs it.
+    stdfs::copy_file(fstest::BinFile(fstest::WcxName()), Join(app_, fstest::WcxName()));
+    WriteFile(mine + "scheme.use", "[Main]\nscheme=where\n");
+    const std::string list = "/L=" + (root_ / "list.txt");
+
+    Outcome o = Run({list, "/O=-"}, "", {{"XDG_CONFIG_HOME", config}, {"HOME", root_ / "nohome"}});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, WhereListing());
+
+    // Without XDG_CONFIG_HOME: ~/.config.
+    fstest::MakeDir(root_ / "home");
+    stdfs::rename(config, root_ / "home/.config");
+    o = Run({list, "/O=-"}, "", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, WhereListing());
+
+    // A scheme.use beside the program keeps every setting there.
+    WriteFile(Join(app_, "scheme.use"), "[Main]\nscheme=where\n");
+    o = Run({list, "/O=-"}, "", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}});
+    EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
+    EXPECT_NE(o.err.find("no file at " + Join(app_, "Fieldscribe.ini")), std::string::npos) << o.err;
+}
+
 #ifdef _WIN32
 // The Windows clipboard, read back with the system's own functions.
 TEST_F(Program, ListingReachesTheClipboard) {
