@@ -49,7 +49,9 @@ TEST(ShippedLanguages, EveryFileHasEveryTextWithinItsLength) {
         std::map<std::string, StringList> wanted;
         for (const LanguageKey& k : keys) {
             const std::string value = profile::ReadString(path, k.section, k.key, "");
-            EXPECT_FALSE(value.empty()) << k.section << "." << k.key;
+            // The shipped translations name no mail or web address: the keys are there, empty.
+            const bool address = k.section == "Translation" && (k.key == "Email" || k.key == "HomePage");
+            EXPECT_EQ(value.empty(), address) << k.section << "." << k.key;
             EXPECT_LE(value.size(), k.capacity) << k.section << "." << k.key;
             wanted[k.section].push_back(k.key);
         }
