@@ -1,5 +1,6 @@
 // Linux (POSIX) implementation of the platform layer.
 #include "Platform.h"
+#include "PlatformFaults.h"
 #include "PlatformInternal.h"
 
 #include <algorithm>
@@ -117,13 +118,13 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     if (exists && (S_ISDIR(old.st_mode) || ModeIsReadOnly(old.st_mode)))
         return fail(WriteFailure::Create, "Cannot replace file", S_ISDIR(old.st_mode) ? EISDIR : EACCES);
     std::string tmp = path + ".~" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    int fd = open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
+    int fd = WriteStepRefused(WriteStep::Create, path) ? -1 : open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
     if (fd < 0) return fail(WriteFailure::Create, "Cannot create file", errno);
     // Keep the mode of a file we replace, so a rewrite does not change who may read it.
     if (exists) fchmod(fd, old.st_mode & 07777);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t w = write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t w = WriteStepRefused(WriteStep::Write, path) ? -1 : write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
         if (w <= 0) {
             int err = w < 0 ? errno : EIO;
@@ -138,7 +139,7 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         unlink(tmp.c_str());
         return fail(WriteFailure::Write, "Cannot write file", err);
     }
-    if (rename(tmp.c_str(), path.c_str()) != 0) {
+    if (WriteStepRefused(WriteStep::Replace, path) || rename(tmp.c_str(), path.c_str()) != 0) {
         int err = errno;
         unlink(tmp.c_str());
         return fail(WriteFailure::Create, "Cannot replace file", err);

@@ -1,5 +1,6 @@
 // Windows implementation of the platform layer (ANSI API throughout).
 #include "Platform.h"
+#include "PlatformFaults.h"
 #include "PlatformInternal.h"
 
 #include <windows.h>
@@ -134,15 +135,18 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     }
     std::string tmp = path + ".~" + std::to_string(GetCurrentProcessId()) + "_" +
                       std::to_string(counter++);
-    HANDLE h = CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                           FILE_ATTRIBUTE_NORMAL, nullptr);
+    HANDLE h = WriteStepRefused(WriteStep::Create, path)
+                   ? INVALID_HANDLE_VALUE
+                   : CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(WriteFailure::Create, "Cannot create file");
     size_t done = 0;
     bool ok = true;
     while (done < bytes.size()) {
         DWORD chunk = DWORD(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
         DWORD written = 0;
-        if (!WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
+        if (WriteStepRefused(WriteStep::Write, path) ||
+            !WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
             ok = false;
             break;
         }
@@ -151,8 +155,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     if (ok) ok = FlushFileBuffers(h) != 0;
     if (!ok) fail(WriteFailure::Write, "Cannot write file");
     CloseHandle(h);
-    if (ok && !MoveFileExA(tmp.c_str(), path.c_str(),
-                           MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+    if (ok && (WriteStepRefused(WriteStep::Replace, path) ||
+               !MoveFileExA(tmp.c_str(), path.c_str(),
+                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
         ok = fail(WriteFailure::Create, "Cannot replace file");
     if (!ok) DeleteFileA(tmp.c_str());
     return ok;

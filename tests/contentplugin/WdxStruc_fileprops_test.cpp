@@ -214,14 +214,14 @@ TEST_F(FilePropsTest, FileTimesAreWindowsFileTimes) {
         EXPECT_GT(FileTime(older, "Created"), FileTime(older, "Modified"));
     }
 
-    // A host writes the local date and time of the value.
-    plat::LocalDateTime local{};
-    ASSERT_TRUE(plat::FileTimeToLocal(FileTime(newer, "Modified"), local));
-    char text[64];
-    std::snprintf(text, sizeof text, "%02d%c%02d%c%04d %02d%c%02d%c%02d", local.day, plat::DateSeparator(),
-                  local.month, plat::DateSeparator(), local.year, local.hour, plat::TimeSeparator(),
-                  local.minute, plat::TimeSeparator(), local.second);
-    EXPECT_EQ(Value(newer, "Modified"), text);
+    // A host writes the local date and time of the value. The file is dated
+    // 2009-03-05 07:04:09.5 UTC (half a second in, so no rounding of the clocks'
+    // offset below crosses a second); ctest runs this suite in the time zone UTC.
+    using namespace std::chrono;
+    const auto offset = system_clock::time_point(seconds(1236236649) + milliseconds(500)) - system_clock::now();
+    stdfs::last_write_time(newer, stdfs::file_time_type::clock::now() +
+                                      duration_cast<stdfs::file_time_type::duration>(offset));
+    EXPECT_EQ(Value(newer, "Modified"), fstest::InLocale("05/03/2009 07:04:09", "05.03.2009 07:04:09"));
 }
 
 TEST_F(FilePropsTest, AttributesAndHidden) {
@@ -260,11 +260,12 @@ TEST_F(FilePropsTest, AttributesAndHidden) {
     }
 }
 
-TEST_F(FilePropsTest, LinksAreReportedAsLinks) {
+TEST_F(FilePropsTest, LinksAreReportedAsLinksWhereTheSystemMakesThemSoNeverUnderWine) {
     const std::string target = File("target.txt", "t\nu\n");
     const std::string link = dir_ / "link.txt";
     std::error_code ec;
     stdfs::create_symlink(target, link, ec);
+    // Wine makes no symbolic links, so the Windows build never meets one here.
     if (ec) GTEST_SKIP() << "this system refuses symbolic links: " << ec.message();
     EXPECT_EQ(Value(link, "Type"), "link");
     EXPECT_EQ(Value(link, "Name"), "link.txt");

@@ -80,17 +80,8 @@ TEST_F(WdxInfoTest, FieldsAndUnits) {
 TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
     fs::TWdxInfo w;
     Open(w, "testplugin");
-    const char ds = plat::DateSeparator(), ts = plat::TimeSeparator(), dec = plat::DecimalSeparator();
     const std::string file = fstest::Join("data", "abcdefghij");  // base name of 10 characters
-    const std::string D(1, ds), T(1, ts);
-
-    // 2009-03-05 07:04:09 UTC in the local time zone, worked out independently.
-    std::time_t stamp = 1236236649;
-    std::tm local = *std::localtime(&stamp);
-    char stampText[64];
-    std::snprintf(stampText, sizeof stampText, "%02d%c%02d%c%04d %02d%c%02d%c%02d", local.tm_mday, ds,
-                  local.tm_mon + 1, ds, local.tm_year + 1900, local.tm_hour, ts, local.tm_min, ts,
-                  local.tm_sec);
+    using fstest::InLocale;
 
     struct Case {
         std::string field;
@@ -101,14 +92,15 @@ TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
         {"Length", nullptr, "10"},
         {"Length", "double", "20"},
         {"Big", nullptr, "5000000010"},
-        {"Float", nullptr, std::string("2") + dec + "5"},
-        {"Date", nullptr, "10" + D + "03" + D + "2009"},
-        {"OldDate", nullptr, "02" + D + "01" + D + "0987"},
-        {"Time", nullptr, "07" + T + "04" + T + "09"},
+        {"Float", nullptr, InLocale("2.5", "2,5")},
+        {"Date", nullptr, InLocale("10/03/2009", "10.03.2009")},
+        {"OldDate", nullptr, InLocale("02/01/0987", "02.01.0987")},
+        {"Time", nullptr, "07:04:09"},
         {"Bool", nullptr, "FALSE"},
         {"Choice", nullptr, "green"},
         {"Text", nullptr, "full text of abcdefghij"},
-        {"Stamp", nullptr, stampText},
+        // 2009-03-05 07:04:09 UTC; ctest runs this suite in the time zone UTC.
+        {"Stamp", nullptr, InLocale("05/03/2009 07:04:09", "05.03.2009 07:04:09")},
         {"NoSuch", nullptr, ""},
         {"FileErr", nullptr, ""},
         {"Empty", nullptr, ""},
@@ -122,8 +114,8 @@ TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
         {"Units", "nonsense", "0"},
         {"Negative", nullptr, "-42"},
         {"Zero", nullptr, "0"},
-        {"Tiny", nullptr, std::string("1") + dec + "5E-7"},
-        {"Huge", nullptr, std::string("1") + dec + "25E20"},
+        {"Tiny", nullptr, InLocale("1.5E-7", "1,5E-7")},
+        {"Huge", nullptr, InLocale("1.25E20", "1,25E20")},
         {"not a field", nullptr, "abcdefghij"},  // field 0
     };
     for (const auto& c : cases) {

@@ -220,6 +220,43 @@ TEST_F(PackingRun, OverwriteQuestion) {
     }
 }
 
+// The scheme's extension renames the target (list.wcx -> list.html): the question is
+// about the file that would be replaced, the renamed one, while its caption names
+// the file the user packed to.
+TEST_F(PackingRun, OverwriteQuestionWhenTheSchemeRenamesTheTarget) {
+    WriteSettings("RememberLast=1\nLastScheme=Web\n");
+    WriteSchemes(Section("Web", {{"Use", "c"}, {"Name", "%N"}, {"Extension", "html"}}));
+    const std::string packed = Out("list.wcx");
+    const std::string target = Out("list.html");
+
+    // Only the packed name exists: nothing is replaced, so nothing is asked.
+    WriteFile(packed, "packed");
+    fstest::ShownMessages().clear();
+    fstest::ScriptedAnswers() = {plat::IdNo};
+    EXPECT_EQ(host_.Pack(packed, Src(), {"a.txt"}), 0);
+    EXPECT_TRUE(fstest::ShownMessages().empty()) << fstest::ShownMessages()[0].text;
+    EXPECT_EQ(ReadFile(target), "a.txt\r\n");
+    EXPECT_EQ(ReadFile(packed), "packed");
+
+    // The renamed target exists: asked, captioned with the packed name.
+    const struct {
+        int answer;
+        int result;
+        std::string contents;
+    } cases[] = {{plat::IdNo, 21, "old"}, {plat::IdYes, 0, "b.jpg\r\n"}};
+    for (const auto& c : cases) {
+        WriteFile(target, "old");
+        fstest::ShownMessages().clear();
+        fstest::ScriptedAnswers() = {c.answer};
+        EXPECT_EQ(host_.Pack(packed, Src(), {"b.jpg"}), c.result);
+        ASSERT_EQ(fstest::ShownMessages().size(), 1u);
+        EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
+        EXPECT_EQ(fstest::ShownMessages()[0].caption, packed);
+        EXPECT_EQ(ReadFile(target), c.contents);
+        EXPECT_EQ(ReadFile(packed), "packed");
+    }
+}
+
 TEST_F(PackingRun, RefusalsAndTheirMessages) {
     struct {
         const char* what;

@@ -567,12 +567,42 @@ TEST_F(Program, WarningsAreMessageBoxes) {
 }
 
 TEST_F(Program, UsageTextNamesTheArguments) {
+    // The few words that differ between the builds, each as the user reads it.
+    const std::string program = kWindows ? "Scribedrop.exe" : "scribedrop";
+    const std::string slash = kWindows ? "\\" : "/";
+    const std::string home = kWindows ? "c:\\totalcmd\\" : "<program folder>/";
+    const std::string library = kWindows && sizeof(void*) == 8 ? "Fieldscribe.wcx64" : "Fieldscribe.wcx";
+    const std::string usage =
+        "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
+        "Fieldscribe plug-in with one of its schemes.\n"
+        "\n"
+        "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-]\n"
+        "\n"
+        "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
+        "                  listed with its files, then each subfolder and its contents.\n"
+        "                  Without /L= the list is read from standard input.\n"
+        "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
+        "                  [Main] of scheme.use beside the program names it; with neither,\n"
+        "                  nothing is done.\n"
+        "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
+        "                  is written whole or not at all\n"
+        "  /O=-            write the listing to standard output\n"
+        "  /?, -h, --help  show this text\n"
+        "\n"
+        "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
+        "\n"
+        "Settings: Scribedrop.ini beside the program, section [Main]:\n"
+        "  pathSend2Wdx     the host's contplug.ini (default " + home + "contplug.ini)\n"
+        "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
+        "  Fieldscribe.wcx  the plug-in library (default " + library + " beside the program)\n"
+        "\n"
+        "Exit codes: 0 done, also when there was nothing to do; 2 the list cannot be read\n"
+        "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
+        "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
-        EXPECT_EQ(o.out, scribedrop::UsageText()) << ask;
-        for (const char* item : {"/L=<list file>", "/S=<scheme>", "/O=<file>", "/O=-", "Exit codes"})
-            EXPECT_NE(o.out.find(item), std::string::npos) << item;
+        EXPECT_EQ(o.out, usage) << ask;
     }
 }
 

@@ -1,6 +1,7 @@
 // Directory search with the host's attribute filter, read-only tests and the
 // replaceable message box.
 #include "Platform.h"
+#include "PlatformFaults.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -75,6 +76,50 @@ TEST(Files, AtomicWriteReplacesWhole) {
     EXPECT_EQ(plat::ListDirectory(dir.path(), "*.*", plat::AttrAny).size(), 1u);  // no leftovers
     EXPECT_FALSE(plat::WriteFileAtomic(dir / "no/dir/x.txt", "x", err));
     EXPECT_NE(err.find("x.txt"), std::string::npos) << err;
+}
+
+// Each step the system may refuse, made to fail through the platform's seam, so the
+// cases run for root too: the old file stays whole, no temporary file is left, and
+// the failure is told as the host needs it (create versus write).
+TEST(Files, AtomicWriteRefusedAtEachStep) {
+    struct Case {
+        plat::WriteStep step;
+        plat::Refusal how;
+        plat::WriteFailure failure;
+        std::string message;
+    } cases[] = {
+        {plat::WriteStep::Create, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot create file "},
+        {plat::WriteStep::Write, plat::Refusal::DiskFull, plat::WriteFailure::Write, "Cannot write file "},
+        {plat::WriteStep::Replace, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot replace file "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string f = dir / "out.txt";
+        WriteFile(f, "old");
+        std::string err;
+        plat::WriteFailure failure = plat::WriteFailure::None;
+        {
+            plat::RefuseWriteStep refuse(c.step, c.how, "out.txt");
+            EXPECT_FALSE(plat::WriteFileAtomic(f, "new", err, &failure)) << c.message;
+            EXPECT_EQ(refuse.refusals(), 1) << c.message;
+        }
+        EXPECT_EQ(failure, c.failure) << c.message;
+        EXPECT_EQ(err.rfind(c.message + f + ": ", 0), 0u) << err;
+        EXPECT_GT(err.size(), c.message.size() + f.size() + 2) << "no reason given: " << err;
+        EXPECT_EQ(fstest::ReadFile(f), "old") << c.message;
+        EXPECT_EQ(Names(plat::ListDirectory(dir.path(), "*.*", plat::AttrAny)),
+                  std::vector<std::string>{"out.txt"})
+            << c.message;
+        // The refusal ends with its object: the same write goes through.
+        ASSERT_TRUE(plat::WriteFileAtomic(f, "new", err)) << err;
+        EXPECT_EQ(fstest::ReadFile(f), "new");
+    }
+    // Only the targets named are refused.
+    TempDir dir;
+    std::string err;
+    plat::RefuseWriteStep refuse(plat::WriteStep::Create, plat::Refusal::AccessDenied, "locked");
+    EXPECT_TRUE(plat::WriteFileAtomic(dir / "free.txt", "x", err)) << err;
+    EXPECT_FALSE(plat::WriteFileAtomic(dir / "locked.txt", "x", err));
 }
 
 TEST(Messages, HandlerSeesTextCaptionAndFlags) {

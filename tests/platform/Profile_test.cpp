@@ -1,13 +1,13 @@
 // The INI layer: reads answer as the profile functions do, writes replace in place,
 // append where they must, and never leave a half-written file.
+#include "PlatformFaults.h"
 #include "Profile.h"
 #include "TestSupport.h"
 #include "someStuff.h"
 
 #include <gtest/gtest.h>
-#ifndef _WIN32
-#include <unistd.h>
-#endif
+
+#include <utility>
 
 using fstest::ReadFile;
 using fstest::TempDir;
@@ -119,18 +119,22 @@ TEST(ProfileWrite, RefusedWriteNamesTheFileAndKeepsTheOldContents) {
     } catch (const profile::WriteError& e) {
         EXPECT_NE(std::string(e.what()).find(missingFolder), std::string::npos) << e.what();
     }
-#ifndef _WIN32
-    // A folder that refuses new files: the old settings stay as they were.
-    const std::string locked = dir / "locked";
-    fstest::MakeDir(locked);
-    const std::string ini = fstest::Join(locked, "s.ini");
+    // A folder that refuses new files (refused through the platform's seam, so root is
+    // refused too) and a full disk: the old settings stay as they were.
+    const std::string ini = dir / "s.ini";
     WriteFile(ini, "[S]\nK=old\n");
-    fstest::SetReadOnly(locked, true);
-    if (::access(locked.c_str(), W_OK) == 0) GTEST_SKIP() << "running with rights that ignore modes";
-    EXPECT_THROW(profile::WriteString(ini, "S", "K", "new"), profile::WriteError);
-    fstest::SetReadOnly(locked, false);
-    EXPECT_EQ(ReadFile(ini), "[S]\nK=old\n");
-#endif
+    for (const auto& [step, how] : {std::pair{plat::WriteStep::Create, plat::Refusal::AccessDenied},
+                                    std::pair{plat::WriteStep::Write, plat::Refusal::DiskFull}}) {
+        plat::RefuseWriteStep refuse(step, how, "s.ini");
+        try {
+            profile::WriteString(ini, "S", "K", "new");
+            FAIL() << "a refused write must be an error";
+        } catch (const profile::WriteError& e) {
+            EXPECT_NE(std::string(e.what()).find(ini), std::string::npos) << e.what();
+        }
+        EXPECT_EQ(refuse.refusals(), 1);
+        EXPECT_EQ(ReadFile(ini), "[S]\nK=old\n");
+    }
 }
 
 }  // namespace

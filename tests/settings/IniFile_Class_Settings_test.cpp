@@ -2,6 +2,7 @@
 // the ones left alone, and where the scheme file is.
 #include "IniFile_Class.h"
 #include "Platform.h"
+#include "PlatformFaults.h"
 #include "Profile.h"
 #include "TestSupport.h"
 
@@ -197,6 +198,19 @@ TEST(SettingsWrite, ARefusedWriteNamesTheFile) {
         FAIL() << "a write into a missing folder must be refused";
     } catch (const profile::WriteError& e) {
         EXPECT_NE(std::string(e.what()).find(s.FileName), std::string::npos) << e.what();
+    }
+    // A folder that refuses the new file, and a disk that fills up while writing it:
+    // the settings that were there stay, byte for byte.
+    TMyIni kept = SettingsAt(dir / "Fieldscribe.ini");
+    WriteFile(kept.FileName, "[Main]\nRun=1\n");
+    kept.ReadSettings();
+    kept.Run = false;
+    for (const auto& [step, how] : {std::pair{plat::WriteStep::Create, plat::Refusal::AccessDenied},
+                                    std::pair{plat::WriteStep::Write, plat::Refusal::DiskFull}}) {
+        plat::RefuseWriteStep refuse(step, how, "Fieldscribe.ini");
+        EXPECT_THROW(kept.WriteSettings(), profile::WriteError);
+        EXPECT_EQ(refuse.refusals(), 1);
+        EXPECT_EQ(ReadFile(kept.FileName), "[Main]\nRun=1\n");
     }
 }
 

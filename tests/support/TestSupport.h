@@ -39,6 +39,11 @@ private:
     std::string path_;
 };
 
+// For a suite that ctest runs under fixed locales (fs_pin_locales): the text expected
+// under the C locale or under German, as FSTEST_LOCALE names the run's locale. A run
+// without it fails here: its separators would be unknown.
+std::string InLocale(const std::string& c, const std::string& german);
+
 // Library file names of the built plug-ins for this target.
 std::string WdxName(const std::string& base);  // e.g. testplugin.wdx64 on win64
 std::string WcxName();                          // Fieldscribe.wcx / .wcx64

@@ -52,19 +52,30 @@ TEST(ExpandCodes, EveryEntryCode) {
 }
 
 TEST(ExpandCodes, ShortFormsOfExistingEntries) {
-    // Where the file system keeps 8.3 names they are used; elsewhere the long forms.
+    // Where the file system keeps 8.3 names they are used (Wine makes them for long
+    // names on its drives, from a hash of the name); elsewhere the long forms.
+    const bool windows = plat::PathDelim() == '\\';
     fstest::TempDir dir;
-    const std::string src = dir.path() + d;
-    fstest::WriteFile(dir / "short.txt", "x");
-    fstest::WriteFile(dir / "a rather long file name.text", "x");
+    const std::string longFolder = "a long folder name";
+    const std::string src = (dir / longFolder) + d;
+    fstest::MakeDir(dir / longFolder);
+    fstest::WriteFile(src + "short.txt", "x");
+    fstest::WriteFile(src + "a rather long file name.text", "x");
     TOneLine line;
     EXPECT_EQ(line.ExpandCodes("%n", src, "short.txt", 1), "short.txt");
-
-    const std::string longName = "a rather long file name.text";
-    const std::string shortName = plat::ShortEntryName(src + longName);
-    EXPECT_EQ(line.ExpandCodes("%n", src, longName, 1), shortName.empty() ? longName : shortName);
-    const std::string shortPath = plat::ShortPathName(src);
-    EXPECT_EQ(line.ExpandCodes("%p", src, longName, 1), shortPath.empty() ? src : shortPath);
+    EXPECT_EQ(line.ExpandCodes("%n", src, "a rather long file name.text", 1),
+              windows ? "A_RA~@@@.TEX" : "a rather long file name.text");
+    const std::string folder = line.ExpandCodes("%p", src, "a rather long file name.text", 1);
+    if (!windows) {
+        EXPECT_EQ(folder, src);
+        return;
+    }
+    // Only the folder's last name is known here: the temporary folder's own short
+    // name follows from its random name. No long name is left in the path.
+    const std::string last = "\\A_LO~@@@\\";
+    ASSERT_GE(folder.size(), last.size()) << folder;
+    EXPECT_EQ(folder.substr(folder.size() - last.size()), last) << folder;
+    EXPECT_EQ(folder.find(' '), std::string::npos) << folder;
 }
 
 TEST(ExpandCodes, OutputIsCutAt1024) {
