@@ -64,7 +64,7 @@ TEST(ExpandCodes, ShortFormsOfExistingEntries) {
     TOneLine line;
     EXPECT_EQ(line.ExpandCodes("%n", src, "short.txt", 1), "short.txt");
     EXPECT_EQ(line.ExpandCodes("%n", src, "a rather long file name.text", 1),
-              windows ? "A_RA~@@@.TEX" : "a rather long file name.text");
+              windows ? "A_RA~55W.TEX" : "a rather long file name.text");
     const std::string folder = line.ExpandCodes("%p", src, "a rather long file name.text", 1);
     if (!windows) {
         EXPECT_EQ(folder, src);
@@ -72,7 +72,7 @@ TEST(ExpandCodes, ShortFormsOfExistingEntries) {
     }
     // Only the folder's last name is known here: the temporary folder's own short
     // name follows from its random name. No long name is left in the path.
-    const std::string last = "\\A_LO~@@@\\";
+    const std::string last = "\\A_LO~DLY\\";
     ASSERT_GE(folder.size(), last.size()) << folder;
     EXPECT_EQ(folder.substr(folder.size() - last.size()), last) << folder;
     EXPECT_EQ(folder.find(' '), std::string::npos) << folder;
