@@ -570,7 +570,11 @@ TEST_F(Program, UsageTextNamesTheArguments) {
     // The few words that differ between the builds, each as the user reads it.
     const std::string program = kWindows ? "Scribedrop.exe" : "scribedrop";
     const std::string slash = kWindows ? "\\" : "/";
-    const std::string home = kWindows ? "c:\\totalcmd\\" : "<program folder>/";
+    const std::string home = kWindows ? "c:\\totalcmd\\" : "<settings folder>/";
+    const std::string where =
+        kWindows ? "beside the program"
+                 : "and scheme.use in the settings folder: the program's folder when either\n"
+                   "is there, else $XDG_CONFIG_HOME/fieldscribe/ (~/.config/fieldscribe/)";
     const std::string library = kWindows && sizeof(void*) == 8 ? "Fieldscribe.wcx64" : "Fieldscribe.wcx";
     const std::string usage =
         "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
@@ -582,16 +586,17 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  listed with its files, then each subfolder and its contents.\n"
         "                  Without /L= the list is read from standard input.\n"
         "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-        "                  [Main] of scheme.use beside the program names it; with neither,\n"
+        "                  [Main] of scheme.use names it; with neither,\n"
         "                  nothing is done.\n"
         "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
         "                  is written whole or not at all\n"
         "  /O=-            write the listing to standard output\n"
         "  /?, -h, --help  show this text\n"
+        "  --version       show the version\n"
         "\n"
         "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
         "\n"
-        "Settings: Scribedrop.ini beside the program, section [Main]:\n"
+        "Settings: Scribedrop.ini " + where + ", section [Main]:\n"
         "  pathSend2Wdx     the host's contplug.ini (default " + home + "contplug.ini)\n"
         "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
         "  Fieldscribe.wcx  the plug-in library (default " + library + " beside the program)\n"
