@@ -11,6 +11,77 @@ inline bool IsSeparatorByte(unsigned char c, bool blanksSeparate) {
 }
 }  // namespace
 
+namespace {
+// Bytes of the character at p[0]: the well-formed sequence's length, else 1.
+inline size_t CharBytes(const unsigned char* p, size_t left) {
+    const unsigned char c = p[0];
+    if (c < 0xC2) return 1;
+    auto cont = [&](size_t k) { return k < left && (p[k] & 0xC0) == 0x80; };
+    if (c <= 0xDF) return cont(1) ? 2 : 1;
+    if (c <= 0xEF) {
+        if (!cont(1) || !cont(2)) return 1;
+        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) return 1;
+        return 3;
+    }
+    if (c <= 0xF4) {
+        if (!cont(1) || !cont(2) || !cont(3)) return 1;
+        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) return 1;
+        return 4;
+    }
+    return 1;
+}
+}  // namespace
+
+size_t Utf8Length(std::string_view s) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t size = s.size();
+    size_t n = 0;
+    for (size_t i = 0; i < size; ++n) i += p[i] < 0x80 ? 1 : CharBytes(p + i, size - i);
+    return n;
+}
+
+size_t Utf8Offset(std::string_view s, size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    const size_t size = s.size();
+    size_t i = 0;
+    for (size_t k = 0; k < n && i < size; ++k) i += p[i] < 0x80 ? 1 : CharBytes(p + i, size - i);
+    return i;
+}
+
+std::string CutBytes(std::string_view s, size_t n) {
+    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
+    size_t i = 0;
+    while (i < s.size()) {
+        const size_t step = p[i] < 0x80 ? 1 : CharBytes(p + i, s.size() - i);
+        if (i + step > n) break;
+        i += step;
+    }
+    return std::string(s.substr(0, i));
+}
+
+void AppendCut(std::string& out, std::string_view piece, size_t capacity) {
+    if (out.size() + piece.size() <= capacity) {  // bytes bound characters
+        out.append(piece);
+        return;
+    }
+    const size_t used = Utf8Length(out);
+    if (used >= capacity) return;
+    out.append(piece.substr(0, Utf8Offset(piece, capacity - used)));
+}
+
+std::string Utf8Substr(std::string_view s, size_t from, size_t count) {
+    const size_t begin = Utf8Offset(s, from);
+    const std::string_view rest = s.substr(begin);
+    return std::string(rest.substr(0, Utf8Offset(rest, count)));
+}
+
+std::string TrimBlanks(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
+
 std::string UpperAscii(std::string s) {
     for (char& c : s) c = FoldAscii(c);
     return s;
