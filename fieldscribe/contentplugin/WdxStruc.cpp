@@ -215,6 +215,9 @@ std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize
             for (size_t i = 0; i + 1 < bufferSize; i += 2) {
                 const char16_t unit = ReadAt<char16_t>(buffer, i);
                 if (unit == 0) break;
+                // Some plug-ins hand on the byte order mark of a UTF-16 tag: it is no
+                // part of the value, and in a listing line it would be stray bytes.
+                if (wide.empty() && unit == 0xFEFF && i == 0) continue;
                 wide += unit;
             }
             return plat::Utf16ToUtf8(wide);
