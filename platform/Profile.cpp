@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <string_view>
 #include <unordered_set>
 
 namespace profile {
@@ -23,18 +24,16 @@ bool SameName(const std::string& a, const std::string& b) {
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 
-std::string Trim(const std::string& s) {
+std::string_view TrimView(std::string_view s) {
     size_t b = 0, e = s.size();
     while (b < e && IsBlank(s[b])) ++b;
     while (e > b && IsBlank(s[e - 1])) --e;
     return s.substr(b, e - b);
 }
 
-std::string UpToNul(std::string s) {
-    size_t nul = s.find('\0');
-    if (nul != std::string::npos) s.resize(nul);
-    return s;
-}
+std::string Trim(const std::string& s) { return std::string(TrimView(s)); }
+
+std::string_view UpToNul(std::string_view s) { return s.substr(0, s.find('\0')); }
 
 using Kind = Document::Kind;
 using Line = Document::Line;
@@ -48,23 +47,23 @@ std::string Folded(const std::string& name) {
     return f;
 }
 
-Line ParseLine(const std::string& raw) {
+Line ParseLine(std::string_view raw) {
     Line line;
-    line.raw = raw;
-    std::string t = Trim(UpToNul(raw));
+    line.raw.assign(raw);
+    const std::string_view t = TrimView(UpToNul(raw));
     if (t.empty() || t[0] == ';') return line;
     if (t[0] == '[') {
         // The name runs to the last ']' of the line, so a name that holds brackets
         // itself ("Photos [EXIF]") reads back as it was written.
         size_t close = t.rfind(']');
         line.kind = Kind::Section;
-        line.name = Trim(t.substr(1, close == 0 ? std::string::npos : close - 1));
+        line.name.assign(TrimView(t.substr(1, close == 0 ? std::string_view::npos : close - 1)));
         return line;
     }
     line.kind = Kind::Key;
     size_t eq = t.find('=');
-    line.name = Trim(t.substr(0, eq));
-    if (eq != std::string::npos) line.value = Trim(t.substr(eq + 1));
+    line.name.assign(TrimView(t.substr(0, eq)));
+    if (eq != std::string_view::npos) line.value.assign(TrimView(t.substr(eq + 1)));
     return line;
 }
 
@@ -83,14 +82,15 @@ Document::Document(std::string file, NoMark noMark) : file_(std::move(file)) {
     eol_ = text.find("\r\n") != std::string::npos ? "\r\n"
            : text.find('\n') != std::string::npos ? "\n"
                                                    : (plat::PathDelim() == '\\' ? "\r\n" : "\n");
+    const std::string_view view(text);
     size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines_.push_back(ParseLine(text.substr(start)));
+    while (start < view.size()) {
+        size_t end = view.find_first_of("\r\n", start);
+        if (end == std::string_view::npos) {
+            lines_.push_back(ParseLine(view.substr(start)));
             break;
         }
-        lines_.push_back(ParseLine(text.substr(start, end - start)));
+        lines_.push_back(ParseLine(view.substr(start, end - start)));
         start = end + 1;
         if (text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
     }
