@@ -147,10 +147,14 @@ size_t Document::FindKey(size_t head, const std::string& key) const {
 std::string Document::ReadString(const std::string& section, const std::string& key,
                                  const std::string& def) const {
     size_t head = FindSection(section);
-    if (head == std::string::npos) return def.substr(0, kMaxValueLength);
+    // The read cut counts characters and never splits one.
+    auto cut = [](const std::string& v) {
+        return v.size() <= kMaxValueLength ? v : v.substr(0, plat::Utf8Prefix(v, kMaxValueLength));
+    };
+    if (head == std::string::npos) return cut(def);
     size_t k = FindKey(head, key);
-    if (k == std::string::npos) return def.substr(0, kMaxValueLength);
-    return Unquote(lines_[k].value).substr(0, kMaxValueLength);
+    if (k == std::string::npos) return cut(def);
+    return cut(Unquote(lines_[k].value));
 }
 
 int Document::ReadInteger(const std::string& section, const std::string& key, int def) const {

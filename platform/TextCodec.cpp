@@ -79,6 +79,34 @@ void AppendUtf8(std::string& out, char32_t cp) {
 
 }  // namespace
 
+size_t Utf8Length(std::string_view s) {
+    size_t n = 0;
+    char32_t cp;
+    for (size_t i = 0; i < s.size(); ++n) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t k = DecodeAt(s, i, cp, false);
+        i += k ? k : 1;
+    }
+    return n;
+}
+
+size_t Utf8Prefix(std::string_view s, size_t n) {
+    size_t i = 0;
+    char32_t cp;
+    for (size_t c = 0; c < n && i < s.size(); ++c) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const size_t k = DecodeAt(s, i, cp, false);
+        i += k ? k : 1;
+    }
+    return i;
+}
+
 bool IsValidUtf8(std::string_view s) {
     size_t i = 0;
     char32_t cp;

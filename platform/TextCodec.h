@@ -22,6 +22,12 @@ bool IsAscii(std::string_view s);
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view s);
 
+// Characters of a UTF-8 text; a byte that starts no well-formed sequence counts as
+// one character.
+size_t Utf8Length(std::string_view s);
+// Bytes of the first n characters (the whole text when it has fewer).
+size_t Utf8Prefix(std::string_view s, size_t n);
+
 // UTF-8 to UTF-16. A byte that does not start a well-formed sequence becomes
 // U+FFFD, one per byte. A surrogate encoded as three bytes (the form Utf16ToUtf8
 // gives an unpaired surrogate) decodes back to that surrogate, so a Windows name

@@ -1,6 +1,7 @@
 #include "someStuff.h"
 
 #include "Platform.h"
+#include "TextCodec.h"
 
 namespace fs {
 
@@ -11,48 +12,14 @@ inline bool IsSeparatorByte(unsigned char c, bool blanksSeparate) {
 }
 }  // namespace
 
-namespace {
-// Bytes of the character at p[0]: the well-formed sequence's length, else 1.
-inline size_t CharBytes(const unsigned char* p, size_t left) {
-    const unsigned char c = p[0];
-    if (c < 0xC2) return 1;
-    auto cont = [&](size_t k) { return k < left && (p[k] & 0xC0) == 0x80; };
-    if (c <= 0xDF) return cont(1) ? 2 : 1;
-    if (c <= 0xEF) {
-        if (!cont(1) || !cont(2)) return 1;
-        if ((c == 0xE0 && p[1] < 0xA0) || (c == 0xED && p[1] >= 0xA0)) return 1;
-        return 3;
-    }
-    if (c <= 0xF4) {
-        if (!cont(1) || !cont(2) || !cont(3)) return 1;
-        if ((c == 0xF0 && p[1] < 0x90) || (c == 0xF4 && p[1] >= 0x90)) return 1;
-        return 4;
-    }
-    return 1;
-}
-}  // namespace
+size_t Utf8Length(std::string_view s) { return plat::Utf8Length(s); }
 
-size_t Utf8Length(std::string_view s) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const size_t size = s.size();
-    size_t n = 0;
-    for (size_t i = 0; i < size; ++n) i += p[i] < 0x80 ? 1 : CharBytes(p + i, size - i);
-    return n;
-}
-
-size_t Utf8Offset(std::string_view s, size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
-    const size_t size = s.size();
-    size_t i = 0;
-    for (size_t k = 0; k < n && i < size; ++k) i += p[i] < 0x80 ? 1 : CharBytes(p + i, size - i);
-    return i;
-}
+size_t Utf8Offset(std::string_view s, size_t n) { return plat::Utf8Prefix(s, n); }
 
 std::string CutBytes(std::string_view s, size_t n) {
-    const auto* p = reinterpret_cast<const unsigned char*>(s.data());
     size_t i = 0;
     while (i < s.size()) {
-        const size_t step = p[i] < 0x80 ? 1 : CharBytes(p + i, s.size() - i);
+        const size_t step = plat::Utf8Prefix(s.substr(i), 1);
         if (i + step > n) break;
         i += step;
     }
