@@ -84,7 +84,7 @@ TEST(ProfileRead, SurvivesFilesThatAreNotText) {
     // The 2047 of a read counts characters and never splits one.
     std::string wide;
     for (int i = 0; i < 3000; ++i) wide += "\xE6\x97\xA5";
-    WriteFile(ini, "[S]\nK=" + wide + "\n");
+    WriteFile(ini, "\xEF\xBB\xBF[S]\nK=" + wide + "\n");
     EXPECT_EQ(profile::ReadString(ini, "S", "K", ""), wide.substr(0, 3 * 2047));
     EXPECT_TRUE(profile::ReadSections(dir / "missing.ini").empty());
     WriteFile(ini, "");

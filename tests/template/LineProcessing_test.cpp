@@ -402,18 +402,26 @@ TEST_F(LineTest, Utf8NamesCountCharacters) {
     };
     const std::string resume = "r\xC3\xA9sum\xC3\xA9.txt";                   // 10 characters
     const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";  // 7 characters
-    const std::string latin1 = "caf\xE9.txt";                                // 8 characters
+    [[maybe_unused]] const std::string latin1 = "caf\xE9.txt";  // 8 characters, not UTF-8
     const Case cases[] = {
+        // résumé fits the ANSI code page, so the narrow plug-in gets it on Windows too.
         {resume, "@Mod=Name@tp->R", 12, " " + resume},
-        {nihongo, "@Mod=Name@tp->R", 12, Spaces(4) + nihongo},
-        {latin1, "@Mod=Name@tp->R", 12, Spaces(3) + latin1},
         {resume + "xx", "@Mod=Name@tp->R", 12, kTooLong},
+        {resume, "@Mod=Name:2-3@tp", 12, "\xC3\xA9s"},
         {nihongo, "[%O]:2-3", 12, "\xE6\x9C\xAC\xE8\xAA\x9E"},
         {nihongo, "[%N]:3-", 12, "\xE8\xAA\x9E.txt"},
-        {nihongo, "@Mod=Name:2-3@tp", 12, "\xE6\x9C\xAC\xE8\xAA\x9E"},
         {"\xF0\x9F\x98\x80\xF0\x9F\x98\x81.x", "[%O]:2-2", 12, "\xF0\x9F\x98\x81"},
+#ifdef _WIN32
+        // A name outside the code page, with no short name on disk: a file error.
+        {nihongo, "@Mod=Name@tp->R", 12, ""},
+#else
+        // Linux hands names to narrow plug-ins as they are.
+        {nihongo, "@Mod=Name@tp->R", 12, Spaces(4) + nihongo},
+        {nihongo, "@Mod=Name:2-3@tp", 12, "\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {latin1, "@Mod=Name@tp->R", 12, Spaces(3) + latin1},
         {latin1, "[%O]:4-4", 12, "\xE9"},
         {latin1, "[%N]:2-5", 12, "af\xE9."},
+#endif
     };
     for (const Case& c : cases) {
         Entry entry;
