@@ -22,6 +22,7 @@ bool TWdxInfo::Load(const std::string& pluginName, const std::string& libraryPat
     PluginName = pluginName;
     LibraryPath = libraryPath;
     FieldsRead = false;
+    ForgetValueProcs();
     if (!Module) return false;
     SetDefaultParamsProc = reinterpret_cast<wdx::ContentSetDefaultParamsFn>(
         plat::LibSymbol(Module, "ContentSetDefaultParams"));
@@ -39,7 +40,7 @@ void TWdxInfo::ReadFields() {
         if (Module) plat::FreeLib(Module);
         Module = nullptr;
         SetDefaultParamsProc = nullptr;
-        GetValueProc = nullptr;
+        ForgetValueProcs();
         FieldNames.assign(1, std::string());
         return;
     }
@@ -91,6 +92,12 @@ const StringList& TWdxInfo::UnitList(int fieldIndex) const {
     return UnitLists[size_t(fieldIndex)];
 }
 
+void TWdxInfo::ForgetValueProcs() {
+    GetValueProc = nullptr;
+    GetValueWProc = nullptr;
+    ValueProcsLooked = false;
+}
+
 bool TWdxInfo::NarrowName(const std::string& fileName, std::string& out) {
     if (plat::Utf8ToAnsi(fileName, out)) return true;
     // As the host does: a name outside the code page reaches the plug-in by its
@@ -103,9 +110,15 @@ std::string TWdxInfo::GetFieldValue(const std::string& fileName, const std::stri
                                     const std::string* unitName, bool isDirectory) {
     const int field = FindField(fieldName);
     const int unit = (!unitName || *unitName == "0") ? 0 : FindUnit(*unitName, field);
-    GetValueProc = reinterpret_cast<wdx::ContentGetValueFn>(plat::LibSymbol(Module, "ContentGetValue"));
-    GetValueWProc =
-        reinterpret_cast<wdx::ContentGetValueWFn>(plat::LibSymbol(Module, "ContentGetValueW"));
+    // Looked up once per loaded library: a failed lookup is costly, and most plug-ins
+    // lack one of the two.
+    if (!ValueProcsLooked) {
+        GetValueProc =
+            reinterpret_cast<wdx::ContentGetValueFn>(plat::LibSymbol(Module, "ContentGetValue"));
+        GetValueWProc =
+            reinterpret_cast<wdx::ContentGetValueWFn>(plat::LibSymbol(Module, "ContentGetValueW"));
+        ValueProcsLooked = Module != nullptr;
+    }
     if (!GetValueProc && !GetValueWProc) return " ";
     std::string name = fileName;
     if (isDirectory && !name.empty()) name.pop_back();
@@ -142,6 +155,7 @@ void TWdxInfo::Unload(bool callUnloadingHook) {
     if (hook && callUnloadingHook) hook();
     plat::FreeLib(Module);
     Module = nullptr;
+    ForgetValueProcs();
 }
 
 void SetDefaultIniName(wdx::ContentDefaultParamStruct& params, const std::string& path) {

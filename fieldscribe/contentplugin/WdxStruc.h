@@ -48,6 +48,8 @@ public:
     StringList FieldNames;
 
 private:
+    void ForgetValueProcs();
+    bool ValueProcsLooked = false;
     // The file name as the plug-in's narrow entry point takes it: the ANSI code page
     // on Windows (the short 8.3 path when the name has no form there), the name itself
     // on Linux. False when the name cannot be given.
