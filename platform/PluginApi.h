@@ -87,6 +87,9 @@ constexpr int ft_multiplechoice = 7;
 constexpr int ft_string = 8;
 constexpr int ft_fulltext = 9;
 constexpr int ft_datetime = 10;
+// UTF-16 texts, from ContentGetValueW only.
+constexpr int ft_stringw = 11;
+constexpr int ft_fulltextw = 12;
 constexpr int ft_delayed = 0;
 constexpr int ft_nosuchfield = -1;
 constexpr int ft_fileerror = -2;
@@ -127,6 +130,10 @@ using ContentGetSupportedFieldFn = int(FS_STDCALL*)(int FieldIndex, char* FieldN
                                                     int maxlen);
 using ContentGetValueFn = int(FS_STDCALL*)(char* FileName, int FieldIndex, int UnitIndex,
                                            void* FieldValue, int maxlen, int flags);
+// The wide form: the name in UTF-16 (16-bit characters on every platform, Windows'
+// WCHAR); `maxlen` counts bytes of the value buffer.
+using ContentGetValueWFn = int(FS_STDCALL*)(char16_t* FileName, int FieldIndex, int UnitIndex,
+                                            void* FieldValue, int maxlen, int flags);
 using ContentPluginUnloadingFn = void(FS_STDCALL*)();
 
 }  // namespace wdx

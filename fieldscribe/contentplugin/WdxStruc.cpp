@@ -1,5 +1,8 @@
 #include "WdxStruc.h"
 
+#include "TextCodec.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,7 @@ bool TWdxInfo::Load(const std::string& pluginName, const std::string& libraryPat
     PluginName = pluginName;
     LibraryPath = libraryPath;
     FieldsRead = false;
+    ForgetValueProcs();
     if (!Module) return false;
     SetDefaultParamsProc = reinterpret_cast<wdx::ContentSetDefaultParamsFn>(
         plat::LibSymbol(Module, "ContentSetDefaultParams"));
@@ -36,7 +40,7 @@ void TWdxInfo::ReadFields() {
         if (Module) plat::FreeLib(Module);
         Module = nullptr;
         SetDefaultParamsProc = nullptr;
-        GetValueProc = nullptr;
+        ForgetValueProcs();
         FieldNames.assign(1, std::string());
         return;
     }
@@ -57,10 +61,10 @@ void TWdxInfo::ReadFields() {
         // The units buffer of a multiple-choice field lists its choices, not units.
         if (type == wdx::ft_multiplechoice) units[0] = '\0';
         if (units[0] != '\0') {
-            SplitText('|', ReplaceAll(units, " ", "_"), list);
+            SplitText('|', ReplaceAll(plat::AnsiToUtf8(units), " ", "_"), list);
             for (std::string& u : list) u = ReplaceAll(u, "_", " ");
         }
-        FieldNames.emplace_back(name);
+        FieldNames.push_back(plat::AnsiToUtf8(name));
     }
     FieldsRead = true;
 }
@@ -88,20 +92,60 @@ const StringList& TWdxInfo::UnitList(int fieldIndex) const {
     return UnitLists[size_t(fieldIndex)];
 }
 
+void TWdxInfo::ForgetValueProcs() {
+    GetValueProc = nullptr;
+    GetValueWProc = nullptr;
+    ValueProcsLooked = false;
+}
+
+bool TWdxInfo::NarrowName(const std::string& fileName, std::string& out) {
+    if (plat::Utf8ToAnsi(fileName, out)) return true;
+    // As the host does: a name outside the code page reaches the plug-in by its
+    // short form, when the volume keeps one.
+    const std::string shortName = plat::ShortPathName(fileName);
+    return !shortName.empty() && plat::Utf8ToAnsi(shortName, out);
+}
+
 std::string TWdxInfo::GetFieldValue(const std::string& fileName, const std::string& fieldName,
                                     const std::string* unitName, bool isDirectory) {
     const int field = FindField(fieldName);
     const int unit = (!unitName || *unitName == "0") ? 0 : FindUnit(*unitName, field);
-    GetValueProc = reinterpret_cast<wdx::ContentGetValueFn>(plat::LibSymbol(Module, "ContentGetValue"));
-    if (!GetValueProc) return " ";
-    // One spare byte beyond what the plug-in may fill, so the text always ends.
-    char buffer[kValueBufferSize + 8];
-    std::memset(buffer, 0, sizeof buffer);
+    // Looked up once per loaded library: a failed lookup is costly, and most plug-ins
+    // lack one of the two.
+    if (!ValueProcsLooked) {
+        GetValueProc =
+            reinterpret_cast<wdx::ContentGetValueFn>(plat::LibSymbol(Module, "ContentGetValue"));
+        GetValueWProc =
+            reinterpret_cast<wdx::ContentGetValueWFn>(plat::LibSymbol(Module, "ContentGetValueW"));
+        ValueProcsLooked = Module != nullptr;
+    }
+    if (!GetValueProc && !GetValueWProc) return " ";
     std::string name = fileName;
     if (isDirectory && !name.empty()) name.pop_back();
-    int type = GetValueProc(&name[0], field, unit, buffer, kValueBufferSize - 1, 0);
-    buffer[kValueBufferSize] = '\0';
-    return FormatFieldValue(type, buffer, kValueBufferSize);
+    // Value buffer of 16-bit units, so a wide text is aligned; two spare units beyond
+    // what the plug-in may fill, so any text always ends.
+    char16_t buffer[kValueBufferSize / 2 + 4] = {};
+    char* bytes = reinterpret_cast<char*>(buffer);
+    const int maxlen = kValueBufferSize - 1;
+    // Plug-ins may write into the name they are given; each gets a private copy with at
+    // least the room the host gives (260 characters).
+    constexpr size_t kNameRoom = 260;
+    int type;
+    // The wide entry point when there is one, as the host prefers it. A Linux name that
+    // is not UTF-8 has no UTF-16 form: it goes through the narrow one as it is.
+    if (GetValueWProc && (!GetValueProc || plat::IsValidUtf8(name))) {
+        std::u16string wide = plat::Utf8ToUtf16(name);
+        wide.resize(std::max(kNameRoom, wide.size() + 1), u'\0');
+        type = GetValueWProc(&wide[0], field, unit, bytes, maxlen, 0);
+    } else {
+        std::string narrow;
+        if (!NarrowName(name, narrow)) return FormatFieldValue(wdx::ft_fileerror, bytes, 0);
+        narrow.resize(std::max(kNameRoom, narrow.size() + 1), '\0');
+        type = GetValueProc(&narrow[0], field, unit, bytes, maxlen, 0);
+    }
+    bytes[kValueBufferSize] = '\0';
+    bytes[kValueBufferSize + 1] = '\0';
+    return FormatFieldValue(type, bytes, kValueBufferSize);
 }
 
 void TWdxInfo::Unload(bool callUnloadingHook) {
@@ -111,6 +155,15 @@ void TWdxInfo::Unload(bool callUnloadingHook) {
     if (hook && callUnloadingHook) hook();
     plat::FreeLib(Module);
     Module = nullptr;
+    ForgetValueProcs();
+}
+
+void SetDefaultIniName(wdx::ContentDefaultParamStruct& params, const std::string& path) {
+    std::string ansi;
+    plat::Utf8ToAnsi(path, ansi);
+    const std::string cut = CutBytes(ansi, sizeof params.DefaultIniName - 1);
+    std::memset(params.DefaultIniName, 0, sizeof params.DefaultIniName);
+    std::memcpy(params.DefaultIniName, cut.data(), cut.size());
 }
 
 namespace {
@@ -169,7 +222,20 @@ std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize
         case wdx::ft_multiplechoice:
         case wdx::ft_string:
         case wdx::ft_fulltext:
-            return std::string(buffer, strnlen(buffer, bufferSize));
+            return plat::AnsiToUtf8(std::string_view(buffer, strnlen(buffer, bufferSize)));
+        case wdx::ft_stringw:
+        case wdx::ft_fulltextw: {
+            std::u16string wide;
+            for (size_t i = 0; i + 1 < bufferSize; i += 2) {
+                const char16_t unit = ReadAt<char16_t>(buffer, i);
+                if (unit == 0) break;
+                // Some plug-ins hand on the byte order mark of a UTF-16 tag: it is no
+                // part of the value, and in a listing line it would be stray bytes.
+                if (wide.empty() && unit == 0xFEFF && i == 0) continue;
+                wide += unit;
+            }
+            return plat::Utf16ToUtf8(wide);
+        }
         case wdx::ft_numeric_32:
             return std::to_string(ReadAt<int32_t>(buffer));
         case wdx::ft_numeric_64:

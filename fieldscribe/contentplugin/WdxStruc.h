@@ -38,6 +38,7 @@ public:
     wdx::ContentSetDefaultParamsFn SetDefaultParamsProc = nullptr;
     wdx::ContentGetSupportedFieldFn GetSupportedFieldProc = nullptr;
     wdx::ContentGetValueFn GetValueProc = nullptr;
+    wdx::ContentGetValueWFn GetValueWProc = nullptr;
     int LastField = -1;
     bool FieldsRead = false;
     bool Loaded = false;
@@ -47,11 +48,22 @@ public:
     StringList FieldNames;
 
 private:
+    void ForgetValueProcs();
+    bool ValueProcsLooked = false;
+    // The file name as the plug-in's narrow entry point takes it: the ANSI code page
+    // on Windows (the short 8.3 path when the name has no form there), the name itself
+    // on Linux. False when the name cannot be given.
+    static bool NarrowName(const std::string& fileName, std::string& out);
     static int LastMatch(const StringList& list, const std::string& name);
 };
 
-// The text of a value buffer for a value type code.
+// The text of a value buffer for a value type code, in UTF-8: narrow texts come in
+// the ANSI code page (on Linux as they are), the wide types 11 and 12 in UTF-16.
 std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize);
+
+// Puts a settings path into the plug-ins' default parameters: in the ANSI code page,
+// cut to the record's fixed room without splitting a character.
+void SetDefaultIniName(wdx::ContentDefaultParamStruct& params, const std::string& path);
 // General format of a floating value: 15 significant digits at most, the locale's
 // decimal separator, fixed notation unless the number is too large or too small.
 std::string FormatFloat(double v, char decimalSeparator);

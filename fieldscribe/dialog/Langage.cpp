@@ -15,11 +15,13 @@ void TMonLangage::ListLanguages(StringList& list) const {
 }
 
 void TMonLangage::LoadLanguage(const std::string& fileName) {
-    const std::string file = folder_ + fileName;
+    // Language files travel between systems: UTF-8 (with or without a byte order
+    // mark) is recognised, anything else is in the ANSI code page.
+    const profile::Document file(folder_ + fileName, profile::Document::NoMark::Utf8IfValid);
     auto read = [&](std::string& slot, const char* section, const std::string& key,
                     size_t capacity) {
         slot.clear();
-        slot = Cut(profile::ReadString(file, section, key, ""), capacity);
+        slot = Cut(file.ReadString(section, key, ""), capacity);
     };
     auto numbered = [](const char* prefix, int n) { return prefix + std::to_string(n); };
 

@@ -38,6 +38,7 @@ void TPagesDlg::ListBox2Click() {
 void TPagesDlg::Button14Click() {
     Guard([&] {
         ClearEditor();
+        Edit13.Text = TrimBlanks(Edit13.Text);
         if (Edit13.Text.empty()) {
             Warn("Select a column to import...");
             return;

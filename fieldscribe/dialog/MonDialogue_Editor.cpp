@@ -140,6 +140,8 @@ bool TPagesDlg::TransferEditor() {
 }
 
 bool TPagesDlg::SaveEditedScheme() {
+    // Blanks around a name would not survive the scheme file: they go before saving.
+    Edit1.Text = TrimBlanks(Edit1.Text);
     if (Edit1.Text.empty()) {
         plat::ShowMessage("Give a name to the Scheme first!", "Error",
                           plat::MsgOk | plat::MsgIconError);

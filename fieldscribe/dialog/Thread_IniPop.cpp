@@ -60,8 +60,7 @@ void IniPop::BuildMenu() {
     params.size = sizeof params;
     params.PluginInterfaceVersionLow = 40;
     params.PluginInterfaceVersionHi = 1;
-    const std::string ini = Cut(contPlugPath_, sizeof params.DefaultIniName - 1);
-    std::memcpy(params.DefaultIniName, ini.data(), ini.size());
+    SetDefaultIniName(params, contPlugPath_);
 
     // Every plug-in is loaded first, then the menu is built, then they all go again.
     std::vector<std::unique_ptr<TWdxInfo>> plugins;
@@ -106,9 +105,13 @@ std::string IniPop::LanguageFileOf(const std::string& pluginPath) {
 TMenuItem IniPop::BuildPluginEntry(const std::string& pluginName, const TWdxInfo& wdx,
                                    const std::string& languageFile, const std::string& section) {
     // An empty translation would leave an entry without a caption: the name stays.
+    // A plug-in's language file is UTF-8 when it says so or is valid UTF-8, else in the
+    // ANSI code page; one read serves every field.
+    const profile::Document lng(section.empty() ? std::string() : languageFile,
+                                profile::Document::NoMark::Utf8IfValid);
     auto caption = [&](const std::string& name) {
         if (section.empty()) return name;
-        const std::string translated = profile::ReadString(languageFile, section, name, "");
+        const std::string translated = lng.ReadString(section, name, "");
         return translated.empty() ? name : translated;
     };
     TMenuItem plugin;

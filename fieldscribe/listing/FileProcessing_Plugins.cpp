@@ -62,8 +62,7 @@ PluginTable TFileProcess::LoadRunPlugins() {
     g_contentDefaults.size = sizeof g_contentDefaults;
     g_contentDefaults.PluginInterfaceVersionLow = 40;
     g_contentDefaults.PluginInterfaceVersionHi = 1;
-    const std::string ini = Cut(ContPlugPath, sizeof g_contentDefaults.DefaultIniName - 1);
-    std::memcpy(g_contentDefaults.DefaultIniName, ini.data(), ini.size());
+    SetDefaultIniName(g_contentDefaults, ContPlugPath);
 
     for (size_t k = 0; k < names.size() && k < paths.size(); ++k) {
         const std::string catalogueName = UpperAscii(names[k]);

@@ -26,11 +26,6 @@ const std::string* FilePartTemplate(const TSchema& s, char letter) {
     }
 }
 
-void AppendCut(std::string& line, const std::string& text, size_t capacity) {
-    if (line.size() >= capacity) return;
-    line.append(text, 0, capacity - line.size());
-}
-
 }  // namespace
 
 bool TFileProcess::PassesExtensionFilter() const {

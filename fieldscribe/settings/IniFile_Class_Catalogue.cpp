@@ -67,10 +67,11 @@ int TMyIni::CountPlugins() const {
 }
 
 void TMyIni::ReadPluginList(StringList& names, StringList& paths) const {
-    names = profile::ReadSectionKeys(FileName, kPluginList);
+    const profile::Document doc(FileName);
+    names = doc.ReadSectionKeys(kPluginList);
     SortIgnoringCase(names);
     for (const std::string& name : names)
-        paths.push_back(ExpandEnvPath(profile::ReadString(FileName, kPluginList, name, "")));
+        paths.push_back(ExpandEnvPath(doc.ReadString(kPluginList, name, "")));
 }
 
 void TMyIni::SearchFolder(const std::string& folder, const std::string& mask, StringList& names,

@@ -31,12 +31,13 @@ void BuildToken(const std::string& reference, std::string& tok) {
 
 void TC_Custom::LoadColumnSets(const std::string& path) {
     for (StringList& list : Contents) list.clear();
-    Titles = SplitKeepingBlanks('|', profile::ReadString(path, kCustomFields, "Titles", ""));
+    const profile::Document doc(path);
+    Titles = SplitKeepingBlanks('|', doc.ReadString(kCustomFields, "Titles", ""));
     // Only the first column sets have room; further titles are listed without columns.
     const size_t sets = std::min(Titles.size(), kMaxColumnSets);
     for (size_t i = 0; i < sets; ++i) {
-        const std::string c = profile::ReadString(path, kCustomFields,
-                                                  "Contents" + std::to_string(i + 1), "");
+        const std::string c =
+            doc.ReadString(kCustomFields, "Contents" + std::to_string(i + 1), "");
         Contents[i] = SplitKeepingBlanks('@', ReplaceAll(c, "\\n", "@", true));
     }
 }

@@ -75,12 +75,13 @@ void TSchema::ClearScheme() {
     DoNotWriteEmpty = 1;
 }
 
+// One read of the scheme file for the whole scheme.
 void TSchema::LoadScheme(const std::string& name) {
-    const std::string& f = FileName;
+    const profile::Document doc(FileName);
     auto text = [&](const char* key, size_t capacity) {
-        return Cut(profile::ReadString(f, name, key, ""), capacity);
+        return Cut(doc.ReadString(name, key, ""), capacity);
     };
-    auto flag = [&](const char* key) { return AsFlag(profile::ReadInteger(f, name, key, 0)); };
+    auto flag = [&](const char* key) { return AsFlag(doc.ReadInteger(name, key, 0)); };
 
     Use.clear();
     Extension.clear();
@@ -119,7 +120,7 @@ void TSchema::LoadScheme(const std::string& name) {
         field->clear();
         for (const std::string& item : SplitText('|', keyList)) {
             if (field->size() >= kText) break;
-            *field += Cut(profile::ReadString(f, name, item, ""), kText - field->size());
+            *field += Cut(doc.ReadString(name, item, ""), kText - field->size());
         }
     }
 
@@ -131,29 +132,28 @@ void TSchema::LoadScheme(const std::string& name) {
     DoNotWriteEmpty = flag("DoNotWriteEmpty");
     SaveErrorLog = flag("SaveErrorLog");
     StrReplace = flag("StrReplace");
-    MaxRight = profile::ReadInteger(f, name, "MaxRight", 12);
-    CounterLength = profile::ReadInteger(f, name, "CounterLength", 0);
-    IntervalNbr = profile::ReadInteger(f, name, "IntervalNbr", 0);
-    CounterPos = profile::ReadInteger(f, name, "CounterPos", 0);
+    MaxRight = doc.ReadInteger(name, "MaxRight", 12);
+    CounterLength = doc.ReadInteger(name, "CounterLength", 0);
+    IntervalNbr = doc.ReadInteger(name, "IntervalNbr", 0);
+    CounterPos = doc.ReadInteger(name, "CounterPos", 0);
     StrReplaceValue = text("StrReplaceValue", kShort);
-    RecursionDepth = profile::ReadInteger(f, name, "RecursionDepth", 1);
+    RecursionDepth = doc.ReadInteger(name, "RecursionDepth", 1);
 
     Extended = extended ? 1 : 0;
 }
 
 // The writer's key spellings differ from the reader's in six places; the INI layer
 // matches names ignoring case, and an existing key keeps the spelling it has.
+// The whole scheme is one write of the file.
 void TSchema::WriteScheme(const std::string& name) {
-    const std::string& f = FileName;
+    profile::Document doc(FileName);
     auto text = [&](const char* key, const std::string& value) {
-        profile::WriteString(f, name, key, value);
+        doc.WriteString(name, key, value);
     };
     auto flag = [&](const char* key, uint8_t value) {
-        profile::WriteString(f, name, key, value != 0 ? "1" : "0");
+        doc.WriteString(name, key, value != 0 ? "1" : "0");
     };
-    auto integer = [&](const char* key, int32_t value) {
-        profile::WriteInteger(f, name, key, value);
-    };
+    auto integer = [&](const char* key, int32_t value) { doc.WriteInteger(name, key, value); };
     text("use", Use);
     text("Extension", Extension);
     text("Divider", Divider);
@@ -178,14 +178,16 @@ void TSchema::WriteScheme(const std::string& name) {
     integer("RecursionDepth", RecursionDepth);
     text("strReplaceValue", StrReplaceValue);
     flag("strReplace", StrReplace);
+    doc.Save();
 }
 
 // Reading drops one pair of enclosing quotes; quoting again keeps blanks at either
 // end of a value and keeps values that are themselves quoted intact.
 void TSchema::CopySchemeSection(const std::string& source, const std::string& target) {
-    const std::string& f = FileName;
-    for (const std::string& key : profile::ReadSectionKeys(f, source))
-        profile::WriteString(f, target, key, "\"" + profile::ReadString(f, source, key, "") + "\"");
+    profile::Document doc(FileName);
+    for (const std::string& key : doc.ReadSectionKeys(source))
+        doc.WriteString(target, key, "\"" + doc.ReadString(source, key, "") + "\"");
+    doc.Save();
 }
 
 void TSchema::DeleteScheme(const std::string& name) { profile::EraseSection(FileName, name); }
@@ -197,16 +199,18 @@ void TSchema::ListSchemes(StringList& list) const {
 }
 
 void TSchema::ListComments(StringList& list) const {
-    for (const std::string& section : profile::ReadSections(FileName)) {
+    const profile::Document doc(FileName);
+    for (const std::string& section : doc.ReadSections()) {
         if (section == kRunTemp) continue;
-        list.push_back(section + "=" + profile::ReadString(FileName, section, "DisplayComment", ""));
+        list.push_back(section + "=" + doc.ReadString(section, "DisplayComment", ""));
     }
 }
 
 void TSchema::ListSchemeExtensions(StringList& names, StringList& extensions) const {
-    names = profile::ReadSections(FileName);
+    const profile::Document doc(FileName);
+    names = doc.ReadSections();
     for (const std::string& section : names)
-        extensions.push_back(profile::ReadString(FileName, section, "Extension", ""));
+        extensions.push_back(doc.ReadString(section, "Extension", ""));
 }
 
 bool TSchema::SchemeExists(const std::string& name) const {

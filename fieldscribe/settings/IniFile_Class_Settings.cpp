@@ -12,17 +12,17 @@ constexpr size_t kPathCapacity = 259;
 constexpr size_t kWdxLngCapacity = 4;
 constexpr size_t kSchemeFileCapacity = 260;
 
-bool ReadFlag(const std::string& file, const char* key, bool def) {
-    return profile::ReadInteger(file, kMain, key, def ? 1 : 0) != 0;
+bool ReadFlag(const profile::Document& doc, const char* key, bool def) {
+    return doc.ReadInteger(kMain, key, def ? 1 : 0) != 0;
 }
 
-std::string ReadText(const std::string& file, const char* key, const std::string& def,
+std::string ReadText(const profile::Document& doc, const char* key, const std::string& def,
                      size_t capacity) {
-    return Cut(profile::ReadString(file, kMain, key, def), capacity);
+    return Cut(doc.ReadString(kMain, key, def), capacity);
 }
 
-void WriteFlag(const std::string& file, const char* key, bool value) {
-    profile::WriteString(file, kMain, key, value ? "1" : "0");
+void WriteFlag(profile::Document& doc, const char* key, bool value) {
+    doc.WriteString(kMain, key, value ? "1" : "0");
 }
 
 const char kSettingsName[] = "Fieldscribe.ini";
@@ -55,7 +55,7 @@ void TMyIni::ReadSettings() {
     Language.clear();
     Wdx_lng.clear();
 
-    const std::string& f = FileName;
+    const profile::Document f(FileName);
     RememberLast = ReadFlag(f, "RememberLast", true);
     CheckBeforeSave = ReadFlag(f, "CheckBeforeSave", true);
     Run = ReadFlag(f, "Run", false);
@@ -76,11 +76,11 @@ void TMyIni::ReadSettings() {
 // SchemeFile, UnloadingFile, Wdx_lng and DisableEditBoxCompletly are kept by hand
 // in the file and are never written back.
 void TMyIni::WriteSettings() {
-    const std::string& f = FileName;
-    profile::WriteString(f, kMain, "LastScheme", LastScheme);
-    profile::WriteString(f, kMain, "Language", Language);
-    profile::WriteString(f, kMain, "WdxFolder", WdxFolder);
-    profile::WriteString(f, kMain, "TCIni", TCIni);
+    profile::Document f(FileName);
+    f.WriteString(kMain, "LastScheme", LastScheme);
+    f.WriteString(kMain, "Language", Language);
+    f.WriteString(kMain, "WdxFolder", WdxFolder);
+    f.WriteString(kMain, "TCIni", TCIni);
     WriteFlag(f, "KnownPlugin", KnownPlugin);
     WriteFlag(f, "AssocSchemExt", AssocSchemExt);
     WriteFlag(f, "CheckBeforeSave", CheckBeforeSave);
@@ -88,6 +88,7 @@ void TMyIni::WriteSettings() {
     WriteFlag(f, "VerifyWdx", VerifyWdx);
     WriteFlag(f, "Run", Run);
     WriteFlag(f, "MaskEditBox", MaskEditBox);
+    f.Save();
 }
 
 std::string TMyIni::GetSchemeFile() const { return SchemeFile.empty() ? "-1" : SchemeFile; }

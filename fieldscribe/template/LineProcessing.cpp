@@ -15,8 +15,7 @@ constexpr std::string_view kIfEmptyMark = "/IFE/";
 
 // Appending to a full result adds only what still fits.
 void AppendResult(std::string& result, const std::string& piece) {
-    if (result.size() < TOneLine::kResultCapacity)
-        result.append(piece, 0, TOneLine::kResultCapacity - result.size());
+    AppendCut(result, piece, TOneLine::kResultCapacity);
 }
 
 // One plug-in item taken apart. The unit "0" stands for "no unit".
@@ -128,7 +127,7 @@ std::string TOneLine::ApplyRange(const std::string& range) const {
     if (parts.size() > 1 && !parts[1].empty())
         end = bound(parts[1]);
     else if (range.find('-') != std::string::npos)
-        end = int64_t(Value.size());  // '3-': to the end, measured before trimming
+        end = int64_t(Utf8Length(Value));  // '3-': to the end, measured before trimming
     const int64_t count = start != 0 ? end - start + 1 : end;
     if (count <= 0) return std::string();
 
@@ -136,10 +135,12 @@ std::string TOneLine::ApplyRange(const std::string& range) const {
     size_t last = Value.size();
     while (first < last && static_cast<unsigned char>(Value[first]) <= 32) ++first;
     while (last > first && static_cast<unsigned char>(Value[last - 1]) <= 32) --last;
-    const int64_t available = int64_t(last - first);
+    // Positions count characters, so a range never splits one.
+    const std::string_view trimmed = std::string_view(Value).substr(first, last - first);
+    const int64_t available = int64_t(Utf8Length(trimmed));
     const int64_t from = start < 1 ? 0 : start - 1;
     if (from >= available) return std::string();
-    return Value.substr(first + size_t(from), size_t(std::min(count, available - from)));
+    return Utf8Substr(trimmed, size_t(from), size_t(std::min(count, available - from)));
 }
 
 std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table,

@@ -50,16 +50,11 @@ std::string AlignRight(const std::string& value, int32_t maxRight) {
     if (maxRight == 0) width = 12;
     if (maxRight > 50 || maxRight < 0) width = 50;
     if (value.empty()) return std::string();
-    if (value.size() >= size_t(width)) return kTooLong;
-    std::string text(size_t(width) - 1 - value.size(), ' ');
+    const size_t length = Utf8Length(value);
+    if (length >= size_t(width)) return kTooLong;
+    std::string text(size_t(width) - 1 - length, ' ');
     text += value;
     return text;
-}
-
-// Appends as much of `piece` as still fits below `capacity`: every fixed capacity
-// is a cut, never an overflow.
-void AppendCut(std::string& out, std::string_view piece, size_t capacity) {
-    if (out.size() < capacity) out.append(piece.substr(0, capacity - out.size()));
 }
 
 // The first character after the last `delim`, or 0.
@@ -85,7 +80,8 @@ std::string WalkCodes(const std::string& text, Expand expand) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '%') {
-            if (out.size() < capacity) out.push_back(c);
+            // Bytes of a character travel one by one; the cut below keeps it whole.
+            if (out.size() < 4 * capacity) out.push_back(c);
             continue;
         }
         if (++i == text.size()) break;
@@ -97,6 +93,7 @@ std::string WalkCodes(const std::string& text, Expand expand) {
             default: AppendCut(out, expand(text[i]), capacity); break;
         }
     }
+    CutInPlace(out, capacity);
     return out;
 }
 

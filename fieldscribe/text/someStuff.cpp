@@ -1,6 +1,7 @@
 #include "someStuff.h"
 
 #include "Platform.h"
+#include "TextCodec.h"
 
 namespace fs {
 
@@ -10,6 +11,43 @@ inline bool IsSeparatorByte(unsigned char c, bool blanksSeparate) {
     return c >= 1 && c <= 32 && (blanksSeparate || c != 32);
 }
 }  // namespace
+
+size_t Utf8Length(std::string_view s) { return plat::Utf8Length(s); }
+
+size_t Utf8Offset(std::string_view s, size_t n) { return plat::Utf8Prefix(s, n); }
+
+std::string CutBytes(std::string_view s, size_t n) {
+    size_t i = 0;
+    while (i < s.size()) {
+        const size_t step = plat::Utf8Prefix(s.substr(i), 1);
+        if (i + step > n) break;
+        i += step;
+    }
+    return std::string(s.substr(0, i));
+}
+
+void AppendCut(std::string& out, std::string_view piece, size_t capacity) {
+    if (out.size() + piece.size() <= capacity) {  // bytes bound characters
+        out.append(piece);
+        return;
+    }
+    const size_t used = Utf8Length(out);
+    if (used >= capacity) return;
+    out.append(piece.substr(0, Utf8Offset(piece, capacity - used)));
+}
+
+std::string Utf8Substr(std::string_view s, size_t from, size_t count) {
+    const size_t begin = Utf8Offset(s, from);
+    const std::string_view rest = s.substr(begin);
+    return std::string(rest.substr(0, Utf8Offset(rest, count)));
+}
+
+std::string TrimBlanks(const std::string& s) {
+    size_t b = 0, e = s.size();
+    while (b < e && (s[b] == ' ' || s[b] == '\t')) ++b;
+    while (e > b && (s[e - 1] == ' ' || s[e - 1] == '\t')) --e;
+    return s.substr(b, e - b);
+}
 
 std::string UpperAscii(std::string s) {
     for (char& c : s) c = FoldAscii(c);

@@ -2,17 +2,39 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace fs {
 
 using StringList = std::vector<std::string>;
 
-// Cuts a text to at most n characters: every fixed capacity is one of these cuts.
-inline std::string Cut(const std::string& s, size_t n) { return s.size() > n ? s.substr(0, n) : s; }
-inline void CutInPlace(std::string& s, size_t n) {
-    if (s.size() > n) s.resize(n);
+// Texts are UTF-8. A character is a well-formed UTF-8 sequence; a byte that starts
+// none (a Latin-1 name on Linux, a cut sequence) is a character of its own and is
+// passed through unchanged. Every fixed capacity counts these characters.
+
+// Number of characters.
+size_t Utf8Length(std::string_view s);
+// Byte offset of character n (the size when the text has n characters or fewer).
+size_t Utf8Offset(std::string_view s, size_t n);
+
+// Cuts a text to at most n characters, never inside one: every fixed capacity is one
+// of these cuts. A text of at most n bytes is never looked at.
+inline std::string Cut(const std::string& s, size_t n) {
+    return s.size() > n ? s.substr(0, Utf8Offset(s, n)) : s;
 }
+inline void CutInPlace(std::string& s, size_t n) {
+    if (s.size() > n) s.resize(Utf8Offset(s, n));
+}
+// Cuts to at most n bytes without splitting a character, for a fixed byte buffer.
+std::string CutBytes(std::string_view s, size_t n);
+// Appends as much of `piece` as keeps `out` at or below `capacity` characters.
+void AppendCut(std::string& out, std::string_view piece, size_t capacity);
+// Characters [from, from + count) by character positions; past the end gives less.
+std::string Utf8Substr(std::string_view s, size_t from, size_t count);
+
+// Drops blanks and tabs at both ends.
+std::string TrimBlanks(const std::string& s);
 
 std::string UpperAscii(std::string s);
 bool SameText(const std::string& a, const std::string& b);  // ASCII case ignored

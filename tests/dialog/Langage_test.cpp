@@ -52,7 +52,7 @@ TEST(ShippedLanguages, EveryFileHasEveryTextWithinItsLength) {
             // The shipped translations name no mail or web address: the keys are there, empty.
             const bool address = k.section == "Translation" && (k.key == "Email" || k.key == "HomePage");
             EXPECT_EQ(value.empty(), address) << k.section << "." << k.key;
-            EXPECT_LE(value.size(), k.capacity) << k.section << "." << k.key;
+            EXPECT_LE(fs::Utf8Length(value), k.capacity) << k.section << "." << k.key;
             wanted[k.section].push_back(k.key);
         }
         for (const auto& [section, names] : wanted)
@@ -231,6 +231,35 @@ TEST_F(ChoosingALanguage, WhichFileTheLoadStepReads) {
         EXPECT_EQ(d.ComboBox1.Items, c.chooser);
         d.Button2Click();
         EXPECT_EQ(Setting("Language"), c.main.empty() ? "English.lng" : "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A language file in UTF-8, with or without a byte order mark, keeps its first
+// section and its accents; a file in the ANSI code page is read as before.
+TEST_F(LanguageFolder, Utf8FilesWithOrWithoutMark) {
+    const std::string body = "[Button]\r\nButton1=\xC3\x9C" "bernehmen\r\n"
+                             "[Translation]\r\nLanguage=Deutsch\r\n";
+    for (const std::string& bytes : {"\xEF\xBB\xBF" + body, body}) {
+        WriteFile(dir_ / "Lng/Deutsch.lng", bytes);
+        TMonLangage lang(Module());
+        lang.LoadLanguage("Deutsch.lng");
+        EXPECT_EQ(lang.Button[1], "\xC3\x9C" "bernehmen");
+        EXPECT_EQ(lang.Language, "Deutsch");
+    }
+}
+
+// The shipped translations are UTF-8: their accents arrive as characters.
+TEST(ShippedLanguages, AccentsArriveAsUtf8) {
+    const TMonLangage french = fstest::ShippedLanguage("French.lng");
+    EXPECT_EQ(french.Language, "Fran\xC3\xA7" "ais");
+    for (const char* file : {"German.lng", "French.lng"}) {
+        std::string bytes;
+        ASSERT_TRUE(plat::ReadWholeFile(Join(fstest::BinDir(), std::string("Lng/") + file), bytes));
+        EXPECT_TRUE(plat::IsValidUtf8(bytes)) << file;
     }
 }
 

@@ -151,3 +151,36 @@ TEST_F(CustomFields, ACancelledFileChooserOrAMissingFileChangesNothing) {
 }
 
 }  // namespace
+
+namespace {
+
+// A column set whose title holds brackets, imported under a name the user left a
+// blank after: the scheme is saved under the trimmed name, once, and reads back
+// with its templates.
+TEST_F(CustomFields, BracketedTitleWithTrailingBlankImportsAsOneScheme) {
+    fstest::WriteFile(TcIni(),
+                      "[CustomFields]\n"
+                      "Titles=Photos [EXIF]\n"
+                      "Contents1=[=testplugin.Name]\\n[=testplugin.Length.chars]\\n[=testplugin.Echo]\n");
+    WriteSettings();
+    WriteSchemes(Section("Names", {{"Use", "c"}}));
+    TPagesDlg& d = Open();
+    d.SelectPage(2);
+    fileAnswer_ = TcIni();
+    d.Button12Click();
+    ASSERT_EQ(d.ListBox2.Items, (StringList{"Photos [EXIF]"}));
+    SelectColumnSet(0);
+    d.Edit13.Text = "Photos [EXIF] ";
+    d.Button14Click();
+
+    EXPECT_EQ(d.ListBox1.SelectedText(), "Photos [EXIF]");
+    EXPECT_EQ(d.Edit4.Text, "%P%N;@Mod=Name@testplugin.wdx");
+    EXPECT_EQ(SchemeKey("Photos [EXIF]", "name"), "@Mod=Length.chars@testplugin.wdx");
+    const std::string file = ReadFile(SchemeFile());
+    size_t heads = 0;
+    for (size_t at = file.find("[Photos"); at != std::string::npos; at = file.find("[Photos", at + 1))
+        ++heads;
+    EXPECT_EQ(heads, 1u) << file;
+}
+
+}  // namespace

@@ -81,6 +81,11 @@ TEST(ProfileRead, SurvivesFilesThatAreNotText) {
     EXPECT_EQ(profile::ReadString(ini, "S", "K", ""), std::string(2047, 'v'));
     EXPECT_EQ(profile::ReadString(ini, "S", "Z", ""), "a");
     EXPECT_EQ(profile::ReadString(dir / "missing.ini", "S", "K", "d"), "d");
+    // The 2047 of a read counts characters and never splits one.
+    std::string wide;
+    for (int i = 0; i < 3000; ++i) wide += "\xE6\x97\xA5";
+    WriteFile(ini, "\xEF\xBB\xBF[S]\nK=" + wide + "\n");
+    EXPECT_EQ(profile::ReadString(ini, "S", "K", ""), wide.substr(0, 3 * 2047));
     EXPECT_TRUE(profile::ReadSections(dir / "missing.ini").empty());
     WriteFile(ini, "");
     EXPECT_TRUE(profile::ReadSectionKeys(ini, "S").empty());
@@ -151,6 +156,140 @@ TEST(ProfileWrite, UnchangedValueLeavesTheFileAlone) {
     EXPECT_THROW(profile::WriteString(ini, "Main", "Run", "1"), profile::WriteError);
     fstest::SetReadOnly(ini, false);
     EXPECT_EQ(fstest::ReadFile(ini), "[Main]\nRun=0\n");
+}
+
+}  // namespace
+
+namespace {
+
+std::string Utf16Le(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes += char(u & 0xFF);
+        bytes += char(u >> 8);
+    }
+    return bytes;
+}
+
+// Each encoding a settings file may come in is read, edited and written back in the
+// same encoding, byte for byte.
+TEST(ProfileEncoding, EditsKeepTheFileEncoding) {
+    struct Case {
+        const char* label;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"UTF-8 with BOM",
+         "\xEF\xBB\xBF[Main]\r\nName=\xE6\x97\xA5\xE6\x9C\xAC\r\n",
+         "\xEF\xBB\xBF[Main]\r\nName=\xE6\x97\xA5\xE6\x9C\xAC\r\nNew=\xE2\x98\x83\r\n"},
+        {"UTF-16 LE with BOM", Utf16Le(u"[Main]\r\nName=\u65E5\u672C\r\n"),
+         Utf16Le(u"[Main]\r\nName=\u65E5\u672C\r\nNew=\u2603\r\n")},
+#ifndef _WIN32
+        // Linux: no mark means UTF-8 as it is.
+        {"plain", "[Main]\nName=\xE6\x97\xA5\xE6\x9C\xAC\n",
+         "[Main]\nName=\xE6\x97\xA5\xE6\x9C\xAC\nNew=\xE2\x98\x83\n"},
+#endif
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string ini = dir / "enc.ini";
+        WriteFile(ini, c.before);
+        EXPECT_EQ(profile::ReadString(ini, "Main", "Name", ""), "\xE6\x97\xA5\xE6\x9C\xAC")
+            << c.label;
+        EXPECT_EQ(profile::ReadSections(ini), (fs::StringList{"Main"})) << c.label;
+        profile::WriteString(ini, "Main", "New", "\xE2\x98\x83");
+        EXPECT_EQ(ReadFile(ini), c.after) << c.label;
+    }
+}
+
+// A file with a byte order mark keeps its first section: a second [Main] is never
+// appended and the user's own settings answer.
+TEST(ProfileEncoding, MarkedFileKeepsItsFirstSection) {
+    TempDir dir;
+    const std::string ini = dir / "bom.ini";
+    WriteFile(ini, "\xEF\xBB\xBF[Main]\nRun=1\n");
+    EXPECT_EQ(profile::ReadInteger(ini, "Main", "Run", 0), 1);
+    profile::WriteString(ini, "Main", "Run", "0");
+    EXPECT_EQ(ReadFile(ini), "\xEF\xBB\xBF[Main]\nRun=0\n");
+}
+
+#ifdef _WIN32
+// A character the ANSI code page cannot hold turns the file into UTF-8 with a byte
+// order mark; a value that fits leaves it in the code page (Wine: 1252).
+TEST(ProfileEncoding, AnsiFileBecomesUtf8WhenACharacterDoesNotFit) {
+    TempDir dir;
+    const std::string ini = dir / "ansi.ini";
+    WriteFile(ini, "[Main]\r\nName=caf\xE9\r\n");
+    EXPECT_EQ(profile::ReadString(ini, "Main", "Name", ""), "caf\xC3\xA9");
+    profile::WriteString(ini, "Main", "Other", "na\xC3\xAFve");
+    EXPECT_EQ(ReadFile(ini), "[Main]\r\nName=caf\xE9\r\nOther=na\xEFve\r\n");
+    profile::WriteString(ini, "Main", "Other", "\xE6\x97\xA5");
+    EXPECT_EQ(ReadFile(ini), "\xEF\xBB\xBF[Main]\r\nName=caf\xC3\xA9\r\nOther=\xE6\x97\xA5\r\n");
+}
+#endif
+
+// What the layer writes it reads back under the same name: a section name runs to
+// the last ']' of its line, and a name with blanks around it is the trimmed name.
+TEST(ProfileNames, WrittenSectionsReadBackUnderTheirNames) {
+    struct Case {
+        std::string written, read;
+    } cases[] = {
+        {"Photos [EXIF]", "Photos [EXIF]"},
+        {"a]b", "a]b"},
+        {"My scheme ", "My scheme"},
+        {"[x]", "[x]"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string ini = dir / "names.ini";
+        profile::WriteString(ini, c.written, "before", "%N");
+        profile::WriteString(ini, c.written, "after", "!");
+        EXPECT_EQ(profile::ReadSections(ini), (fs::StringList{c.read})) << c.written;
+        EXPECT_EQ(profile::ReadString(ini, c.read, "before", ""), "%N") << c.written;
+        EXPECT_EQ(profile::ReadString(ini, c.written, "after", ""), "!") << c.written;
+        EXPECT_EQ(profile::ReadSectionKeys(ini, c.read), (fs::StringList{"before", "after"}));
+    }
+}
+
+// A missing key goes right after the section's last key, ahead of the blank line
+// and the comment that introduce the next section.
+TEST(ProfileWrite, NewKeyStaysAboveTheNextSectionsComment) {
+    TempDir dir;
+    const std::string ini = dir / "c.ini";
+    WriteFile(ini, "[Main]\nRun=0\n\n; schemes follow\n[Other]\nk=v\n");
+    profile::WriteString(ini, "Main", "Language", "English.lng");
+    EXPECT_EQ(ReadFile(ini),
+              "[Main]\nRun=0\nLanguage=English.lng\n\n; schemes follow\n[Other]\nk=v\n");
+    // A section without keys: the key comes right after its head.
+    WriteFile(ini, "[Empty]\n\n; about B\n[B]\n");
+    profile::WriteString(ini, "Empty", "k", "1");
+    EXPECT_EQ(ReadFile(ini), "[Empty]\nk=1\n\n; about B\n[B]\n");
+}
+
+// One document is one read: edits on it reach the disk only when saved, and the next
+// document sees the file as it is then.
+TEST(ProfileDocument, OneReadPerOperation) {
+    TempDir dir;
+    const std::string ini = dir / "d.ini";
+    WriteFile(ini, "[S]\na=1\n");
+    profile::Document doc(ini);
+    WriteFile(ini, "[S]\na=2\n");
+    EXPECT_EQ(doc.ReadString("S", "a", ""), "1");  // as read when the operation began
+    doc.WriteString("S", "b", "x");
+    EXPECT_EQ(ReadFile(ini), "[S]\na=2\n");
+    doc.Save();
+    EXPECT_EQ(ReadFile(ini), "[S]\na=1\nb=x\n");
+    EXPECT_EQ(profile::Document(ini).ReadString("S", "b", ""), "x");
+}
+
+// Language files are UTF-8 when they say so or when they are valid UTF-8.
+TEST(ProfileDocument, LanguageFilesRecogniseUtf8WithoutAMark) {
+    TempDir dir;
+    const std::string lng = dir / "x.lng";
+    WriteFile(lng, "[Button]\nButton1=\xC3\x9C" "bernehmen\n");
+    const profile::Document doc(lng, profile::Document::NoMark::Utf8IfValid);
+    EXPECT_EQ(doc.ReadString("Button", "Button1", ""), "\xC3\x9C" "bernehmen");
+    EXPECT_EQ(doc.Encoding(), plat::TextEncoding::Utf8);
 }
 
 }  // namespace

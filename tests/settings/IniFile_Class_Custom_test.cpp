@@ -123,3 +123,41 @@ TEST_F(ColumnSets, TitlesPastTheTableKeepTheirNamesButNoColumns) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Utf16LeBom(const std::u16string& text) {
+    std::string bytes = "\xFF\xFE";
+    for (char16_t u : text) {
+        bytes += char(u & 0xFF);
+        bytes += char(u >> 8);
+    }
+    return bytes;
+}
+
+// The host writes its settings file in UTF-16 when it needs Unicode, and in UTF-8
+// with a byte order mark on request: the column sets come out the same, in UTF-8.
+TEST(ColumnSetsEncodings, Utf16AndMarkedUtf8SettingsFiles) {
+    const std::u16string text =
+        u"[CustomFields]\r\n"
+        u"Titles=Musik \u00C4|\u5199\u771F\r\n"
+        u"Contents1=[=mp3.Artist]\\n[=mp3.Title]\r\n"
+        u"Contents2=[=exif.\u65E5\u4ED8]\r\n";
+    const std::string utf8 =
+        "[CustomFields]\r\n"
+        "Titles=Musik \xC3\x84|\xE5\x86\x99\xE7\x9C\x9F\r\n"
+        "Contents1=[=mp3.Artist]\\n[=mp3.Title]\r\n"
+        "Contents2=[=exif.\xE6\x97\xA5\xE4\xBB\x98]\r\n";
+    for (const std::string& bytes : {Utf16LeBom(text), "\xEF\xBB\xBF" + utf8}) {
+        TempDir dir;
+        const std::string wincmd = dir / "wincmd.ini";
+        WriteFile(wincmd, bytes);
+        TC_Custom custom;
+        custom.LoadColumnSets(wincmd);
+        EXPECT_EQ(custom.Titles, (StringList{"Musik \xC3\x84", "\xE5\x86\x99\xE7\x9C\x9F"}));
+        EXPECT_EQ(custom.Contents[0], (StringList{"[=mp3.Artist]", "[=mp3.Title]"}));
+        EXPECT_EQ(custom.GetColumnFields(1)[0], "@Mod=\xE6\x97\xA5\xE4\xBB\x98@exif.wdx");
+    }
+}
+
+}  // namespace

@@ -388,3 +388,81 @@ TEST_F(LineTest, Capacities) {
 }
 
 }  // namespace
+
+namespace {
+
+// UTF-8 names: alignment, ranges and capacities count characters, a range never
+// splits one, and bytes that are not UTF-8 (an old Latin-1 name) pass through.
+TEST_F(LineTest, Utf8NamesCountCharacters) {
+    struct Case {
+        std::string fileName;
+        std::string tmpl;
+        int32_t maxRight;
+        std::string expected;
+    };
+    const std::string resume = "r\xC3\xA9sum\xC3\xA9.txt";                   // 10 characters
+    const std::string nihongo = "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E.txt";  // 7 characters
+    [[maybe_unused]] const std::string latin1 = "caf\xE9.txt";  // 8 characters, not UTF-8
+    const Case cases[] = {
+        // résumé fits the ANSI code page, so the narrow plug-in gets it on Windows too.
+        {resume, "@Mod=Name@tp->R", 12, " " + resume},
+        {resume + "xx", "@Mod=Name@tp->R", 12, kTooLong},
+        {resume, "@Mod=Name:2-3@tp", 12, "\xC3\xA9s"},
+        {nihongo, "[%O]:2-3", 12, "\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {nihongo, "[%N]:3-", 12, "\xE8\xAA\x9E.txt"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x81.x", "[%O]:2-2", 12, "\xF0\x9F\x98\x81"},
+#ifdef _WIN32
+        // A name outside the code page, with no short name on disk: a file error.
+        {nihongo, "@Mod=Name@tp->R", 12, ""},
+#else
+        // Linux hands names to narrow plug-ins as they are.
+        {nihongo, "@Mod=Name@tp->R", 12, Spaces(4) + nihongo},
+        {nihongo, "@Mod=Name:2-3@tp", 12, "\xE6\x9C\xAC\xE8\xAA\x9E"},
+        {latin1, "@Mod=Name@tp->R", 12, Spaces(3) + latin1},
+        {latin1, "[%O]:4-4", 12, "\xE9"},
+        {latin1, "[%N]:2-5", 12, "af\xE9."},
+#endif
+    };
+    for (const Case& c : cases) {
+        Entry entry;
+        entry.fileName = c.fileName;
+        entry.maxRight = c.maxRight;
+        EXPECT_EQ(Render(table_, c.tmpl, entry).text, c.expected) << c.fileName << " " << c.tmpl;
+    }
+
+    // The 1024 bound of a rendered template counts characters too.
+    std::string e600;
+    for (int i = 0; i < 600; ++i) e600 += "\xC3\xA9";
+    Entry longName;
+    longName.fileName = e600;
+    std::string e1024;
+    for (int i = 0; i < 1024; ++i) e1024 += "\xC3\xA9";
+    EXPECT_EQ(Render(table_, "%N%N", longName).text, e1024);
+    EXPECT_EQ(Render(table_, "@Mod=%N;%N", longName).text, e1024);
+}
+
+// A plug-in that answers only through ContentGetValueW: the name reaches it in
+// UTF-16 and its wide texts (types 11 and 12) come back as UTF-8.
+TEST(WideContentPlugin, ValuesThroughTheWideEntryPoint) {
+    PluginTable table = MakeTable({{"tw", "testplugin_wide"}});
+    const std::string snowman = "\xE6\x97\xA5\xE6\x9C\xAC \xE2\x98\x83.txt";  // 日本 ☃.txt
+    const std::string emoji = "x\xF0\x9F\x98\x80.txt";
+    struct Case {
+        std::string fileName, tmpl, expected;
+    } cases[] = {
+        {snowman, "@Mod=WName@tw", snowman},
+        {snowman, "@Mod=WText@tw", "text of " + snowman},
+        {snowman, "@Mod=WEcho@tw", kSrc + snowman},
+        {snowman, "@Mod=Units16@tw", "8"},
+        {emoji, "@Mod=Units16@tw", "7"},  // a surrogate pair is two units
+        {emoji, "@Mod=WName:2-2@tw", "\xF0\x9F\x98\x80"},
+        {"plain.txt", "@Mod=WName@tw->R", Spaces(2) + "plain.txt"},
+    };
+    for (const Case& c : cases) {
+        Entry entry;
+        entry.fileName = c.fileName;
+        EXPECT_EQ(Render(table, c.tmpl, entry).text, c.expected) << c.fileName << " " << c.tmpl;
+    }
+}
+
+}  // namespace

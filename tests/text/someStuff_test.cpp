@@ -97,3 +97,47 @@ TEST(Text, ReplaceAndCompareIgnoreAsciiCaseOnly) {
 }
 
 }  // namespace
+
+namespace {
+
+// Capacities count UTF-8 characters; a byte that starts no character (a Latin-1
+// name) is one character and passes through unchanged.
+TEST(Utf8Text, CutsCountCharactersAndNeverSplitOne) {
+    struct Case {
+        std::string text;
+        size_t n;
+        std::string cut;
+    } cases[] = {
+        {"abcdef", 3, "abc"},
+        {"r\xC3\xA9sum\xC3\xA9", 2, "r\xC3\xA9"},
+        {"r\xC3\xA9sum\xC3\xA9", 6, "r\xC3\xA9sum\xC3\xA9"},
+        {"\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 2, "\xE6\x97\xA5\xE6\x9C\xAC"},
+        {"\xF0\x9F\x98\x80\xF0\x9F\x98\x80", 1, "\xF0\x9F\x98\x80"},
+        {"caf\xE9s", 4, "caf\xE9"},           // Latin-1 byte: one character
+        {"\xE6\x97" "abc", 3, "\xE6\x97" "a"},  // cut sequence: two characters
+    };
+    for (const Case& c : cases) EXPECT_EQ(fs::Cut(c.text, c.n), c.cut) << c.text << " " << c.n;
+    EXPECT_EQ(fs::Utf8Length("r\xC3\xA9sum\xC3\xA9.txt"), 10u);
+    EXPECT_EQ(fs::Utf8Length("caf\xE9"), 4u);
+    EXPECT_EQ(fs::Utf8Length("\xF0\x9F\x98\x80x"), 2u);
+    std::string s = "\xE6\x97\xA5\xE6\x9C\xAC";
+    fs::CutInPlace(s, 1);
+    EXPECT_EQ(s, "\xE6\x97\xA5");
+}
+
+TEST(Utf8Text, ByteCutsAppendsAndSubstrings) {
+    // A fixed byte buffer of 4: the third character would not fit whole.
+    EXPECT_EQ(fs::CutBytes("a\xE6\x97\xA5\xE6\x9C\xAC", 4), "a\xE6\x97\xA5");
+    EXPECT_EQ(fs::CutBytes("abc", 10), "abc");
+    std::string out = "\xE6\x97\xA5\xE6\x9C\xAC";
+    fs::AppendCut(out, "\xE8\xAA\x9E\xE8\xAA\x9E", 3);
+    EXPECT_EQ(out, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+    fs::AppendCut(out, "x", 3);
+    EXPECT_EQ(out, "\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E");
+    EXPECT_EQ(fs::Utf8Substr("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 1, 2),
+              "\xE6\x9C\xAC\xE8\xAA\x9E");
+    EXPECT_EQ(fs::Utf8Substr("ab", 1, 5), "b");
+    EXPECT_EQ(fs::TrimBlanks("  My scheme \t"), "My scheme");
+}
+
+}  // namespace

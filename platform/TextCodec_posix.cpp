@@ -1,0 +1,17 @@
+// Linux has no ANSI code page of its own: the host's narrow interfaces carry UTF-8
+// (or, for old names, whatever bytes the file system holds), so the ANSI
+// conversions leave the bytes as they are.
+#include "TextCodec.h"
+
+namespace plat {
+
+std::string AnsiToUtf8(std::string_view ansi) { return std::string(ansi); }
+
+bool Utf8ToAnsi(std::string_view utf8, std::string& out) {
+    out.assign(utf8);
+    return true;
+}
+
+bool FitsAnsi(std::string_view) { return true; }
+
+}  // namespace plat
