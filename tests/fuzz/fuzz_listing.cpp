@@ -22,6 +22,10 @@ const Folder& Setup() {
         Folder f;
         const char d = plat::PathDelim();
         const std::string plugin = fstest::BinFile(fstest::WdxName("testplugin"));
+        // Held for the whole run: the fuzzer keeps reading the coverage counters of
+        // every instrumented library it has seen, so one must never be unmapped.
+        static plat::LibHandle keep = plat::LoadLib(plugin);
+        (void)keep;
         fstest::MakeDir(fuzz::Scratch() / "tc");
         fstest::MakeDir(fuzz::Scratch() / "files");
         fstest::MakeDir(fuzz::Scratch() / "files/sub");

@@ -20,7 +20,8 @@ using SetScript = void (*)(const char*, size_t, const char*, size_t);
 
 std::string PluginPath() { return fstest::BinFile(fstest::WdxName("fuzzplugin")); }
 
-// Held for the whole run, so the plug-in's script survives the table's unloading.
+// Held for the whole run, so the plug-in's script survives the table's unloading and
+// the fuzzer's view of its coverage counters stays mapped.
 SetScript Script() {
     static plat::LibHandle keep = plat::LoadLib(PluginPath());
     static SetScript set =
