@@ -37,8 +37,8 @@ std::vector<Pair> ReadAll(const std::string& file) {
 // this function and its call then. Their inputs stay in the seed corpus.
 bool KnownFault(const std::string& name) {
     // Names with blanks around them or a ']' are read back under another name.
-    return name.empty() || name.front() == ' ' || name.front() == '\t' || name.back() == ' ' ||
-           name.back() == '\t' || name.find(']') != std::string::npos;
+    return !name.empty() && (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' ||
+           name.back() == '\t' || name.find(']') != std::string::npos);
 }
 
 }  // namespace
