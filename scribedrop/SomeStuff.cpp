@@ -2,6 +2,8 @@
 
 #include "Platform.h"
 
+#include <algorithm>
+
 namespace scribedrop {
 namespace {
 
@@ -30,6 +32,10 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
     }
     StringList files, folders;
     for (std::string& line : fs::SplitLines(text)) {
+        // A name never holds a NUL: the system reads a path only up to it (a folder
+        // line would walk its own parent again and again), and the plug-in's name
+        // block separates names with it. A line ends at its first NUL.
+        line.resize(std::min(line.size(), line.find('\0')));
         if (line.empty()) continue;
         (EndsWithDelim(line) ? folders : files).push_back(std::move(line));
     }

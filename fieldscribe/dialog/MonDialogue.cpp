@@ -2,6 +2,8 @@
 // bottom buttons, keys, closing and the help link; and the launcher.
 #include "MonDialogue_Internal.h"
 
+#include "Profile.h"
+
 namespace fs {
 
 namespace {
@@ -63,6 +65,17 @@ void TPagesDlg::FormCreate() {
 
 void TPagesDlg::ShowDialogAgain() { view_.ShowDialog(); }
 
+void TPagesDlg::QuietWrite(const std::string& file, const std::function<void()>& write) {
+    for (const std::string& refused : refusedFiles_)
+        if (refused == file) return;
+    try {
+        write();
+    } catch (const profile::WriteError& e) {
+        refusedFiles_.push_back(file);
+        plat::ShowMessage(e.what(), "Error", plat::MsgOk | plat::MsgIconError);
+    }
+}
+
 void TPagesDlg::ReloadAndSelect(const std::string& schemeName) {
     ReloadDialog();
     ShowDialogAgain();
@@ -102,7 +115,7 @@ void TPagesDlg::ReloadDialog() {
         language_ = std::make_unique<TMonLangage>(modulePath_);
         // What the user chose since the last load step (language, Total Commander's
         // settings file, the options that act at once) must survive the re-reading.
-        if (ready_) settings_.WriteSettings();
+        if (ready_) QuietWrite(settings_.FileName, [&] { settings_.WriteSettings(); });
         settings_.ReadSettings();
         scheme_.FileName = Cut(settings_.ResolveSchemeFile(), kSchemePathCapacity);
 
@@ -113,11 +126,11 @@ void TPagesDlg::ReloadDialog() {
         if (settings_.MaskEditBox) SetChecked(CheckBox21, true);
         if (settings_.VerifyWdx) {
             SetChecked(CheckBox12, true);
-            settings_.RebuildPluginList();
+            QuietWrite(settings_.FileName, [&] { settings_.RebuildPluginList(); });
         }
 
         if (!settings_.KnownPlugin) {
-            settings_.ScanWdxFolder();
+            QuietWrite(settings_.FileName, [&] { settings_.ScanWdxFolder(); });
             settings_.KnownPlugin = true;
         }
         Edit11.Text = settings_.WdxFolder;
@@ -133,7 +146,7 @@ void TPagesDlg::ReloadDialog() {
         ComboBox1.SetItems(languages);
 
         StringList schemes{"__" + language_->EmptyScheme + "__"};
-        scheme_.DeleteScheme(TSchema::kRunTemp);
+        QuietWrite(scheme_.FileName, [&] { scheme_.DeleteScheme(TSchema::kRunTemp); });
         scheme_.ListSchemes(schemes);
         schemeComments_.clear();
         scheme_.ListComments(schemeComments_);
@@ -161,7 +174,7 @@ void TPagesDlg::ReloadDialog() {
                 "Warning", plat::MsgOk);
         }
 
-        settings_.WriteSettings();
+        QuietWrite(settings_.FileName, [&] { settings_.WriteSettings(); });
         ready_ = true;
     });
 }
@@ -280,7 +293,7 @@ void TPagesDlg::FormClose() {
     Guard([&] {
         // The field picker must be done before the dialog and its controls go.
         if (picker_) picker_->WaitFor();
-        settings_.WriteSettings();
+        QuietWrite(settings_.FileName, [&] { settings_.WriteSettings(); });
         ResetEditBoxes();
     });
 }

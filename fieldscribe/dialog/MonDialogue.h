@@ -9,6 +9,7 @@
 #include "Thread_IniPop.h"
 #include "Version.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +206,10 @@ private:
     template <typename F>
     void Guard(F&& body) noexcept;
     void ShowDialogAgain();
+    // A write the load and close steps make on their own. A file that refuses it is
+    // reported once and then left alone for the rest of the session, so the dialog
+    // still works on what it could read; a write the user asks for is always tried.
+    void QuietWrite(const std::string& file, const std::function<void()>& write);
     // Reloads the pages after a scheme was written and selects it in the scheme list.
     void ReloadAndSelect(const std::string& schemeName);
     void UseBoxClick(TControlModel& box);
@@ -226,6 +231,7 @@ private:
     bool closed_ = false;
     std::vector<GreyRow> greyRows_;
     std::unique_ptr<IniPop> picker_;
+    StringList refusedFiles_;  // files that refused a write of QuietWrite
 };
 
 // The launcher: runs one configuration dialog and returns when it is closed.

@@ -80,6 +80,9 @@ void TPagesDlg::ClearEditor() {
             SetChecked(*box, false);
         RadioButton1.Checked = false;
         RadioButton2.Checked = false;
+        // What the editor shows now is no extended scheme: "Use" must hand over the
+        // editor's content, not copy a section by the name in Edit1.
+        DialogModule().ExtendedMark = false;
         if (!Button6.Enabled) {
             Edit1.Color = TControlColor::White;
             Edit1.Hint = language_ ? language_->Edit1Hint : std::string();

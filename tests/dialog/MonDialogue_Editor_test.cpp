@@ -289,6 +289,27 @@ TEST_F(SchemeEditor, AnExtendedSchemeCannotBeSavedFromTheEditor) {
     EXPECT_FALSE(d.CheckBox2.Checked);
 }
 
+TEST_F(SchemeEditor, AfterClearingAnExtendedSchemeUseHandsTheEditorOver) {
+    WriteSettings();
+    WriteSchemes(Section("Ext", {{"Use", "b"}, {"before", "%extended%|p1"}, {"p1", "x"}}));
+    TPagesDlg& d = Open();
+    ClickScheme("Ext");
+    d.SelectPage(1);
+    d.Button8Click();
+    EXPECT_FALSE(fs::DialogModule().ExtendedMark);
+    d.SetChecked(d.CheckBox3, true);
+    d.Edit5.Text = "%N";
+    messages_.clear();
+    d.Button1Click();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(d.Closed());
+    EXPECT_EQ(Setting("Run"), "1");
+    EXPECT_EQ(SchemeKey("RunTemp", "Use"), "c");
+    EXPECT_EQ(SchemeKey("RunTemp", "Name"), "%N");
+    EXPECT_EQ(SchemeKey("RunTemp", "before"), "");
+    EXPECT_EQ(SchemeKey("Ext", "before"), "%extended%|p1") << "the extended scheme stays";
+}
+
 TEST_F(SchemeEditor, TheFirstListEntryNeverNamesTheEditor) {
     WriteSettings("RememberLast=0\n");
     WriteSchemes(Section("!first", {{"Use", "c"}, {"Name", "n"}}) + Section("Second", {}));

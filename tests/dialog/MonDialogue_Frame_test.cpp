@@ -411,6 +411,49 @@ TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {
     EXPECT_EQ(Setting("Run"), "1");
 }
 
+TEST_F(DialogFrame, AReadOnlySettingsFileIsReportedOnceAndTheDialogStillWorks) {
+    // With and without the catalogue check, whose rebuild is the first write then.
+    for (const char* main : {"", "VerifyWdx=1\n"}) {
+        SCOPED_TRACE(main);
+        WriteSettings(main);
+        WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
+        const std::string before = ReadFile(SettingsFile());
+        fstest::SetReadOnly(SettingsFile(), true);
+        messages_.clear();
+        TPagesDlg& d = Open();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].caption, "Error");
+        EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
+        EXPECT_NE(messages_[0].text.find(SettingsFile()), std::string::npos) << messages_[0].text;
+        EXPECT_TRUE(d.Ready());
+        EXPECT_EQ(d.ListBox1.Items, (StringList{"__Empty scheme__", "Names"}));
+
+        // Saving a scheme reloads the pages: no second message, the settings untouched.
+        ClickScheme("Names");
+        d.SelectPage(1);
+        d.Edit1.Text = "Copy";
+        d.Button6Click();
+        EXPECT_EQ(messages_.size(), 1u);
+        EXPECT_TRUE(HasScheme("Copy"));
+        EXPECT_EQ(ReadFile(SettingsFile()), before);
+
+        // Enter is heard: the hand-over names the file that refuses it, and succeeds
+        // once the file takes writes again.
+        d.SelectPage(0);
+        char enter = TPagesDlg::kEnter;
+        d.FormKeyPress(enter);
+        ASSERT_EQ(messages_.size(), 2u);
+        EXPECT_NE(messages_[1].text.find(SettingsFile()), std::string::npos) << messages_[1].text;
+        EXPECT_FALSE(d.Closed());
+        fstest::SetReadOnly(SettingsFile(), false);
+        d.FormKeyPress(enter);
+        EXPECT_TRUE(d.Closed());
+        EXPECT_EQ(Setting("Run"), "1");
+        EXPECT_EQ(SchemeKey("RunTemp", "name"), "%N");
+        EXPECT_EQ(messages_.size(), 2u);
+    }
+}
+
 TEST_F(DialogFrame, ARefusedWriteIsReportedAndTheDialogGoesOn) {
     WriteSettings();
     WriteSchemes(Section("Names", {{"Use", "\"c\""}}));

@@ -311,6 +311,18 @@ TEST_F(Selection, ReadListFileExpandsFoldersDepthFirst) {
     }
 }
 
+TEST_F(Selection, ReadListFileEndsALineAtANul) {
+    // What follows the NUL would name the folder's own parent to the system, below
+    // itself, without end.
+    WriteFile(root_ / "list.txt", sel_ + "one.txt\n" + sel_ + "tree" + D + std::string(1, '\0') +
+                                      "x" + D + "\n" + std::string(1, '\0') + "y\n" + sel_ +
+                                      "two.txt" + std::string(1, '\0') + "z\n");
+    StringList list;
+    std::string error;
+    ASSERT_TRUE(scribedrop::ReadListFile(root_ / "list.txt", list, error)) << error;
+    EXPECT_EQ(list, Expanded());
+}
+
 TEST_F(Selection, ReadListFileRefusesWhatNamesNothing) {
     WriteFile(root_ / "blank.txt", "\n\r\n\n");
     const std::pair<std::string, std::string> cases[] = {

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace fstest;
 using namespace fstest::gui;
 
@@ -76,6 +78,120 @@ std::vector<std::string> MessageTexts() {
     std::vector<std::string> texts;
     for (const ShownMessage& m : ShownMessages()) texts.push_back(m.text);
     return texts;
+}
+
+// ---- whole texts ---------------------------------------------------------------------
+
+// A window's rectangle in the client coordinates of another window.
+RECT RectIn(HWND control, HWND container) {
+    RECT r{};
+    GetWindowRect(control, &r);
+    MapWindowPoints(nullptr, container, reinterpret_cast<POINT*>(&r), 2);
+    return r;
+}
+
+// The room a text of this kind of control takes: the text drawn in the control's own
+// font, plus the check mark or the button's frame beside it.
+SIZE TextRoom(HWND control, const std::string& text, UINT format) {
+    HDC dc = GetDC(control);
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    SIZE size{};
+    if (format & DT_WORDBREAK) {
+        RECT r{};
+        GetClientRect(control, &r);
+        DrawTextA(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+        size = {r.right - r.left, r.bottom - r.top};
+    } else {
+        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+    }
+    SelectObject(dc, old);
+    ReleaseDC(control, dc);
+    return size;
+}
+
+// Every control of the dialog whose text does not fit: wider (or, for a label that
+// wraps, taller) than the control, or a control that reaches beyond its page or over
+// the border of the group box it sits in. One line per fault.
+std::vector<std::string> ClippedTexts(HWND dialog) {
+    std::vector<std::string> faults;
+    const int margin = Scaled(4);
+    std::vector<HWND> groups;
+    EachChild(dialog, [&](HWND hwnd) {
+        if (ClassOf(hwnd) == "Button" && (GetWindowLongA(hwnd, GWL_STYLE) & BS_TYPEMASK) == BS_GROUPBOX)
+            groups.push_back(hwnd);
+        return true;
+    });
+    EachChild(dialog, [&](HWND hwnd) {
+        const int id = GetDlgCtrlID(hwnd);
+        const std::string text = Text(hwnd);
+        const std::string cls = ClassOf(hwnd);
+        const LONG style = GetWindowLongA(hwnd, GWL_STYLE);
+        HWND page = GetParent(hwnd);
+        // The pages' controls, and the buttons of the bar below them.
+        if (text.empty() || (cls != "Static" && cls != "Button") || (page == dialog && cls != "Button"))
+            return true;
+        RECT client{};
+        GetClientRect(hwnd, &client);
+        const int width = client.right, height = client.bottom;
+        int needed = 0, neededHeight = 0;
+        if (cls == "Static") {
+            // Comments and converted templates are the user's texts, not the language's.
+            if ((style & SS_TYPEMASK) != SS_LEFT || (style & SS_EDITCONTROL)) return true;
+            const UINT format = DT_WORDBREAK | DT_EXPANDTABS | ((style & SS_NOPREFIX) ? DT_NOPREFIX : 0);
+            const SIZE room = TextRoom(hwnd, text, format);
+            needed = room.cx;
+            neededHeight = room.cy;
+        } else {
+            const LONG type = style & BS_TYPEMASK;
+            const SIZE room = TextRoom(hwnd, text, 0);
+            if (type == BS_CHECKBOX || type == BS_AUTOCHECKBOX || type == BS_RADIOBUTTON ||
+                type == BS_AUTORADIOBUTTON)
+                needed = room.cx + GetSystemMetrics(SM_CXMENUCHECK) + Scaled(6);
+            else if (type == BS_GROUPBOX)
+                needed = room.cx + Scaled(16);
+            else
+                needed = room.cx + Scaled(8);
+        }
+        const std::string who = "control " + std::to_string(id) + " \"" + text + "\"";
+        if (needed > width)
+            faults.push_back(who + ": text needs " + std::to_string(needed) + " px, control is " +
+                             std::to_string(width));
+        if (neededHeight > height)
+            faults.push_back(who + ": wrapped text needs " + std::to_string(neededHeight) +
+                             " px high, control is " + std::to_string(height));
+        RECT area{};
+        GetClientRect(page, &area);
+        const RECT r = RectIn(hwnd, page);
+        if (r.right > area.right - (page == dialog ? 0 : Scaled(2)))
+            faults.push_back(who + ": ends at " + std::to_string(r.right) + ", its page at " +
+                             std::to_string(area.right));
+        if (r.bottom > area.bottom)
+            faults.push_back(who + ": ends at " + std::to_string(r.bottom) + ", its page at " +
+                             std::to_string(area.bottom));
+        // No other control covers any of it (group boxes frame, they do not cover).
+        const bool frame = std::find(groups.begin(), groups.end(), hwnd) != groups.end();
+        EachChild(page, [&](HWND other) {
+            if (frame || other == hwnd || GetParent(other) != page ||
+                !(GetWindowLongA(other, GWL_STYLE) & WS_VISIBLE) ||
+                std::find(groups.begin(), groups.end(), other) != groups.end())
+                return true;
+            RECT o = RectIn(other, page), both{};
+            if (o.right > o.left && IntersectRect(&both, &r, &o))
+                faults.push_back(who + ": overlaps control " + std::to_string(GetDlgCtrlID(other)));
+            return true;
+        });
+        for (HWND group : groups) {
+            if (group == hwnd || GetParent(group) != page) continue;
+            const RECT g = RectIn(group, page);
+            if (r.left < g.left || r.left >= g.right || r.top < g.top || r.top >= g.bottom) continue;
+            if (r.right > g.right - margin)
+                faults.push_back(who + ": ends at " + std::to_string(r.right) +
+                                 ", the border of group " + std::to_string(GetDlgCtrlID(group)) +
+                                 " at " + std::to_string(g.right));
+        }
+        return true;
+    });
+    return faults;
 }
 
 class ConfigureDialogOnScreen : public ::testing::Test {
@@ -185,22 +301,22 @@ TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
             int id, x, y, w, h;
         };
         const Place places[] = {
-            {ListBoxId(1), 9, 24, 152, 401},  {ButtonId(4), 9, 440, 64, 25},
-            {ButtonId(5), 97, 440, 64, 25},   {ComboBoxId(1), 281, 24, 185, 0},
+            {ListBoxId(1), 9, 24, 152, 401},  {ButtonId(4), 9, 440, 74, 25},
+            {ButtonId(5), 87, 440, 74, 25},   {ComboBoxId(1), 281, 24, 185, 0},
             {LabelId(34), 176, 47, 297, 39},  {GroupBoxId(1), 176, 88, 297, 121},
-            {GroupBoxId(2), 176, 224, 297, 81}, {EditId(11), 184, 248, 249, 21},
-            {ButtonId(9), 440, 248, 25, 21},  {ButtonId(10), 352, 280, 113, 17},
-            {CheckBoxId(13), 184, 312, 0, 0}, {CheckBoxId(21), 185, 383, 0, 0},
+            {GroupBoxId(2), 176, 216, 297, 105}, {EditId(11), 184, 238, 249, 21},
+            {ButtonId(9), 440, 238, 25, 21},  {ButtonId(10), 352, 292, 113, 21},
+            {CheckBoxId(13), 184, 330, 0, 0}, {CheckBoxId(21), 185, 396, 0, 0},
             {LabelId(31), 184, 448, 0, 0},    {EditId(1), 112, 6, 121, 21},
             {EditId(2), 352, 6, 97, 21},      {EditId(3), 176, 33, 273, 21},
             {CheckBoxId(5), 0, 130, 369, 0},  {EditId(7), 0, 154, 369, 21},
             {ButtonId(11), 376, 154, 19, 19}, {ButtonId(7), 400, 154, 73, 19},
             {EditId(16), 362, 287, 57, 21},   {EditId(19), 253, 311, 28, 21},
-            {CheckBoxId(10), 0, 414, 481, 0}, {ButtonId(6), 184, 452, 109, 26},
+            {CheckBoxId(10), 0, 414, 477, 0}, {ButtonId(6), 184, 452, 129, 26},
             {ButtonId(8), 360, 452, 109, 25}, {EditId(12), 160, 8, 289, 21},
-            {ButtonId(12), 456, 8, 25, 21},   {ListBoxId(2), 8, 64, 137, 393},
-            {EditId(13), 248, 48, 137, 21},   {ButtonId(14), 392, 48, 81, 21},
-            {GroupBoxId(3), 152, 88, 321, 369}, {ButtonId(1), 19, 528, 109, 25},
+            {ButtonId(12), 456, 8, 25, 21},   {ListBoxId(2), 8, 64, 137, 377},
+            {EditId(13), 264, 48, 121, 21},   {ButtonId(14), 392, 48, 81, 21},
+            {GroupBoxId(3), 152, 88, 321, 353}, {ButtonId(1), 19, 528, 109, 25},
             {ButtonId(2), 195, 528, 109, 25}, {ButtonId(3), 371, 528, 109, 25},
         };
         for (const Place& p : places) {
@@ -376,6 +492,71 @@ TEST_F(ConfigureDialogOnScreen, ImportsACustomColumnSetAsAScheme) {
     EXPECT_EQ(SchemeKey("Photos", "Name"), "@Mod=Length.chars@testplugin.wdx");
     EXPECT_EQ(SchemeKey("Photos", "between"), "@Mod=Echo@testplugin.wdx");
     EXPECT_EQ(SchemeKey("Photos", "Use"), "");
+}
+
+TEST_F(ConfigureDialogOnScreen, EnterOnAFocusedButtonClicksItWhereTheFormTakesNoEnter) {
+    Play([&](HWND dialog, DWORD ui) {
+        ClickTab(Control(dialog, kPageControlId), 2);
+        Select(Control(dialog, ListBoxId(2)), 0);
+        HWND import = Control(dialog, ButtonId(14));
+        SendMessageA(dialog, WM_NEXTDLGCTL, WPARAM(import), TRUE);
+        ASSERT_TRUE(WaitUntil([&] {
+            GUITHREADINFO info{};
+            info.cbSize = sizeof info;
+            return GetGUIThreadInfo(ui, &info) && info.hwndFocus == import;
+        })) << "the import button has the focus";
+        PressKey(ui, dialog, VK_RETURN);
+        HWND list = Control(dialog, ListBoxId(1));
+        EXPECT_TRUE(WaitUntil([&] { return IndexOf(ListItems(list), "Photos") >= 0; }))
+            << "Enter imported the column set";
+        EXPECT_TRUE(IsWindowVisible(dialog)) << "the form itself does nothing with Enter here";
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(SchemeKey("Photos", "before"), "%P%N;@Mod=Name@testplugin.wdx");
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+TEST_F(ConfigureDialogOnScreen, EveryControlShowsItsWholeTextInEveryLanguage) {
+    Play([&](HWND dialog, DWORD) {
+        HWND chooser = Control(dialog, ComboBoxId(1));
+        for (const char* language : {"English.lng", "French.lng", "German.lng"}) {
+            SCOPED_TRACE(language);
+            const int index = IndexOf(ListItems(chooser, true), language);
+            ASSERT_GE(index, 0);
+            SelectInCombo(chooser, index);
+            const std::string help = profile::ReadString(BinFile(std::string("Lng\\") + language),
+                                                         "Label", "Label31", "<missing>");
+            EXPECT_EQ(Text(Control(dialog, LabelId(31))), help);
+            for (const std::string& fault : ClippedTexts(dialog)) ADD_FAILURE() << fault;
+        }
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+}
+
+TEST_F(ConfigureDialogOnScreen, TheHelpLinkShowsTheNewLanguageAtOnce) {
+    Play([&](HWND dialog, DWORD) {
+        HWND chooser = Control(dialog, ComboBoxId(1));
+        HWND help = Control(dialog, LabelId(31));
+        HWND page = GetParent(help);
+        for (const char* language : {"German.lng", "French.lng", "English.lng"}) {
+            SCOPED_TRACE(language);
+            SelectInCombo(chooser, IndexOf(ListItems(chooser, true), language));
+            // The strip of the page where the link's old and new texts lie.
+            RECT strip = RectIn(help, page);
+            RECT client{};
+            GetClientRect(page, &client);
+            strip.right = client.right;
+            MapWindowPoints(page, nullptr, reinterpret_cast<POINT*>(&strip), 2);
+            const std::string shown = SettledCapture(strip);
+            RedrawWindow(dialog, nullptr, nullptr,
+                         RDW_INVALIDATE | RDW_ERASE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+            EXPECT_TRUE(shown == SettledCapture(strip)) << "the link changed on a repaint";
+        }
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
 }
 
 TEST_F(ConfigureDialogOnScreen, ChoosingALanguageRelabelsTheDialog) {

@@ -225,6 +225,55 @@ inline int ScreenDpi() {
     return dpi;
 }
 
+// The screen inside `area`, as a 24-bit BMP.
+inline std::string Capture(const RECT& area) {
+    const int width = area.right - area.left, height = area.bottom - area.top;
+    HDC screen = GetDC(nullptr);
+    HDC memory = CreateCompatibleDC(screen);
+    BITMAPINFO info{};
+    info.bmiHeader.biSize = sizeof info.bmiHeader;
+    info.bmiHeader.biWidth = width;
+    info.bmiHeader.biHeight = height;  // bottom-up, as BMP files store rows
+    info.bmiHeader.biPlanes = 1;
+    info.bmiHeader.biBitCount = 24;
+    info.bmiHeader.biCompression = BI_RGB;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ old = SelectObject(memory, bitmap);
+    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
+    GdiFlush();
+    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
+    const size_t size = stride * size_t(height);
+    BITMAPFILEHEADER file{};
+    file.bfType = 0x4D42;
+    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
+    file.bfSize = DWORD(file.bfOffBits + size);
+    std::string bmp(reinterpret_cast<const char*>(&file), sizeof file);
+    bmp.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
+    bmp.append(static_cast<const char*>(bits), size);
+    SelectObject(memory, old);
+    DeleteObject(bitmap);
+    DeleteDC(memory);
+    ReleaseDC(nullptr, screen);
+    return bmp;
+}
+
+// The screen inside `area` once it has stopped changing: the windows have painted.
+inline std::string SettledCapture(const RECT& area) {
+    std::string last = Capture(area);
+    int stable = 0;
+    WaitUntil(
+        [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+            std::string now = Capture(area);
+            stable = now == last ? stable + 1 : 0;
+            last = std::move(now);
+            return stable >= 2;
+        },
+        std::chrono::seconds(10));
+    return last;
+}
+
 // ---- the host ------------------------------------------------------------------------
 
 // A main window standing in for the file manager's, owner of the dialog.

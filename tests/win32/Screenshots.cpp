@@ -1,5 +1,5 @@
 // Takes the pictures of the configuration dialog kept in docs/screenshots: the three
-// pages and the field picker menu, as BMP files that scripts/screenshots turns into
+// pages in each shipped language and the field picker menu, as BMP files that scripts/screenshots turns into
 // PNG. Usage: Fieldscribe_screenshots <output folder> <examples folder> [<fixture folder>]
 // The fixture folder (a temporary one by default) is where the pictured settings live,
 // so its name shows in the pictures.
@@ -13,53 +13,9 @@ using namespace fstest::gui;
 
 namespace {
 
-// The screen inside `area`, as a 24-bit BMP.
-std::string Capture(const RECT& area) {
-    const int width = area.right - area.left, height = area.bottom - area.top;
-    HDC screen = GetDC(nullptr);
-    HDC memory = CreateCompatibleDC(screen);
-    BITMAPINFO info{};
-    info.bmiHeader.biSize = sizeof info.bmiHeader;
-    info.bmiHeader.biWidth = width;
-    info.bmiHeader.biHeight = height;  // bottom-up, as BMP files store rows
-    info.bmiHeader.biPlanes = 1;
-    info.bmiHeader.biBitCount = 24;
-    info.bmiHeader.biCompression = BI_RGB;
-    void* bits = nullptr;
-    HBITMAP bitmap = CreateDIBSection(screen, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
-    HGDIOBJ old = SelectObject(memory, bitmap);
-    BitBlt(memory, 0, 0, width, height, screen, area.left, area.top, SRCCOPY | CAPTUREBLT);
-    GdiFlush();
-    const size_t stride = (size_t(width) * 3 + 3) & ~size_t(3);
-    const size_t size = stride * size_t(height);
-    BITMAPFILEHEADER file{};
-    file.bfType = 0x4D42;
-    file.bfOffBits = sizeof file + sizeof info.bmiHeader;
-    file.bfSize = DWORD(file.bfOffBits + size);
-    std::string bmp(reinterpret_cast<const char*>(&file), sizeof file);
-    bmp.append(reinterpret_cast<const char*>(&info.bmiHeader), sizeof info.bmiHeader);
-    bmp.append(static_cast<const char*>(bits), size);
-    SelectObject(memory, old);
-    DeleteObject(bitmap);
-    DeleteDC(memory);
-    ReleaseDC(nullptr, screen);
-    return bmp;
-}
-
 // Waits until the picture stops changing: the windows have finished painting.
 void Shoot(const RECT& area, const std::string& path) {
-    std::string last = Capture(area);
-    int stable = 0;
-    WaitUntil(
-        [&] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(150));
-            std::string now = Capture(area);
-            stable = now == last ? stable + 1 : 0;
-            last = std::move(now);
-            return stable >= 2;
-        },
-        std::chrono::seconds(10));
-    WriteFile(path, last);
+    WriteFile(path, SettledCapture(area));
     std::printf("%s\n", path.c_str());
 }
 
@@ -108,40 +64,59 @@ int main(int argc, char** argv) {
     plugin.SetDefaultParams(Fixture(argc > 3 ? std::string(argv[3]) : dir.path(), examples));
     HostWindow host;
     bool done = false;
+    // The pages in each shipped language, chosen as a user does; the field picker once.
+    const struct {
+        const char* file;
+        const char* suffix;
+    } languages[] = {{"English.lng", ""}, {"French.lng", "-fr"}, {"German.lng", "-de"}};
     const bool appeared = RunDialog(plugin, host, [&](HWND dialog, DWORD ui) {
         HWND tabs = Control(dialog, kPageControlId);
-        Shoot(WindowArea(dialog), Join(out, "page1-schemes.bmp"));
+        HWND chooser = Control(dialog, ComboBoxId(1));
+        for (const auto& language : languages) {
+            const std::string suffix = language.suffix;
+            ClickTab(tabs, 0);
+            const int index = IndexOf(ListItems(chooser, true), language.file);
+            if (index < 0) return;
+            SelectInCombo(chooser, index);
+            Shoot(WindowArea(dialog), Join(out, "page1-schemes" + suffix + ".bmp"));
 
-        ClickTab(tabs, 1);
-        HWND picker = Control(dialog, ButtonId(11));
-        WaitUntil([&] { return IsWindowEnabled(picker) != FALSE; });
-        Shoot(WindowArea(dialog), Join(out, "page2-editor.bmp"));
+            ClickTab(tabs, 1);
+            HWND picker = Control(dialog, ButtonId(11));
+            WaitUntil([&] { return IsWindowEnabled(picker) != FALSE; });
+            Shoot(WindowArea(dialog), Join(out, "page2-editor" + suffix + ".bmp"));
 
-        // The field picker, opened under the mouse on its button, with the units of a
-        // field unfolded.
-        MouseClick(CentreOf(picker));
-        WaitUntil([&] { return Menus(ui).size() == 1; });
-        const auto top = reinterpret_cast<HMENU>(SendMessageA(Menus(ui).front(), MN_GETHMENU, 0, 0));
-        MouseClick(MenuEntry(top, 0));
-        WaitUntil([&] { return Menus(ui).size() == 2; });
-        MouseClick(MenuEntry(GetSubMenu(top, 0), 2));  // the units of the third field
-        std::vector<HWND> menus;
-        WaitUntil([&] { return (menus = Menus(ui)).size() >= 3; });
-        RECT all = WindowArea(dialog);
-        for (HWND menu : menus) {
-            const RECT r = WindowArea(menu);
-            UnionRect(&all, &all, &r);
+            if (suffix.empty()) {
+                // The field picker, opened under the mouse on its button, with the units
+                // of a field unfolded.
+                MouseClick(CentreOf(picker));
+                WaitUntil([&] { return Menus(ui).size() == 1; });
+                const auto top =
+                    reinterpret_cast<HMENU>(SendMessageA(Menus(ui).front(), MN_GETHMENU, 0, 0));
+                MouseClick(MenuEntry(top, 0));
+                WaitUntil([&] { return Menus(ui).size() == 2; });
+                MouseClick(MenuEntry(GetSubMenu(top, 0), 2));  // the units of the third field
+                std::vector<HWND> menus;
+                WaitUntil([&] { return (menus = Menus(ui)).size() >= 3; });
+                RECT all = WindowArea(dialog);
+                for (HWND menu : menus) {
+                    const RECT r = WindowArea(menu);
+                    UnionRect(&all, &all, &r);
+                }
+                Shoot(all, Join(out, "field-picker.bmp"));
+                // One Escape closes one level.
+                for (size_t open = Menus(ui).size(); open > 0; --open) {
+                    PressKey(ui, dialog, VK_ESCAPE);
+                    WaitUntil([&] { return Menus(ui).size() < open; });
+                }
+            }
+
+            ClickTab(tabs, 2);
+            Select(Control(dialog, ListBoxId(2)), 0);
+            Shoot(WindowArea(dialog), Join(out, "page3-custom-columns" + suffix + ".bmp"));
         }
-        Shoot(all, Join(out, "field-picker.bmp"));
-        // One Escape closes one level.
-        for (size_t open = Menus(ui).size(); open > 0; --open) {
-            PressKey(ui, dialog, VK_ESCAPE);
-            WaitUntil([&] { return Menus(ui).size() < open; });
-        }
-
-        ClickTab(tabs, 2);
-        Select(Control(dialog, ListBoxId(2)), 0);
-        Shoot(WindowArea(dialog), Join(out, "page3-custom-columns.bmp"));
+        // The next opening starts in English again.
+        ClickTab(tabs, 0);
+        SelectInCombo(chooser, IndexOf(ListItems(chooser, true), "English.lng"));
         Click(Control(dialog, ButtonId(2)));
         done = true;
     });

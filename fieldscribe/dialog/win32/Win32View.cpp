@@ -160,7 +160,9 @@ void TWin32View::ShowCommentWindow(TForm1& form) {
 
 // The form sees Enter and Escape before the focused control: the dialog's key handler
 // runs first, then the key goes on to the control (unless the dialog has closed),
-// without the dialog manager turning it into a default-button or cancel command.
+// without the dialog manager turning it into a default-button or cancel command. A
+// push button does nothing with a key-down of Enter itself, so Enter on a focused
+// button is its click, as the form's buttons behave.
 bool TWin32View::PreviewKey(const MSG& msg) {
     if (msg.message != WM_KEYDOWN || (msg.wParam != VK_RETURN && msg.wParam != VK_ESCAPE))
         return false;
@@ -169,7 +171,13 @@ bool TWin32View::PreviewKey(const MSG& msg) {
     char key = msg.wParam == VK_RETURN ? TPagesDlg::kEnter : TPagesDlg::kEscape;
     dialog_->FormKeyPress(key);
     Refresh();
-    if (!ended_ && key != 0) DispatchMessageA(&msg);
+    if (ended_ || key == 0) return true;
+    const Widget* focused = Find(msg.hwnd);
+    if (key == TPagesDlg::kEnter && focused && focused->layout->kind == WidgetKind::Button &&
+        IsWindowEnabled(msg.hwnd))
+        SendMessageA(msg.hwnd, BM_CLICK, 0, 0);
+    else
+        DispatchMessageA(&msg);
     return true;
 }
 
@@ -468,8 +476,17 @@ void TWin32View::FitToText(Widget& widget) {
     ReleaseDC(widget.hwnd, dc);
     const int width = layout.w ? S(layout.w) : (caption.empty() ? 0 : text.right);
     const int height = layout.h ? S(layout.h) : text.bottom;
+    // The label painted its new text at its old size when the text was set; resizing
+    // keeps those pixels, so both the place it left and the label itself are painted
+    // anew, or a text changed while shown (a language chosen) stays half old.
+    HWND parent = GetParent(widget.hwnd);
+    RECT before{};
+    GetWindowRect(widget.hwnd, &before);
+    MapWindowPoints(nullptr, parent, reinterpret_cast<POINT*>(&before), 2);
     SetWindowPos(widget.hwnd, nullptr, 0, 0, width, height,
-                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE);
+                 SWP_NOMOVE | SWP_NOZORDER | SWP_NOACTIVATE | SWP_NOCOPYBITS);
+    InvalidateRect(parent, &before, TRUE);
+    InvalidateRect(widget.hwnd, nullptr, TRUE);
 }
 
 // ---- from the screen to the model ---------------------------------------------------------

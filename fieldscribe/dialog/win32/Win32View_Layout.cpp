@@ -75,37 +75,40 @@ std::vector<WidgetLayout> BuildLayout() {
     b.page = 0;
     b.Label(&D::Label1, 1, 9, 8);
     b.List(&D::ListBox1, 1, 9, 24, 152, 401, &D::ListBox1Click, &D::ListBox1DblClick);
-    b.Button(&D::Button4, 4, 9, 440, 64, 25, &D::Button4Click);
-    b.Button(&D::Button5, 5, 97, 440, 64, 25, &D::Button5Click);
+    b.Button(&D::Button4, 4, 9, 440, 74, 25, &D::Button4Click);
+    b.Button(&D::Button5, 5, 87, 440, 74, 25, &D::Button5Click);
     b.Label(&D::Label2, 2, 177, 24);
     b.Combo(&D::ComboBox1, 1, 281, 24, 185, 200, &D::ComboBox1Change);
     // The comment keeps its line breaks and nothing else: no wrapping, no accelerators.
     b.Label(&D::Label34, 34, 176, 47, 297, 39, SS_LEFTNOWORDWRAP | SS_NOPREFIX);
     {
-        const int gx = 176, gy = 88;
+        // The values start where the longest caption of every language has ended, so
+        // a translator's name of thirty-odd characters stays inside the frame.
+        const int gx = 176, gy = 88, values = gx + 96;
         b.Group(&D::GroupBox1, 1, gx, gy, 297, 121);
         const int rows[] = {20, 44, 68, 92};
         b.Label(&D::Label3, 3, gx + 8, gy + rows[0]);
-        b.Label(&D::Label4, 4, gx + 131, gy + rows[0], 0, 0, SS_NOPREFIX);
+        b.Label(&D::Label4, 4, values, gy + rows[0], 0, 0, SS_NOPREFIX);
         b.Label(&D::Label5, 5, gx + 8, gy + rows[1]);
-        b.Label(&D::Label6, 6, gx + 131, gy + rows[1], 0, 0, SS_NOPREFIX);
+        b.Label(&D::Label6, 6, values, gy + rows[1], 0, 0, SS_NOPREFIX);
         b.Label(&D::Label7, 7, gx + 8, gy + rows[2]);
-        b.Link(&D::Label8, 8, gx + 131, gy + rows[2], &D::Label8Click);
+        b.Link(&D::Label8, 8, values, gy + rows[2], &D::Label8Click);
         b.Label(&D::Label9, 9, gx + 8, gy + rows[3]);
-        b.Link(&D::Label10, 10, gx + 131, gy + rows[3], &D::Label10Click);
+        b.Link(&D::Label10, 10, values, gy + rows[3], &D::Label10Click);
     }
     {
-        const int gx = 176, gy = 224;
-        b.Group(&D::GroupBox2, 2, gx, gy, 297, 81);
-        b.Edit(&D::Edit11, 11, gx + 8, gy + 24, 249);
-        b.Button(&D::Button9, 9, gx + 264, gy + 24, 25, 21, &D::Button9Click);
-        b.Box(&D::CheckBox12, 12, gx + 8, gy + 56, 160);
-        b.Button(&D::Button10, 10, gx + 176, gy + 56, 113, 17, &D::Button10Click);
+        // Three rows: the folder, the option across the whole frame, the rescan button.
+        const int gx = 176, gy = 216;
+        b.Group(&D::GroupBox2, 2, gx, gy, 297, 105);
+        b.Edit(&D::Edit11, 11, gx + 8, gy + 22, 249);
+        b.Button(&D::Button9, 9, gx + 264, gy + 22, 25, 21, &D::Button9Click);
+        b.Box(&D::CheckBox12, 12, gx + 8, gy + 52, 281);
+        b.Button(&D::Button10, 10, gx + 176, gy + 76, 113, 21, &D::Button10Click);
     }
-    b.Box(&D::CheckBox13, 13, 184, 312, 289);
-    b.Box(&D::CheckBox14, 14, 184, 336, 289);
-    b.Box(&D::CheckBox15, 15, 184, 360, 289);
-    b.Box(&D::CheckBox21, 21, 185, 383, 288);
+    b.Box(&D::CheckBox13, 13, 184, 330, 289);
+    b.Box(&D::CheckBox14, 14, 184, 352, 289);
+    b.Box(&D::CheckBox15, 15, 184, 374, 289);
+    b.Box(&D::CheckBox21, 21, 185, 396, 288);
     b.Link(&D::Label31, 31, 184, 448, &D::Label31Click);
 
     // ---- the scheme editor page -------------------------------------------------------
@@ -126,11 +129,13 @@ std::vector<WidgetLayout> BuildLayout() {
     b.Box(&D::CheckBox19, 19, kUseBoxLeft, 211 + kBoxShift, 160);
     b.Edit(&D::Edit20, 20, kTemplateLeft, 211, kTemplateWidth);
     b.UseRow(&D::CheckBox7, 7, &D::Edit9, 9, 236);
-    b.Box(&D::CheckBox9, 9, kUseBoxLeft, 261 + kBoxShift, kUseBoxWidth);
-    b.Edit(&D::Edit17, 17, kTemplateLeft, 261, 105);
-    b.Radio(&D::RadioButton1, 1, 288, 261 + kBoxShift, 100);
-    b.Radio(&D::RadioButton2, 2, 392, 261 + kBoxShift, 81);
-    b.Box(&D::CheckBox17, 17, kUseBoxLeft, 287 + kBoxShift, 97);
+    // The counter row: its check box is longer than a use box in some languages, the
+    // width a short number; the positions take what is left.
+    b.Box(&D::CheckBox9, 9, kUseBoxLeft, 261 + kBoxShift, 184);
+    b.Edit(&D::Edit17, 17, 190, 261, 40);
+    b.Radio(&D::RadioButton1, 1, 236, 261 + kBoxShift, 120);
+    b.Radio(&D::RadioButton2, 2, 360, 261 + kBoxShift, 120);
+    b.Box(&D::CheckBox17, 17, kUseBoxLeft, 287 + kBoxShift, kUseBoxWidth);
     b.Edit(&D::Edit15, 15, kTemplateLeft, 287, 105);
     b.Label(&D::Label27, 27, 288, 287 + kLabelShift);
     b.Edit(&D::Edit16, 16, 362, 287, 57);
@@ -147,10 +152,10 @@ std::vector<WidgetLayout> BuildLayout() {
     b.Box(&D::CheckBox20, 20, kUseBoxLeft, 386 + kBoxShift, 177);
     b.Edit(&D::Edit21, 21, 184, 386, 48);
     b.Label(&D::Label33, 33, 238, 386 + kLabelShift);
-    b.Box(&D::CheckBox10, 10, kUseBoxLeft, 414, 481);
+    b.Box(&D::CheckBox10, 10, kUseBoxLeft, 414, 477);
     b.Box(&D::CheckBox11, 11, kUseBoxLeft, 432, 473);
     b.Link(&D::Label32, 32, 2, 452 + 6, &D::Label32Click);
-    b.Button(&D::Button6, 6, 184, 452, 109, 26, &D::Button6Click);
+    b.Button(&D::Button6, 6, 184, 452, 129, 26, &D::Button6Click);
     b.Button(&D::Button8, 8, 360, 452, 109, 25, &D::Button8Click);
 
     // ---- the custom fields page -------------------------------------------------------
@@ -158,14 +163,15 @@ std::vector<WidgetLayout> BuildLayout() {
     b.Label(&D::Label13, 13, 8, 8);
     b.Edit(&D::Edit12, 12, 160, 8, 289);
     b.Button(&D::Button12, 12, 456, 8, 25, 21, &D::Button12Click);
-    b.Label(&D::Label14, 14, 8, 40);
-    b.List(&D::ListBox2, 2, 8, 64, 137, 393, &D::ListBox2Click);
+    // Wraps above the list rather than running under the scheme name's caption.
+    b.Label(&D::Label14, 14, 8, 36, 137, 26);
+    b.List(&D::ListBox2, 2, 8, 64, 137, 377, &D::ListBox2Click);
     b.Label(&D::Label15, 15, 152, 48);
-    b.Edit(&D::Edit13, 13, 248, 48, 137);
+    b.Edit(&D::Edit13, 13, 264, 48, 121);
     b.Button(&D::Button14, 14, 392, 48, 81, 21, &D::Button14Click);
     {
         const int gx = 152, gy = 88;
-        b.Group(&D::GroupBox3, 3, gx, gy, 321, 369);
+        b.Group(&D::GroupBox3, 3, gx, gy, 321, 353);
         const int rows[] = {32, 80, 128, 176, 216};
         const Model headings[] = {&D::Label16, &D::Label17, &D::Label18, &D::Label19,
                                   &D::Label20};
@@ -179,7 +185,8 @@ std::vector<WidgetLayout> BuildLayout() {
                     SS_EDITCONTROL | SS_NOPREFIX);
         }
     }
-    b.Label(&D::Label21, 21, 8, 464, 0, 0, 0, true);
+    // Two lines at most in every language, wrapped within the page.
+    b.Label(&D::Label21, 21, 8, 448, 465, 28, 0, true);
 
     // ---- the bottom bar -----------------------------------------------------------------
     b.page = kBottomBar;

@@ -1,0 +1,35 @@
+// The dialog's language files: any file in the language folder is listed and read,
+// and every text keeps within its capacity.
+#include "FuzzSupport.h"
+#include "Langage.h"
+
+#include <cstdint>
+#include <string>
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    static const bool made = [] {
+        fstest::MakeDir(fuzz::Scratch() / "Lng");
+        return true;
+    }();
+    (void)made;
+    fstest::WriteFile(fuzz::Scratch() / "Lng/Fuzzed.lng",
+                      std::string(reinterpret_cast<const char*>(data), size));
+    fs::TMonLangage language(fuzz::Scratch() / "Fieldscribe.wcx");
+    fs::StringList files;
+    language.ListLanguages(files);
+    FUZZ_CHECK(files == fs::StringList{"Fuzzed.lng"}, "the language folder lists one file");
+    language.LoadLanguage("Fuzzed.lng");
+    for (const std::string& t : language.Button) FUZZ_CHECK(t.size() <= 50, t);
+    for (const std::string& t : language.TabSheet) FUZZ_CHECK(t.size() <= 50, t);
+    for (const std::string& t : language.CheckBox) FUZZ_CHECK(t.size() <= 100, t);
+    for (const std::string& t : language.Label) FUZZ_CHECK(t.size() <= 100, t);
+    for (const std::string& t : language.Radio) FUZZ_CHECK(t.size() <= 100, t);
+    for (const std::string& t : language.GroupBox) FUZZ_CHECK(t.size() <= 100, t);
+    for (const std::string* t : {&language.Language, &language.Author, &language.Email,
+                                 &language.HomePage, &language.ComboBox1, &language.EmptyScheme})
+        FUZZ_CHECK(t->size() <= 100, *t);
+    FUZZ_CHECK(language.CommentFrameTitle.size() <= 50, language.CommentFrameTitle);
+    FUZZ_CHECK(language.Edit1Hint.size() <= 260 && language.LabelCommentHint.size() <= 260,
+               "hints");
+    return 0;
+}
