@@ -33,14 +33,6 @@ std::vector<Pair> ReadAll(const std::string& file) {
     return pairs;
 }
 
-// ---- Faults mended on another branch, stepped around until it is merged: delete
-// this function and its call then. Their inputs stay in the seed corpus.
-bool KnownFault(const std::string& name) {
-    // Names with blanks around them or a ']' are read back under another name.
-    return !name.empty() && (name.front() == ' ' || name.front() == '\t' || name.back() == ' ' ||
-           name.back() == '\t' || name.find(']') != std::string::npos);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -68,8 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     // column set's title) reads back under that very name.
     const std::string chosen(reinterpret_cast<const char*>(data),
                              std::find(data, data + size, uint8_t('\n')) - data);
-    if (chosen.find_first_of(std::string("\r\0", 2)) == std::string::npos &&
-        !KnownFault(chosen)) {
+    if (chosen.find_first_of(std::string("\r\0", 2)) == std::string::npos) {
         const std::string named = fuzz::Scratch() / "named.ini";
         fstest::WriteFile(named, "");
         profile::WriteString(named, chosen, "Key", "\"value\"");

@@ -7,8 +7,6 @@
 #include <windows.h>
 #endif
 
-#include <gtest/gtest.h>
-
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
@@ -85,16 +83,6 @@ void MakeHidden(const std::string& path) {
 #else
     (void)path;
 #endif
-}
-
-std::string InLocale(const std::string& c, const std::string& german) {
-    const char* locale = std::getenv("FSTEST_LOCALE");
-    const std::string name = locale ? locale : "";
-    if (name == "C") return c;
-    if (name == "de") return german;
-    ADD_FAILURE() << "FSTEST_LOCALE is \"" << name
-                  << "\": run this suite through ctest, which fixes its locale (C or de)";
-    return "<no fixed locale>";
 }
 
 TempDir::TempDir() {
