@@ -161,16 +161,37 @@ namespace plat {
 
 // ---- clipboard and standard streams -------------------------------------------------
 
-// Puts a text on the system clipboard: CF_TEXT on Windows (the text up to its first
-// NUL); on Linux the bytes go to wl-copy when WAYLAND_DISPLAY is set, else to xclip
+// Puts a UTF-8 text on the system clipboard, up to its first NUL: on Windows as
+// CF_UNICODETEXT and as CF_TEXT in the ANSI code page (for programs that read only
+// that; characters it lacks become '?' there); on Linux the bytes go to wl-copy when WAYLAND_DISPLAY is set, else to xclip
 // or xsel when DISPLAY is set. False, with `error` saying what is missing, when no
 // clipboard can be reached.
 bool SetClipboardText(const std::string& text, std::string& error);
+
+// The program's arguments after its name, in UTF-8: on Windows from the wide command
+// line (argv holds the ANSI code page there, which loses names outside it); elsewhere
+// argv as it is.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The process's standard input and output as raw bytes, without any text-mode
 // translation of line ends.
 bool ReadStandardInput(std::string& out);
 bool WriteStandardOutput(std::string_view bytes);
+
+}  // namespace plat
+
+namespace plat {
+
+// ---- text conversion ---------------------------------------------------------------------
+// Inside the system every text is UTF-8. "ANSI" is the system's single-byte code page
+// on Windows; on Linux, where hosts and files already speak UTF-8, it is UTF-8 itself
+// and these conversions keep the bytes as they are.
+std::string AnsiToUtf8(std::string_view ansi);
+// `exact`, when given, tells whether every character had its own byte form ('?'
+// stands for each one that had none).
+std::string Utf8ToAnsi(std::string_view utf8, bool* exact = nullptr);
+std::string Utf16ToUtf8(std::u16string_view utf16);
+std::u16string Utf8ToUtf16(std::string_view utf8);
 
 }  // namespace plat
 

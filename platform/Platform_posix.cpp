@@ -427,6 +427,10 @@ bool SetClipboardText(const std::string& text, std::string& error) {
     return false;
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
 bool ReadStandardInput(std::string& out) {
     out.clear();
     char buf[65536];
@@ -502,6 +506,85 @@ bool SystemShellOpen(const std::string& target) {
     close(status[0]);
     const bool forked = WIFEXITED(childStatus) && WEXITSTATUS(childStatus) == 0;
     return forked && got == 0;
+}
+
+}  // namespace plat
+
+// ---- text conversion ---------------------------------------------------------------------
+
+namespace plat {
+
+std::string AnsiToUtf8(std::string_view ansi) { return std::string(ansi); }
+
+std::string Utf8ToAnsi(std::string_view utf8, bool* exact) {
+    if (exact) *exact = true;
+    return std::string(utf8);
+}
+
+std::string Utf16ToUtf8(std::u16string_view utf16) {
+    std::string out;
+    out.reserve(utf16.size());
+    for (size_t i = 0; i < utf16.size(); ++i) {
+        char32_t c = utf16[i];
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < utf16.size() && utf16[i + 1] >= 0xDC00 &&
+            utf16[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (utf16[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;  // a lone surrogate
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::u16string Utf8ToUtf16(std::string_view utf8) {
+    std::u16string out;
+    out.reserve(utf8.size());
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        size_t more = c < 0x80 ? 0 : (c >= 0xC2 && c <= 0xDF) ? 1 : (c >= 0xE0 && c <= 0xEF) ? 2
+                                 : (c >= 0xF0 && c <= 0xF4) ? 3 : 4;
+        char32_t cp = more == 0 ? c : more == 1 ? (c & 0x1F) : more == 2 ? (c & 0x0F) : (c & 0x07);
+        bool valid = more < 4;
+        for (size_t k = 1; valid && k <= more; ++k) {
+            if (i + k >= utf8.size()) { valid = false; break; }
+            const unsigned char t = static_cast<unsigned char>(utf8[i + k]);
+            if ((t & 0xC0) != 0x80) valid = false;
+            cp = (cp << 6) | (t & 0x3F);
+        }
+        if (valid && more > 0) {
+            static const char32_t kMin[] = {0, 0x80, 0x800, 0x10000};
+            valid = cp >= kMin[more] && cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+        }
+        if (!valid) {
+            // A byte that is not UTF-8 (an old name in Latin-1) stands for itself.
+            out += char16_t(c);
+            ++i;
+            continue;
+        }
+        i += more + 1;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
 }
 
 }  // namespace plat

@@ -142,6 +142,16 @@ int main(int argc, char** argv) {
         ClickTab(tabs, 2);
         Select(Control(dialog, ListBoxId(2)), 0);
         Shoot(WindowArea(dialog), Join(out, "page3-custom-columns.bmp"));
+
+        // A scheme named and written in CJK, saved: the editor shows it as typed.
+        ClickTab(tabs, 1);
+        Click(Control(dialog, ButtonId(8)));  // clear all
+        Type(Control(dialog, EditId(1)), "写真の一覧");
+        Replace(Control(dialog, EditId(2)), ".txt");
+        Click(Control(dialog, CheckBoxId(3)));
+        Replace(Control(dialog, EditId(5)), "名前: %N");
+        Click(Control(dialog, ButtonId(6)));  // save
+        Shoot(WindowArea(dialog), Join(out, "page2-cjk-scheme.bmp"));
         Click(Control(dialog, ButtonId(2)));
         done = true;
     });
