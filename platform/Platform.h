@@ -182,21 +182,6 @@ bool WriteStandardOutput(std::string_view bytes);
 
 namespace plat {
 
-// ---- text conversion ---------------------------------------------------------------------
-// Inside the system every text is UTF-8. "ANSI" is the system's single-byte code page
-// on Windows; on Linux, where hosts and files already speak UTF-8, it is UTF-8 itself
-// and these conversions keep the bytes as they are.
-std::string AnsiToUtf8(std::string_view ansi);
-// `exact`, when given, tells whether every character had its own byte form ('?'
-// stands for each one that had none).
-std::string Utf8ToAnsi(std::string_view utf8, bool* exact = nullptr);
-std::string Utf16ToUtf8(std::u16string_view utf16);
-std::u16string Utf8ToUtf16(std::string_view utf8);
-
-}  // namespace plat
-
-namespace plat {
-
 // ---- file chooser and shell open -------------------------------------------------------
 
 // Shows the system's file-open dialog. `filter` holds description and pattern pairs,

@@ -4,6 +4,7 @@
 #include "Platform.h"
 #include "PlatformFaults.h"
 #include "PlatformInternal.h"
+#include "TextCodec.h"
 
 #include <windows.h>
 #include <objbase.h>
@@ -19,19 +20,12 @@ namespace plat {
 namespace {
 
 std::wstring Widen(const std::string& text) {
-    if (text.empty()) return std::wstring();
-    const int n = MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), nullptr, 0);
-    std::wstring out(size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, text.data(), int(text.size()), &out[0], n);
-    return out;
+    const std::u16string wide = Utf8ToUtf16(text);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
 }
 
 std::string Narrow(const wchar_t* text, size_t length) {
-    if (length == 0) return std::string();
-    const int n = WideCharToMultiByte(CP_UTF8, 0, text, int(length), nullptr, 0, nullptr, nullptr);
-    std::string out(size_t(n > 0 ? n : 0), '\0');
-    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, int(length), &out[0], n, nullptr, nullptr);
-    return out;
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
 }
 std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
 std::string Narrow(const wchar_t* text) { return text ? Narrow(text, wcslen(text)) : std::string(); }
@@ -358,14 +352,7 @@ bool SetClipboardText(const std::string& text, std::string& error) {
     // CF_TEXT for programs that read only the ANSI form; characters the code page
     // lacks become '?' there, while CF_UNICODETEXT keeps every one.
     std::string ansi;
-    if (!wide.empty()) {
-        const int n = WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), nullptr, 0,
-                                          nullptr, nullptr);
-        ansi.resize(size_t(n > 0 ? n : 0));
-        if (n > 0)
-            WideCharToMultiByte(CP_ACP, 0, wide.data(), int(wide.size()), &ansi[0], n, nullptr,
-                                nullptr);
-    }
+    Utf8ToAnsi(utf8, ansi);
     // The clipboard takes data only from an owner window; a console program has none,
     // so a message-only window stands in for the moment.
     HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
@@ -476,52 +463,6 @@ bool SystemShellOpen(const std::string& target) {
     HINSTANCE result = ShellExecuteW(GetActiveWindow(), L"open", Widen(target).c_str(), nullptr,
                                      nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
-}
-
-}  // namespace plat
-
-// ---- text conversion ---------------------------------------------------------------------
-
-namespace plat {
-
-namespace {
-bool IsAscii(std::string_view text) {
-    for (char c : text)
-        if (static_cast<unsigned char>(c) & 0x80) return false;
-    return true;
-}
-}  // namespace
-
-std::string AnsiToUtf8(std::string_view ansi) {
-    if (IsAscii(ansi)) return std::string(ansi);
-    const int n = MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), nullptr, 0);
-    std::wstring wide(size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_ACP, 0, ansi.data(), int(ansi.size()), &wide[0], n);
-    return Narrow(wide);
-}
-
-std::string Utf8ToAnsi(std::string_view utf8, bool* exact) {
-    if (exact) *exact = true;
-    if (IsAscii(utf8) || GetACP() == CP_UTF8) return std::string(utf8);
-    const std::wstring wide = Widen(std::string(utf8));
-    BOOL usedDefault = FALSE;
-    const int n = WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()),
-                                      nullptr, 0, nullptr, &usedDefault);
-    std::string out(size_t(n > 0 ? n : 0), '\0');
-    if (n > 0)
-        WideCharToMultiByte(CP_ACP, WC_NO_BEST_FIT_CHARS, wide.data(), int(wide.size()), &out[0],
-                            n, nullptr, &usedDefault);
-    if (exact) *exact = !usedDefault;
-    return out;
-}
-
-std::string Utf16ToUtf8(std::u16string_view utf16) {
-    return Narrow(reinterpret_cast<const wchar_t*>(utf16.data()), utf16.size());
-}
-
-std::u16string Utf8ToUtf16(std::string_view utf8) {
-    const std::wstring wide = Widen(std::string(utf8));
-    return std::u16string(reinterpret_cast<const char16_t*>(wide.data()), wide.size());
 }
 
 }  // namespace plat

@@ -1,6 +1,7 @@
 #include "SomeStuff.h"
 
 #include "Platform.h"
+#include "TextCodec.h"
 
 namespace scribedrop {
 namespace {
@@ -17,49 +18,9 @@ std::string WithoutTrailingDelim(const std::string& folder) {
 // its only delimiter ("C:", "") is still the root.
 std::string SearchFolder(const std::string& folder) { return folder + Delim(); }
 
-// True when every byte sequence of `text` is well-formed UTF-8.
-bool IsUtf8(std::string_view text) {
-    size_t i = 0;
-    const size_t n = text.size();
-    while (i < n) {
-        const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c < 0x80) {
-            ++i;
-            continue;
-        }
-        size_t more = 0;
-        unsigned min = 0, cp = 0;
-        if (c >= 0xC2 && c <= 0xDF) more = 1, min = 0x80, cp = c & 0x1F;
-        else if (c >= 0xE0 && c <= 0xEF) more = 2, min = 0x800, cp = c & 0x0F;
-        else if (c >= 0xF0 && c <= 0xF4) more = 3, min = 0x10000, cp = c & 0x07;
-        else return false;
-        if (n - i <= more) return false;
-        for (size_t k = 1; k <= more; ++k) {
-            const unsigned char t = static_cast<unsigned char>(text[i + k]);
-            if ((t & 0xC0) != 0x80) return false;
-            cp = (cp << 6) | (t & 0x3F);
-        }
-        if (cp < min || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-        i += more + 1;
-    }
-    return true;
-}
-
 }  // namespace
 
-std::string ListTextToUtf8(std::string bytes) {
-    if (bytes.size() >= 2 && bytes[0] == '\xFF' && bytes[1] == '\xFE') {
-        std::u16string wide;
-        wide.reserve(bytes.size() / 2);
-        for (size_t i = 2; i + 1 < bytes.size(); i += 2)
-            wide += char16_t(static_cast<unsigned char>(bytes[i]) |
-                             static_cast<unsigned char>(bytes[i + 1]) << 8);
-        return plat::Utf16ToUtf8(wide);
-    }
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0) return bytes.substr(3);
-    if (IsUtf8(bytes)) return bytes;
-    return plat::AnsiToUtf8(bytes);
-}
+std::string ListTextToUtf8(std::string bytes) { return plat::DecodeText(bytes, true); }
 
 bool ReadListFile(const std::string& name, StringList& list, std::string& error) {
     list.clear();

@@ -1,7 +1,7 @@
 // Texts crossing the host boundary: names and paths in, progress names out.
 #include "exports.h"
 
-#include "Platform.h"
+#include "TextCodec.h"
 
 #include <cstring>
 
@@ -53,7 +53,8 @@ bool ReportProgress(const std::string& name) {
         return m.ProcessDataProcW(&wide[0], 0) != 0;
     }
     if (!m.ProcessDataProc) return true;
-    std::string ansi = plat::Utf8ToAnsi(name);
+    std::string ansi;
+    plat::Utf8ToAnsi(name, ansi);  // what the code page lacks becomes '?'
     return m.ProcessDataProc(&ansi[0], 0) != 0;
 }
 

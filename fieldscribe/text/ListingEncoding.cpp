@@ -1,50 +1,32 @@
 #include "ListingEncoding.h"
 
-#include "Platform.h"
-
-#include <cstring>
+#include "TextCodec.h"
 
 namespace fs {
 
 namespace {
 
-bool IsAscii(std::string_view text) {
-    // Eight bytes at a time: listings are mostly ASCII and this runs over all of them.
-    const char* p = text.data();
-    size_t n = text.size();
-    for (; n >= 8; p += 8, n -= 8) {
-        uint64_t word;
-        std::memcpy(&word, p, 8);
-        if (word & 0x8080808080808080ull) return false;
-    }
-    for (; n > 0; ++p, --n)
-        if (static_cast<unsigned char>(*p) & 0x80) return false;
-    return true;
-}
+using plat::IsAscii;
 
 void Encode(ListingEncoding encoding, std::string& text) {
+    std::string out;
     switch (encoding) {
         case ListingEncoding::Auto:
         case ListingEncoding::Utf8:
             return;
         case ListingEncoding::Ansi:
-            if (!IsAscii(text)) text = plat::Utf8ToAnsi(text, nullptr);
-            return;
+            // Asked for by name: what the code page lacks becomes '?'.
+            if (IsAscii(text)) return;
+            plat::EncodeText(text, plat::TextEncoding::Ansi, out);
+            break;
         case ListingEncoding::Utf8Bom:
-            text.insert(0, "\xEF\xBB\xBF");
-            return;
-        case ListingEncoding::Utf16: {
-            const std::u16string wide = plat::Utf8ToUtf16(text);
-            std::string out("\xFF\xFE", 2);
-            out.reserve(2 + wide.size() * 2);
-            for (char16_t c : wide) {
-                out += char(c & 0xFF);
-                out += char(c >> 8);
-            }
-            text.swap(out);
-            return;
-        }
+            plat::EncodeText(text, plat::TextEncoding::Utf8Bom, out);
+            break;
+        case ListingEncoding::Utf16:
+            plat::EncodeText(text, plat::TextEncoding::Utf16Le, out);
+            break;
     }
+    text.swap(out);
 }
 
 char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
@@ -72,8 +54,8 @@ void EncodeListing(ListingEncoding wanted, std::string& listing, std::string& co
         if (asciiListing && asciiCompanion) return;
         bool fits = true;
         std::string ansiListing, ansiCompanion;
-        if (!asciiListing) ansiListing = plat::Utf8ToAnsi(listing, &fits);
-        if (fits && !asciiCompanion) ansiCompanion = plat::Utf8ToAnsi(companion, &fits);
+        if (!asciiListing) fits = plat::Utf8ToAnsi(listing, ansiListing);
+        if (fits && !asciiCompanion) fits = plat::Utf8ToAnsi(companion, ansiCompanion);
         if (fits) {
             if (!asciiListing) listing.swap(ansiListing);
             if (!asciiCompanion) companion.swap(ansiCompanion);
