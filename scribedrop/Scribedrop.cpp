@@ -4,6 +4,7 @@
 #include "ListingOutput.h"
 #include "Platform.h"
 #include "Profile.h"
+#include "TextCodec.h"
 #include "Version.h"
 
 #include <cstdint>
@@ -60,16 +61,22 @@ void FS_STDCALL DeliverListing(void* owner, const char* bytes, size_t size) {
 int Deliver(std::string_view listing, const Delivery& delivery) {
     const std::string& output = delivery.output;
     std::string error;
+    // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
+    // plug-in's bytes, without a copy.
+    const fs::ListingEncoding encoding = delivery.encoding;
+    const bool asIs = encoding == fs::ListingEncoding::Utf8 ||
+                      ((encoding == fs::ListingEncoding::Auto || encoding == fs::ListingEncoding::Ansi) &&
+                       plat::IsAscii(listing));
+    const std::string encoded =
+        asIs || output.empty() ? std::string() : fs::EncodeListing(encoding, std::string(listing));
+    const std::string_view bytes = asIs ? listing : std::string_view(encoded);
     if (output == "-") {
-        if (plat::WriteStandardOutput(fs::EncodeListing(delivery.encoding, std::string(listing))))
-            return kExitOk;
+        if (plat::WriteStandardOutput(bytes)) return kExitOk;
         Complain("cannot write the listing to standard output; make sure it is open for writing");
         return kExitOutputNotWritable;
     }
     if (!output.empty()) {
-        if (plat::WriteFileAtomic(output, fs::EncodeListing(delivery.encoding, std::string(listing)),
-                                  error))
-            return kExitOk;
+        if (plat::WriteFileAtomic(output, bytes, error)) return kExitOk;
         Complain(error + "; give /O= a file in a folder you can write to");
         return kExitOutputNotWritable;
     }
