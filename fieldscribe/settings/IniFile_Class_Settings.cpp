@@ -71,7 +71,7 @@ void TMyIni::ReadSettings() {
     SchemeFile = ReadText(f, "SchemeFile", "", kPathCapacity);
     TCIni = ReadText(f, "TCIni", "", kPathCapacity);
     UnloadingFile = ReadText(f, "UnloadingFile", "", kPathCapacity);
-    ListingEncoding = ListingEncodingFromText(profile::ReadString(f, kMain, "ListingEncoding", ""));
+    ListingEncoding = ListingEncodingFromText(ReadText(f, "ListingEncoding", "", kPathCapacity));
 }
 
 // SchemeFile, UnloadingFile, Wdx_lng, DisableEditBoxCompletly and ListingEncoding are
