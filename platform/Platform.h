@@ -161,11 +161,17 @@ namespace plat {
 
 // ---- clipboard and standard streams -------------------------------------------------
 
-// Puts a text on the system clipboard: CF_TEXT on Windows (the text up to its first
-// NUL); on Linux the bytes go to wl-copy when WAYLAND_DISPLAY is set, else to xclip
+// Puts a UTF-8 text on the system clipboard, up to its first NUL: on Windows as
+// CF_UNICODETEXT and as CF_TEXT in the ANSI code page (for programs that read only
+// that; characters it lacks become '?' there); on Linux the bytes go to wl-copy when WAYLAND_DISPLAY is set, else to xclip
 // or xsel when DISPLAY is set. False, with `error` saying what is missing, when no
 // clipboard can be reached.
 bool SetClipboardText(const std::string& text, std::string& error);
+
+// The program's arguments after its name, in UTF-8: on Windows from the wide command
+// line (argv holds the ANSI code page there, which loses names outside it); elsewhere
+// argv as it is.
+std::vector<std::string> ProgramArguments(int argc, char** argv);
 
 // The process's standard input and output as raw bytes, without any text-mode
 // translation of line ends.

@@ -427,6 +427,10 @@ bool SetClipboardText(const std::string& text, std::string& error) {
     return false;
 }
 
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    return std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + (argc > 0 ? argc : 0));
+}
+
 bool ReadStandardInput(std::string& out) {
     out.clear();
     char buf[65536];

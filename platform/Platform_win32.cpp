@@ -1,11 +1,15 @@
-// Windows implementation of the platform layer (ANSI API throughout).
+// Windows implementation of the platform layer. Texts above this layer are UTF-8;
+// every system call here takes the wide (UTF-16) form, converted at the call, so
+// names outside the ANSI code page and paths past MAX_PATH work.
 #include "Platform.h"
 #include "PlatformFaults.h"
 #include "PlatformInternal.h"
+#include "TextCodec.h"
 
 #include <windows.h>
 #include <objbase.h>
 #include <shlobj.h>
+#include <shellapi.h>
 
 // <windows.h> maps these names to their ANSI forms; ours are our own.
 #undef IsCharAlpha
@@ -13,6 +17,48 @@
 #include <atomic>
 
 namespace plat {
+namespace {
+
+std::wstring Widen(const std::string& text) {
+    const std::u16string wide = Utf8ToUtf16(text);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
+}
+
+std::string Narrow(const wchar_t* text, size_t length) {
+    return Utf16ToUtf8(std::u16string_view(reinterpret_cast<const char16_t*>(text), length));
+}
+std::string Narrow(const std::wstring& text) { return Narrow(text.data(), text.size()); }
+std::string Narrow(const wchar_t* text) { return text ? Narrow(text, wcslen(text)) : std::string(); }
+
+// Paths from here on may be longer than MAX_PATH: such a path is made absolute and
+// handed over in the "\\?\" form, which the system takes without the limit (and
+// without normalising, hence the full path first). Short paths go as they are, so
+// relative names keep their meaning.
+constexpr size_t kShortPathLimit = MAX_PATH - 12;  // room for an 8.3 name inside a folder
+
+std::wstring WidePath(const std::string& path) {
+    std::wstring w = Widen(path);
+    if (w.size() < kShortPathLimit || w.rfind(L"\\\\?\\", 0) == 0) return w;
+    for (wchar_t& c : w)
+        if (c == L'/') c = L'\\';
+    const DWORD n = GetFullPathNameW(w.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return w;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(w.c_str(), n, &full[0], nullptr);
+    if (got == 0 || got >= n) return w;
+    full.resize(got);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+// The path as the user wrote it: without the prefix WidePath may have added.
+std::string PlainPath(const std::wstring& path) {
+    if (path.rfind(L"\\\\?\\UNC\\", 0) == 0) return "\\\\" + Narrow(path.substr(8));
+    if (path.rfind(L"\\\\?\\", 0) == 0) return Narrow(path.substr(4));
+    return Narrow(path);
+}
+
+}  // namespace
 
 char PathDelim() { return '\\'; }
 
@@ -24,7 +70,7 @@ LibHandle LoadLib(const std::string& path) {
     if (path.empty()) return nullptr;
     // No "insert a disk" or "bad image" boxes while a host waits for us.
     UINT old = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
-    HMODULE h = LoadLibraryA(path.c_str());
+    HMODULE h = LoadLibraryW(Widen(path).c_str());
     SetErrorMode(old);
     return reinterpret_cast<LibHandle>(h);
 }
@@ -39,17 +85,21 @@ void FreeLib(LibHandle lib) {
 }
 
 static std::string ModuleFileName(HMODULE h) {
-    char buf[MAX_PATH * 4];
-    DWORD n = GetModuleFileNameA(h, buf, sizeof buf);
-    if (n == 0 || n >= sizeof buf) return std::string();
-    return std::string(buf, n);
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetModuleFileNameW(h, &buf[0], DWORD(buf.size()));
+        if (n == 0) return std::string();
+        if (n < buf.size()) return PlainPath(buf.substr(0, n));
+        if (buf.size() >= 32768) return std::string();
+        buf.resize(buf.size() * 2);
+    }
 }
 
 std::string ModulePath() {
     HMODULE h = nullptr;
-    if (!GetModuleHandleExA(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
+    if (!GetModuleHandleExW(GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS |
                                 GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-                            reinterpret_cast<LPCSTR>(&ModulePath), &h))
+                            reinterpret_cast<LPCWSTR>(&ModulePath), &h))
         return HostProgramPath();
     return ModuleFileName(h);
 }
@@ -57,21 +107,22 @@ std::string ModulePath() {
 std::string HostProgramPath() { return ModuleFileName(nullptr); }
 
 void* ProgramSymbol(const char* name) {
-    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA(nullptr), name));
+    return reinterpret_cast<void*>(GetProcAddress(GetModuleHandleW(nullptr), name));
 }
 
 std::string GetEnv(const std::string& name) {
     if (name.empty()) return std::string();
-    DWORD n = GetEnvironmentVariableA(name.c_str(), nullptr, 0);
+    const std::wstring wide = Widen(name);
+    DWORD n = GetEnvironmentVariableW(wide.c_str(), nullptr, 0);
     if (n == 0) return std::string();
-    std::string v(n, '\0');
-    DWORD got = GetEnvironmentVariableA(name.c_str(), &v[0], n);
+    std::wstring v(n, L'\0');
+    DWORD got = GetEnvironmentVariableW(wide.c_str(), &v[0], n);
     v.resize(got < n ? got : 0);
-    return v;
+    return Narrow(v);
 }
 
 static DWORD Attributes(const std::string& path) {
-    return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesA(path.c_str());
+    return path.empty() ? INVALID_FILE_ATTRIBUTES : GetFileAttributesW(WidePath(path).c_str());
 }
 
 bool FileExists(const std::string& path) {
@@ -92,7 +143,7 @@ bool IsReadOnly(const std::string& path) {
 bool ReadWholeFile(const std::string& path, std::string& out) {
     out.clear();
     if (path.empty()) return false;
-    HANDLE h = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return false;
     char buf[65536];
@@ -111,11 +162,11 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
 }
 
 static std::string LastErrorText() {
-    char buf[512];
-    DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
-                             GetLastError(), 0, buf, sizeof buf, nullptr);
-    while (n > 0 && (buf[n - 1] == '\r' || buf[n - 1] == '\n' || buf[n - 1] == ' ')) --n;
-    return n ? std::string(buf, n) : std::string("system error");
+    wchar_t buf[512];
+    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr,
+                             GetLastError(), 0, buf, 512, nullptr);
+    while (n > 0 && (buf[n - 1] == L'\r' || buf[n - 1] == L'\n' || buf[n - 1] == L' ')) --n;
+    return n ? Narrow(buf, n) : std::string("system error");
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
@@ -127,7 +178,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         return false;
     };
     if (failure) *failure = WriteFailure::None;
-    const DWORD attrs = GetFileAttributesA(path.c_str());
+    const std::wstring widePath = WidePath(path);
+    const DWORD attrs = GetFileAttributesW(widePath.c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         SetLastError(ERROR_ACCESS_DENIED);
@@ -135,9 +187,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     }
     std::string tmp = path + ".~" + std::to_string(GetCurrentProcessId()) + "_" +
                       std::to_string(counter++);
+    const std::wstring wideTmp = WidePath(tmp);
     HANDLE h = WriteStepRefused(WriteStep::Create, path)
                    ? INVALID_HANDLE_VALUE
-                   : CreateFileA(tmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                   : CreateFileW(wideTmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                  FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) return fail(WriteFailure::Create, "Cannot create file");
     size_t done = 0;
@@ -156,10 +209,10 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     if (!ok) fail(WriteFailure::Write, "Cannot write file");
     CloseHandle(h);
     if (ok && (WriteStepRefused(WriteStep::Replace, path) ||
-               !MoveFileExA(tmp.c_str(), path.c_str(),
+               !MoveFileExW(wideTmp.c_str(), widePath.c_str(),
                             MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
         ok = fail(WriteFailure::Create, "Cannot replace file");
-    if (!ok) DeleteFileA(tmp.c_str());
+    if (!ok) DeleteFileW(wideTmp.c_str());
     return ok;
 }
 
@@ -168,11 +221,11 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     std::vector<DirEntry> result;
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA((base + mask).c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(WidePath(base + mask).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return result;
     do {
-        std::string name = fd.cFileName;
+        std::string name = Narrow(fd.cFileName);
         if (name == "." || name == "..") continue;
         DirEntry e;
         e.name = name;
@@ -182,7 +235,7 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
         e.readOnly = (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
         e.size = e.isDirectory ? 0 : (uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         if (PassesAttributeFilter(e, attrs)) result.push_back(std::move(e));
-    } while (FindNextFileA(h, &fd));
+    } while (FindNextFileW(h, &fd));
     FindClose(h);
     return result;
 }
@@ -191,19 +244,23 @@ void ReleaseFreeMemory() { HeapCompact(GetProcessHeap(), 0); }
 
 std::string ShortPathName(const std::string& path) {
     if (path.empty()) return std::string();
-    char buf[MAX_PATH * 4];
-    DWORD n = GetShortPathNameA(path.c_str(), buf, sizeof buf);
-    if (n == 0 || n >= sizeof buf) return std::string();
-    return std::string(buf, n);
+    const std::wstring wide = WidePath(path);
+    const DWORD n = GetShortPathNameW(wide.c_str(), nullptr, 0);
+    if (n == 0) return std::string();
+    std::wstring buf(n, L'\0');
+    const DWORD got = GetShortPathNameW(wide.c_str(), &buf[0], n);
+    if (got == 0 || got >= n) return std::string();
+    buf.resize(got);
+    return PlainPath(buf);
 }
 
 std::string ShortEntryName(const std::string& path) {
     if (path.empty()) return std::string();
-    WIN32_FIND_DATAA fd;
-    HANDLE h = FindFirstFileA(path.c_str(), &fd);
+    WIN32_FIND_DATAW fd;
+    HANDLE h = FindFirstFileW(WidePath(path).c_str(), &fd);
     if (h == INVALID_HANDLE_VALUE) return std::string();
     FindClose(h);
-    return fd.cAlternateFileName;
+    return Narrow(fd.cAlternateFileName);
 }
 
 static char LocaleChar(LCTYPE type, char fallback) {
@@ -237,20 +294,21 @@ bool FileTimeToLocal(uint64_t fileTime, LocalDateTime& out) {
 }
 
 int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags) {
-    return MessageBoxA(GetActiveWindow(), text.c_str(), caption.c_str(), flags);
+    return MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
 bool SystemChooseFolder(const std::string& caption, std::string& folder) {
     HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
-    BROWSEINFOA bi{};
+    const std::wstring title = Widen(caption);
+    BROWSEINFOW bi{};
     bi.hwndOwner = GetActiveWindow();
-    bi.lpszTitle = caption.c_str();
+    bi.lpszTitle = title.c_str();
     bi.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE;
     bool chosen = false;
-    if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderA(&bi)) {
-        char buf[MAX_PATH];
-        if (SHGetPathFromIDListA(pidl, buf)) {
-            folder = buf;
+    if (PIDLIST_ABSOLUTE pidl = SHBrowseForFolderW(&bi)) {
+        wchar_t buf[MAX_PATH];
+        if (SHGetPathFromIDListW(pidl, buf)) {
+            folder = Narrow(buf);
             chosen = true;
         }
         CoTaskMemFree(pidl);
@@ -267,12 +325,38 @@ bool SystemChooseFolder(const std::string& caption, std::string& folder) {
 
 namespace plat {
 
+// Hands `size` bytes to the open clipboard in `format`; false when it refuses them.
+static bool PutOnClipboard(UINT format, const void* data, size_t size, std::string& error) {
+    HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, size);
+    if (!memory) {
+        error = "Cannot allocate memory for the clipboard: " + LastErrorText();
+        return false;
+    }
+    bool ok = false;
+    if (void* p = GlobalLock(memory)) {
+        std::memcpy(p, data, size);
+        GlobalUnlock(memory);
+        ok = SetClipboardData(format, memory) != nullptr;
+    }
+    if (!ok) {
+        error = "Cannot put the text on the clipboard: " + LastErrorText();
+        GlobalFree(memory);  // still ours: the clipboard did not take it
+    }
+    return ok;
+}
+
 bool SetClipboardText(const std::string& text, std::string& error) {
-    const size_t length = std::strlen(text.c_str());  // CF_TEXT ends at the first NUL
+    // A clipboard text ends at its first NUL.
+    const std::string utf8(text.c_str());
+    const std::wstring wide = Widen(utf8);
+    // CF_TEXT for programs that read only the ANSI form; characters the code page
+    // lacks become '?' there, while CF_UNICODETEXT keeps every one.
+    std::string ansi;
+    Utf8ToAnsi(utf8, ansi);
     // The clipboard takes data only from an owner window; a console program has none,
     // so a message-only window stands in for the moment.
-    HWND owner = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
-                                 GetModuleHandleA(nullptr), nullptr);
+    HWND owner = CreateWindowExW(0, L"STATIC", L"", 0, 0, 0, 0, 0, HWND_MESSAGE, nullptr,
+                                 GetModuleHandleW(nullptr), nullptr);
     // Another program may hold the clipboard for a moment.
     bool opened = false;
     for (int attempt = 0; attempt < 20 && !(opened = OpenClipboard(owner) != 0); ++attempt) Sleep(25);
@@ -284,22 +368,26 @@ bool SetClipboardText(const std::string& text, std::string& error) {
     bool ok = false;
     if (!EmptyClipboard()) {
         error = "Cannot empty the clipboard: " + LastErrorText();
-    } else if (HGLOBAL memory = GlobalAlloc(GMEM_MOVEABLE, length + 1)) {
-        if (char* p = static_cast<char*>(GlobalLock(memory))) {
-            std::memcpy(p, text.c_str(), length + 1);
-            GlobalUnlock(memory);
-            ok = SetClipboardData(CF_TEXT, memory) != nullptr;
-        }
-        if (!ok) {
-            error = "Cannot put the text on the clipboard: " + LastErrorText();
-            GlobalFree(memory);  // still ours: the clipboard did not take it
-        }
     } else {
-        error = "Cannot allocate memory for the clipboard: " + LastErrorText();
+        ok = PutOnClipboard(CF_UNICODETEXT, wide.c_str(), (wide.size() + 1) * sizeof(wchar_t),
+                            error) &&
+             PutOnClipboard(CF_TEXT, ansi.c_str(), ansi.size() + 1, error);
     }
     CloseClipboard();
     if (owner) DestroyWindow(owner);
     return ok;
+}
+
+std::vector<std::string> ProgramArguments(int argc, char** argv) {
+    std::vector<std::string> args;
+    int count = 0;
+    if (LPWSTR* wide = CommandLineToArgvW(GetCommandLineW(), &count)) {
+        for (int i = 1; i < count; ++i) args.push_back(Narrow(wide[i]));
+        LocalFree(wide);
+        return args;
+    }
+    for (int i = 1; i < argc; ++i) args.push_back(argv[i]);
+    return args;
 }
 
 bool ReadStandardInput(std::string& out) {
@@ -341,38 +429,39 @@ namespace plat {
 bool SystemChooseFile(const std::string& filter, const std::string& initialFolder,
                       std::string& path) {
     // The dialog wants the pairs separated by NULs and the list ended by two.
-    std::string pairs = filter;
-    for (char& c : pairs)
-        if (c == '|') c = '\0';
-    pairs.append(2, '\0');
-    std::string folder;
+    std::wstring pairs = Widen(filter);
+    for (wchar_t& c : pairs)
+        if (c == L'|') c = L'\0';
+    pairs.append(2, L'\0');
+    std::wstring folder;
     if (!initialFolder.empty()) {
-        const DWORD needed = ExpandEnvironmentStringsA(initialFolder.c_str(), nullptr, 0);
+        const std::wstring wide = Widen(initialFolder);
+        const DWORD needed = ExpandEnvironmentStringsW(wide.c_str(), nullptr, 0);
         if (needed > 0) {
             folder.resize(needed);
-            const DWORD got = ExpandEnvironmentStringsA(initialFolder.c_str(), &folder[0], needed);
+            const DWORD got = ExpandEnvironmentStringsW(wide.c_str(), &folder[0], needed);
             folder.resize(got > 0 ? got - 1 : 0);
         }
     }
-    char file[MAX_PATH] = {0};
-    OPENFILENAMEA ofn{};
+    std::wstring file(32768, L'\0');
+    OPENFILENAMEW ofn{};
     ofn.lStructSize = sizeof ofn;
     ofn.hwndOwner = GetActiveWindow();
     ofn.lpstrFilter = pairs.c_str();
     ofn.nFilterIndex = 1;
-    ofn.lpstrFile = file;
-    ofn.nMaxFile = sizeof file;
+    ofn.lpstrFile = &file[0];
+    ofn.nMaxFile = DWORD(file.size());
     ofn.lpstrInitialDir = folder.empty() ? nullptr : folder.c_str();
     // The host's current folder belongs to the host: the dialog must not move it.
     ofn.Flags = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_HIDEREADONLY | OFN_NOCHANGEDIR;
-    if (!GetOpenFileNameA(&ofn)) return false;
-    path = file;
+    if (!GetOpenFileNameW(&ofn)) return false;
+    path = Narrow(file.c_str());
     return true;
 }
 
 bool SystemShellOpen(const std::string& target) {
-    HINSTANCE result =
-        ShellExecuteA(GetActiveWindow(), "open", target.c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    HINSTANCE result = ShellExecuteW(GetActiveWindow(), L"open", Widen(target).c_str(), nullptr,
+                                     nullptr, SW_SHOWNORMAL);
     return reinterpret_cast<INT_PTR>(result) > 32;
 }
 

@@ -71,6 +71,24 @@ struct tOpenArchiveData {
 using tChangeVolProc = int(FS_STDCALL*)(char* ArcName, int Mode);
 using tProcessDataProc = int(FS_STDCALL*)(char* FileName, int Size);
 
+// The wide forms of the packer interface. Their character is 16 bits wide on every
+// system (Windows' WCHAR; a host on Linux passes UTF-16 too), never wchar_t.
+using WideChar = char16_t;
+
+// The record OpenArchiveW receives: as tOpenArchiveData, with a wide archive name.
+struct tOpenArchiveDataW {
+    WideChar* ArcName;
+    int32_t OpenMode;
+    int32_t OpenResult;
+    char* CmtBuf;
+    int32_t CmtBufSize;
+    int32_t CmtSize;
+    int32_t CmtState;
+};
+
+using tChangeVolProcW = int(FS_STDCALL*)(WideChar* ArcName, int Mode);
+using tProcessDataProcW = int(FS_STDCALL*)(WideChar* FileName, int Size);
+
 }  // namespace wcx
 
 namespace wdx {

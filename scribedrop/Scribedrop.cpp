@@ -1,8 +1,10 @@
 #include "Scribedrop.h"
 
+#include "ListingEncoding.h"
 #include "ListingOutput.h"
 #include "Platform.h"
 #include "Profile.h"
+#include "TextCodec.h"
 #include "Version.h"
 
 #include <cstdint>
@@ -41,27 +43,40 @@ void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n"
 
 struct Delivery {
     std::string output;
+    fs::ListingEncoding encoding;  // of the output file and standard output
     int result = -1;
 };
-int Deliver(std::string_view listing, const std::string& output);
+int Deliver(std::string_view listing, const Delivery& delivery);
 
-// The listing goes where it is asked for straight from the plug-in's bytes: no copy.
+// The plug-in hands the listing over in UTF-8.
 void FS_STDCALL DeliverListing(void* owner, const char* bytes, size_t size) {
     auto* d = static_cast<Delivery*>(owner);
     if (size == 0) return;
-    d->result = Deliver(std::string_view(bytes, size), d->output);
+    d->result = Deliver(std::string_view(bytes, size), *d);
 }
 
-// Puts the listing where the command line asked for it.
-int Deliver(std::string_view listing, const std::string& output) {
+// Puts the listing where the command line asked for it: a file or standard output in
+// the plug-in's listing encoding, as a packing run writes its listing file; the
+// clipboard takes text, not bytes.
+int Deliver(std::string_view listing, const Delivery& delivery) {
+    const std::string& output = delivery.output;
     std::string error;
+    // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
+    // plug-in's bytes, without a copy.
+    const fs::ListingEncoding encoding = delivery.encoding;
+    const bool asIs = encoding == fs::ListingEncoding::Utf8 ||
+                      ((encoding == fs::ListingEncoding::Auto || encoding == fs::ListingEncoding::Ansi) &&
+                       plat::IsAscii(listing));
+    const std::string encoded =
+        asIs || output.empty() ? std::string() : fs::EncodeListing(encoding, std::string(listing));
+    const std::string_view bytes = asIs ? listing : std::string_view(encoded);
     if (output == "-") {
-        if (plat::WriteStandardOutput(listing)) return kExitOk;
+        if (plat::WriteStandardOutput(bytes)) return kExitOk;
         Complain("cannot write the listing to standard output; make sure it is open for writing");
         return kExitOutputNotWritable;
     }
     if (!output.empty()) {
-        if (plat::WriteFileAtomic(output, listing, error)) return kExitOk;
+        if (plat::WriteFileAtomic(output, bytes, error)) return kExitOk;
         Complain(error + "; give /O= a file in a folder you can write to");
         return kExitOutputNotWritable;
     }
@@ -243,7 +258,10 @@ int Run(const StringList& args, const std::string& programFolder) {
         setDefaults(&params);
         auto copy = reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip"));
         if (copy) {
-            Delivery delivery{a.output};
+            // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
+            const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
+            Delivery delivery{a.output, fs::ListingEncodingFromText(profile::ReadString(
+                                            pluginSettings, "Main", "ListingEncoding", ""))};
             FsListingOutput output{&delivery, &DeliverListing};
             copy(block.c_str(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                  base.c_str(), &output);

@@ -1,6 +1,7 @@
 #include "SomeStuff.h"
 
 #include "Platform.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 
@@ -21,6 +22,8 @@ std::string SearchFolder(const std::string& folder) { return folder + Delim(); }
 
 }  // namespace
 
+std::string ListTextToUtf8(std::string bytes) { return plat::DecodeText(bytes, true); }
+
 bool ReadListFile(const std::string& name, StringList& list, std::string& error) {
     list.clear();
     std::string text;
@@ -31,7 +34,7 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
         return false;
     }
     StringList files, folders;
-    for (std::string& line : fs::SplitLines(text)) {
+    for (std::string& line : fs::SplitLines(ListTextToUtf8(std::move(text)))) {
         // A name never holds a NUL: the system reads a path only up to it (a folder
         // line would walk its own parent again and again), and the plug-in's name
         // block separates names with it. A line ends at its first NUL.
@@ -107,6 +110,8 @@ int ParentPrefixLength(char separator, const std::string& path) {
 }
 
 bool CopyStreamToClipboard(const std::string& stream, size_t size, std::string& error) {
+    // The listing is UTF-8; the system takes it from there (on Windows as Unicode text
+    // and as ANSI text for older programs).
     // Text ends at a NUL on every clipboard; cutting here makes Linux agree with Windows.
     const std::string text = stream.substr(0, size);
     return plat::SetClipboardText(text.substr(0, text.find('\0')), error);

@@ -12,8 +12,14 @@ namespace scribedrop {
 using fs::SplitText;
 using fs::StringList;
 
+// The text of a list of names in UTF-8. A file manager writes its list files in
+// UTF-16 LE with BOM, in UTF-8 (with or without BOM) or in the ANSI code page: a BOM
+// decides, else text that is valid UTF-8 is taken as such, else as the code page
+// (which on Linux keeps the bytes as they are).
+std::string ListTextToUtf8(std::string bytes);
+
 // Reads the list of selected items: the file `name`, or standard input when `name`
-// is empty. Keeps every non-empty line as it stands; the result is every file line,
+// is empty, in any form ListTextToUtf8 reads. Keeps every non-empty line as it stands; the result is every file line,
 // then each folder line (one ending with the path delimiter) followed by that
 // folder's tree. False, with `error` naming the problem, when the list cannot be
 // read or holds no non-empty line.

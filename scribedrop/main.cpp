@@ -6,7 +6,7 @@
 
 int main(int argc, char** argv) {
     try {
-        const scribedrop::StringList args(argv + 1, argv + argc);
+        const scribedrop::StringList args = plat::ProgramArguments(argc, argv);
         return scribedrop::Run(args, fs::ExtractFilePath(plat::HostProgramPath()));
     } catch (const std::exception& e) {
         std::fprintf(stderr, "scribedrop: %s\n", e.what());

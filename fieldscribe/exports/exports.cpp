@@ -1,5 +1,6 @@
-// The export table of the plug-in. Every body catches everything: no exception and
-// no failure crosses into the host.
+// The export table of the plug-in: the twelve ANSI entry points (the wide ones live
+// in exports_Wide.cpp). Every body catches everything: no exception and no failure
+// crosses into the host.
 #include "exports.h"
 
 #include "someStuff.h"
@@ -52,7 +53,8 @@ FS_EXPORT int FS_STDCALL DeleteFiles(char* /*packedFile*/, char* /*deleteList*/)
 FS_EXPORT int FS_STDCALL PackFiles(char* packedFile, char* subPath, char* srcPath, char* addList,
                                    int /*flags*/) {
     try {
-        return fs::RunPackFiles(packedFile, subPath, srcPath, addList);
+        return fs::RunPackFiles(fs::HostText(packedFile), fs::HostText(subPath),
+                                fs::HostText(srcPath), fs::HostAddList(addList));
     } catch (...) {
         return wcx::E_EWRITE;
     }

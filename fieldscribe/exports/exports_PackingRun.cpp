@@ -34,11 +34,8 @@ int ToResult(plat::WriteFailure failure) {
 
 }  // namespace
 
-int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* srcPathArg,
-                 const char* addList) {
-    const std::string packedFile = packedFileArg ? packedFileArg : "";
-    const std::string subPath = subPathArg ? subPathArg : "";
-    const std::string srcPath = srcPathArg ? srcPathArg : "";
+int RunPackFiles(const std::string& packedFile, const std::string& subPath,
+                 const std::string& srcPath, const std::string& addList) {
     const char delim = plat::PathDelim();
 
     TFileProcess run;
@@ -68,7 +65,7 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
     if (catalogued != 0) table = run.LoadRunPlugins();
     const int slots = int(table.size());
 
-    listing.reserve(ListingSizeHint(addList, srcPath));
+    listing.reserve(ListingSizeHint(addList.c_str(), srcPath));
     run.WriteHeader(listing, srcPath, target);
 
     const bool divider = run.UsesLetter('h');
@@ -77,16 +74,16 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
     const int depthBase = CountChar(srcPath, delim) + 1;
     const bool errorLog = run.Scheme->SaveErrorLog != 0;
     const bool folderLines = run.UsesLetter('k');
-    const wcx::tProcessDataProc progress = Module().ProcessDataProc;
+    const bool progress = Module().ProcessDataProc || Module().ProcessDataProcW;
 
     bool goOn = true;
     int32_t number = 0;
     std::string fullName;
-    for (const char* p = addList; p && *p && goOn; p += std::strlen(p) + 1) {
+    for (const char* p = addList.c_str(); *p && goOn; p += std::strlen(p) + 1) {
         const std::string entry = p;
         fullName = srcPath + entry;
         if (depthFilter && uint32_t(CountChar(fullName, delim) - depthBase) > maxDepth) continue;
-        if (progress && progress(&fullName[0], 0) == 0) goOn = false;
+        if (progress && !ReportProgress(fullName)) goOn = false;
         bool skip = false, error = false;
         const std::string line = run.RenderAddListEntry(subPath, srcPath, entry, ++number, table,
                                                         divider, folderLines, skip, error);
@@ -100,11 +97,13 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
     int result = 0;
     std::string why;
     plat::WriteFailure failure = plat::WriteFailure::None;
-    if (!errors.empty() && errorLog &&
-        !plat::WriteFileAtomic(target + "_ERROR.LOG", errors, why, &failure))
-        result = ToResult(failure);
     if (run.Scheme->AddCounter || run.UsesLetter('j')) ApplyPostPass(run, listing);
-    if (!listing.empty() && !plat::WriteFileAtomic(target, listing, why, &failure) && result == 0)
+    // The error log is written in the listing's encoding.
+    const bool anyListing = !listing.empty(), anyErrors = !errors.empty();
+    EncodeListing(run.Settings->ListingEncoding, listing, errors);
+    if (anyErrors && !plat::WriteFileAtomic(target + "_ERROR.LOG", errors, why, &failure))
+        result = ToResult(failure);
+    if (anyListing && !plat::WriteFileAtomic(target, listing, why, &failure) && result == 0)
         result = ToResult(failure);
     return result;
 }
@@ -112,7 +111,8 @@ int RunPackFiles(const char* packedFileArg, const char* subPathArg, const char* 
 void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     std::string name;
     if (params) name.assign(params->DefaultIniName, strnlen(params->DefaultIniName, sizeof params->DefaultIniName));
-    Module().DefaultIniName = Cut(name, 260);
+    // The record has no wide form: the host writes the path in its ANSI code page.
+    Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
     TFileProcess run;
     run.PrepareDefaults(Module().DefaultIniName);
     run.StoreDefaults();

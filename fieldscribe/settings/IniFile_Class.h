@@ -1,6 +1,7 @@
 // Settings file, plug-in catalogue, scheme store and Total Commander's custom column sets.
 #pragma once
 
+#include "ListingEncoding.h"
 #include "someStuff.h"
 
 #include <array>
@@ -24,6 +25,8 @@ public:
     bool KnownPlugin = false, RememberLast = false, CheckBeforeSave = false, Run = false,
          AssocSchemExt = false, VerifyWdx = false, MaskEditBox = false,
          DisableEditBoxCompletly = false;
+    // How listings are written; kept by hand in the file, never written back.
+    fs::ListingEncoding ListingEncoding = fs::ListingEncoding::Auto;
 
     // The settings file for a reference path (the host's DefaultIniName or the dialog's
     // contplug.ini): beside it, in a "Fieldscribe" folder there, beside the plug-in or

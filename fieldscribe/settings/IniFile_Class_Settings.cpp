@@ -71,10 +71,11 @@ void TMyIni::ReadSettings() {
     SchemeFile = ReadText(f, "SchemeFile", "", kPathCapacity);
     TCIni = ReadText(f, "TCIni", "", kPathCapacity);
     UnloadingFile = ReadText(f, "UnloadingFile", "", kPathCapacity);
+    ListingEncoding = ListingEncodingFromText(ReadText(f, "ListingEncoding", "", kPathCapacity));
 }
 
-// SchemeFile, UnloadingFile, Wdx_lng and DisableEditBoxCompletly are kept by hand
-// in the file and are never written back.
+// SchemeFile, UnloadingFile, Wdx_lng, DisableEditBoxCompletly and ListingEncoding are
+// kept by hand in the file and are never written back.
 void TMyIni::WriteSettings() {
     profile::Document f(FileName);
     f.WriteString(kMain, "LastScheme", LastScheme);

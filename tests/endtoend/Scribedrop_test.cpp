@@ -2,6 +2,7 @@
 // folder trees, base folder, name block, default parameters), then the real program
 // started as a process from a folder of its own, with the real Fieldscribe library
 // and the sample content plug-in, for listings, silent ends and error stops.
+#include "HostHarness.h"
 #include "Platform.h"
 #include "Scribedrop.h"
 #include "SomeStuff.h"
@@ -83,7 +84,7 @@ Outcome RunProgram(const std::string& exe, const StringList& args, const std::st
     CreatePipe(&outR, &outW, &sa, 0);
     CreatePipe(&errR, &errW, &sa, 0);
     for (HANDLE ours : {inW, outR, errR}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOA si{};
+    STARTUPINFOW si{};
     si.cb = sizeof si;
     si.dwFlags = STARTF_USESTDHANDLES;
     si.hStdInput = inR;
@@ -93,8 +94,10 @@ Outcome RunProgram(const std::string& exe, const StringList& args, const std::st
     for (const std::string& a : args) line += " " + QuoteArgument(a);
     PROCESS_INFORMATION pi{};
     Outcome o;
-    const bool started = CreateProcessA(nullptr, &line[0], nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                                        nullptr, nullptr, &si, &pi);
+    // Arguments are UTF-8 here; the wide command line carries names in any script.
+    std::u16string wideLine = fstest::Utf16(line);
+    const bool started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&wideLine[0]), nullptr,
+                                        nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
     CloseHandle(inR);
     CloseHandle(outW);
     CloseHandle(errW);
@@ -339,6 +342,22 @@ TEST_F(Selection, ReadListFileRefusesWhatNamesNothing) {
     }
 }
 
+// The list files a file manager writes: UTF-16 LE with BOM, UTF-8 with and without
+// BOM, the ANSI code page (1252 under Wine; on Linux the bytes stay as they are).
+TEST(ScribedropSteps, ListTextInEveryFormBecomesUtf8) {
+    const std::string wide = std::string("\xFF\xFE") +
+                             std::string("C\0:\0\\\0\xE5\x65\x2C\x67\\\0\x34\xD8\x1E\xDD\r\0\n\0", 20);
+    const std::pair<std::string, std::string> cases[] = {
+        {wide, "C:\\日本\\𝄞\r\n"},
+        {"\xEF\xBB\xBFr\xC3\xA9sum\xC3\xA9.txt\n", "résumé.txt\n"},
+        {"r\xC3\xA9sum\xC3\xA9.txt\n日本.txt\n", "résumé.txt\n日本.txt\n"},
+        {"r\xE9sum\xE9.txt\n", kWindows ? "résumé.txt\n" : "r\xE9sum\xE9.txt\n"},
+        {"plain.txt", "plain.txt"},
+    };
+    for (const auto& [bytes, text] : cases)
+        EXPECT_EQ(scribedrop::ListTextToUtf8(bytes), text) << bytes;
+}
+
 TEST_F(Selection, FolderStepsWithMaskAndWithoutRecursion) {
     WriteFile(root_ / "sel/notes.md", "m");
     StringList files;
@@ -474,6 +493,76 @@ TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {
     o = Run({list, "/S=where", "/O=" + blanks});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(fstest::ReadFile(blanks), WhereListing());
+}
+
+// Names in any script: the host's three list-file forms, the output file in each
+// listing encoding, standard output by the same rule.
+class UnicodeProgram : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        fstest::MakeDir(root_ / "uni");
+        for (const char* n : {"résumé.txt", "日本 ☃.txt", "𝄞 clef.txt"}) WriteFile(root_ / (std::string("uni/") + n), "x");
+        uni_ = root_ / "uni" + D;
+        WriteFile(Join(app_, "Scheme.ini"), "[names]\nUse=c\nName=%N\n");
+    }
+    void UseEncoding(const std::string& value) {
+        WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nListingEncoding=" + value + "\n");
+    }
+    std::string uni_;
+};
+
+TEST_F(UnicodeProgram, ListFilesOfTheHost) {
+    UseEncoding("utf8");
+    const std::string lines = uni_ + "résumé.txt\r\n" + uni_ + "日本 ☃.txt\r\n" + uni_ + "𝄞 clef.txt\r\n";
+    const std::string expected = "résumé.txt\r\n日本 ☃.txt\r\n𝄞 clef.txt\r\n";
+    std::string wide = "\xFF\xFE";
+    for (char16_t c : fstest::Utf16(lines)) wide += {char(c & 0xFF), char(c >> 8)};
+    WriteFile(root_ / "wl.txt", wide);                  // %WL
+    WriteFile(root_ / "ul.txt", lines);                 // %UL
+    WriteFile(root_ / "ulbom.txt", "\xEF\xBB\xBF" + lines);
+    // %L: the ANSI code page, which holds only the Latin name.
+    WriteFile(root_ / "l.txt", kWindows ? uni_ + "r\xE9sum\xE9.txt\r\n" : uni_ + "résumé.txt\r\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"wl.txt", expected}, {"ul.txt", expected}, {"ulbom.txt", expected}, {"l.txt", "résumé.txt\r\n"}};
+    for (const auto& [list, listing] : cases) {
+        const Outcome o = Run({"/L=" + (root_ / list), "/S=names", "/O=-"});
+        EXPECT_EQ(o.code, 0) << list << ": " << o.err;
+        EXPECT_EQ(o.out, listing) << list;
+    }
+    // The same list on standard input, and a folder line expanded through the system.
+    Outcome o = Run({"/S=names", "/O=-"}, wide);
+    EXPECT_EQ(o.out, expected);
+    o = Run({"/S=names", "/O=-"}, "\xEF\xBB\xBF" + root_ / "uni" + D + "\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+    for (const char* n : {"résumé.txt", "日本 ☃.txt", "𝄞 clef.txt"})
+        EXPECT_NE(o.out.find(std::string("uni") + D + n + "\r\n"), std::string::npos) << n << " in " << o.out;
+}
+
+TEST_F(UnicodeProgram, OutputFileFollowsTheListingEncoding) {
+    WriteFile(root_ / "ul.txt", uni_ + "résumé.txt\n" + uni_ + "日本 ☃.txt\n");
+    const std::string target = root_ / "出力.txt";  // a name outside the code page
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : std::u16string(u"résumé.txt\r\n日本 ☃.txt\r\n")) utf16 += {char(c & 0xFF), char(c >> 8)};
+    const std::pair<std::string, std::string> cases[] = {
+        {"auto", kWindows ? "\xEF\xBB\xBFrésumé.txt\r\n日本 ☃.txt\r\n" : "résumé.txt\r\n日本 ☃.txt\r\n"},
+        {"utf8bom", "\xEF\xBB\xBFrésumé.txt\r\n日本 ☃.txt\r\n"},
+        {"utf16", utf16},
+    };
+    for (const auto& [encoding, bytes] : cases) {
+        UseEncoding(encoding);
+        const Outcome o = Run({"/L=" + (root_ / "ul.txt"), "/S=names", "/O=" + target});
+        EXPECT_EQ(o.code, 0) << encoding << ": " << o.err;
+        EXPECT_EQ(fstest::ReadFile(target), bytes) << encoding;
+        // Standard output by the same rule.
+        EXPECT_EQ(Run({"/L=" + (root_ / "ul.txt"), "/S=names", "/O=-"}).out, bytes) << encoding;
+    }
+    // Names that fit the code page: today's bytes.
+    UseEncoding("auto");
+    WriteFile(root_ / "latin.txt", uni_ + "résumé.txt\n");
+    const Outcome o = Run({"/L=" + (root_ / "latin.txt"), "/S=names", "/O=" + target});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target), kWindows ? "r\xE9sum\xE9.txt\r\n" : "résumé.txt\r\n");
 }
 
 TEST_F(Program, SilentEndsAndErrorStops) {
@@ -680,6 +769,32 @@ TEST_F(Program, ListingReachesTheClipboard) {
     }
     CloseClipboard();
     EXPECT_EQ(text, WhereListing());  // whole, the last byte included
+}
+
+// Both clipboard forms: Unicode text keeps every name, ANSI text has '?' for what the
+// code page lacks.
+TEST_F(UnicodeProgram, ClipboardHoldsUnicodeText) {
+    WriteFile(root_ / "ul.txt", uni_ + "résumé.txt\n" + uni_ + "日本 ☃.txt\n");
+    const Outcome o = Run({"/L=" + (root_ / "ul.txt"), "/S=names"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    ASSERT_TRUE(OpenClipboard(nullptr));
+    std::u16string unicode;
+    std::string ansi;
+    if (HANDLE h = GetClipboardData(CF_UNICODETEXT)) {
+        if (const auto* p = static_cast<const char16_t*>(GlobalLock(h))) {
+            unicode = p;
+            GlobalUnlock(h);
+        }
+    }
+    if (HANDLE h = GetClipboardData(CF_TEXT)) {
+        if (const char* p = static_cast<const char*>(GlobalLock(h))) {
+            ansi = p;
+            GlobalUnlock(h);
+        }
+    }
+    CloseClipboard();
+    EXPECT_EQ(unicode, u"résumé.txt\r\n日本 ☃.txt\r\n");
+    EXPECT_EQ(ansi, "r\xE9sum\xE9.txt\r\n?? ?.txt\r\n");
 }
 #endif
 

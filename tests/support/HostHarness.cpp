@@ -50,6 +50,12 @@ PluginHost::PluginHost() {
     Bind(lib_, ReadHeader, "ReadHeader");
     Bind(lib_, CloseArchive, "CloseArchive");
     Bind(lib_, OpenArchive, "OpenArchive");
+    Bind(lib_, PackFilesW, "PackFilesW");
+    Bind(lib_, SetProcessDataProcW, "SetProcessDataProcW");
+    Bind(lib_, SetChangeVolProcW, "SetChangeVolProcW");
+    Bind(lib_, DeleteFilesW, "DeleteFilesW");
+    Bind(lib_, ProcessFileW, "ProcessFileW");
+    Bind(lib_, OpenArchiveW, "OpenArchiveW");
 }
 
 PluginHost::~PluginHost() { plat::FreeLib(lib_); }
@@ -77,6 +83,33 @@ int PluginHost::Pack(const std::string& packedFile, const std::string& srcPath,
                      const std::vector<std::string>& names, const std::string& subPath) {
     std::string packed = packedFile, sub = subPath, src = srcPath, list = AddList(names);
     return PackFiles(&packed[0], &sub[0], &src[0], &list[0], 0);
+}
+
+std::u16string Utf16(const std::string& utf8) {
+    std::u16string out;
+    for (size_t i = 0; i < utf8.size();) {
+        const unsigned char c = static_cast<unsigned char>(utf8[i]);
+        const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        char32_t cp = len == 1 ? c : len == 2 ? c & 0x1F : len == 3 ? c & 0x0F : c & 0x07;
+        for (size_t k = 1; k < len && i + k < utf8.size(); ++k)
+            cp = (cp << 6) | (static_cast<unsigned char>(utf8[i + k]) & 0x3F);
+        i += len;
+        if (cp >= 0x10000) {
+            cp -= 0x10000;
+            out += char16_t(0xD800 + (cp >> 10));
+            out += char16_t(0xDC00 + (cp & 0x3FF));
+        } else {
+            out += char16_t(cp);
+        }
+    }
+    return out;
+}
+
+int PluginHost::PackW(const std::string& packedFile, const std::string& srcPath,
+                      const std::vector<std::string>& names, const std::string& subPath) {
+    std::u16string packed = Utf16(packedFile), sub = Utf16(subPath), src = Utf16(srcPath),
+                   list = Utf16(AddList(names));
+    return PackFilesW(&packed[0], &sub[0], &src[0], &list[0], 0);
 }
 
 namespace {

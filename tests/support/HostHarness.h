@@ -37,6 +37,13 @@ public:
     using ReadHeaderFn = int(FS_STDCALL*)(void*, void*);
     using CloseArchiveFn = int(FS_STDCALL*)(void*);
     using OpenArchiveFn = void*(FS_STDCALL*)(wcx::tOpenArchiveData*);
+    using W = wcx::WideChar;
+    using PackFilesWFn = int(FS_STDCALL*)(W*, W*, W*, W*, int);
+    using SetProcessDataProcWFn = void(FS_STDCALL*)(void*, wcx::tProcessDataProcW);
+    using SetChangeVolProcWFn = void(FS_STDCALL*)(void*, wcx::tChangeVolProcW);
+    using DeleteFilesWFn = int(FS_STDCALL*)(W*, W*);
+    using ProcessFileWFn = int(FS_STDCALL*)(void*, int, W*, W*);
+    using OpenArchiveWFn = void*(FS_STDCALL*)(wcx::tOpenArchiveDataW*);
 
     PluginHost();
     ~PluginHost();
@@ -49,6 +56,9 @@ public:
     // names: the add list entries; the NUL separators and the final empty name are added.
     int Pack(const std::string& packedFile, const std::string& srcPath,
              const std::vector<std::string>& names, const std::string& subPath = "");
+    // The same through PackFilesW, the texts (UTF-8 here) handed over in UTF-16.
+    int PackW(const std::string& packedFile, const std::string& srcPath,
+              const std::vector<std::string>& names, const std::string& subPath = "");
     // Returns the export's result; `listing` receives what the plug-in handed over
     // (left untouched when it handed over nothing).
     int Export(const std::vector<std::string>& names, const std::string& scheme,
@@ -67,11 +77,21 @@ public:
     ReadHeaderFn ReadHeader = nullptr;
     CloseArchiveFn CloseArchive = nullptr;
     OpenArchiveFn OpenArchive = nullptr;
+    // The wide entry points; null where the plug-in does not export them (Linux).
+    PackFilesWFn PackFilesW = nullptr;
+    SetProcessDataProcWFn SetProcessDataProcW = nullptr;
+    SetChangeVolProcWFn SetChangeVolProcW = nullptr;
+    DeleteFilesWFn DeleteFilesW = nullptr;
+    ProcessFileWFn ProcessFileW = nullptr;
+    OpenArchiveWFn OpenArchiveW = nullptr;
 
 private:
     plat::LibHandle lib_ = nullptr;
 };
 
 std::string AddList(const std::vector<std::string>& names);
+// UTF-8 to UTF-16, written here apart from the plug-in's own conversion so that
+// tests do not check the plug-in against itself.
+std::u16string Utf16(const std::string& utf8);
 
 }  // namespace fstest

@@ -31,8 +31,11 @@ std::string Join(const std::string& folder, const std::string& name) {
     return folder + plat::PathDelim() + n;
 }
 
+// Paths in tests are UTF-8, as everywhere in the plug-in.
+static stdfs::path P(const std::string& path) { return stdfs::u8path(path); }
+
 void WriteFile(const std::string& path, const std::string& bytes) {
-    std::ofstream f(path, std::ios::binary | std::ios::trunc);
+    std::ofstream f(P(path), std::ios::binary | std::ios::trunc);
     if (!f) throw std::runtime_error("cannot write fixture " + path);
     f.write(bytes.data(), std::streamsize(bytes.size()));
 }
@@ -43,7 +46,7 @@ std::string ReadFile(const std::string& path) {
     return out;
 }
 
-void MakeDir(const std::string& path) { stdfs::create_directories(path); }
+void MakeDir(const std::string& path) { stdfs::create_directories(P(path)); }
 
 void SetEnv(const std::string& name, const std::string& value) {
 #ifdef _WIN32
@@ -66,7 +69,7 @@ void SetReadOnly(const std::string& path, bool readOnly) {
                                 stdfs::perms::others_read
                           : stdfs::perms::owner_read | stdfs::perms::owner_write |
                                 stdfs::perms::group_read | stdfs::perms::others_read;
-    stdfs::permissions(path, perms, stdfs::perm_options::replace);
+    stdfs::permissions(P(path), perms, stdfs::perm_options::replace);
 }
 
 std::string HiddenName(const std::string& base) {

@@ -413,6 +413,37 @@ TEST_F(ConfigureDialogOnScreen, SavesTheSchemeTypedIntoTheEditor) {
     EXPECT_EQ(Setting("Run"), "0") << "saving hands nothing over";
 }
 
+// Wide windows: a name and a template in CJK are typed, saved, and shown again when
+// the dialog opens the next time.
+TEST_F(ConfigureDialogOnScreen, SavesAndShowsASchemeNamedInCjk) {
+    const std::string scheme = "写真の一覧 ☃";
+    Play([&](HWND dialog, DWORD) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        Click(Control(dialog, ButtonId(8)));  // clear all
+        HWND name = Control(dialog, EditId(1));
+        Type(name, scheme);
+        Click(Control(dialog, CheckBoxId(3)));
+        Replace(Control(dialog, EditId(5)), "名前: %N");
+        Click(Control(dialog, ButtonId(6)));
+        EXPECT_EQ(Text(name), scheme);
+        HWND list = Control(dialog, ListBoxId(1));
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), IndexOf(ListItems(list), scheme));
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(SchemeKey(scheme, "Name"), "名前: %N");
+    EXPECT_EQ(SchemeKey(scheme, "Use"), "c");
+
+    Play([&](HWND dialog, DWORD) {
+        SelectScheme(dialog, scheme);
+        ClickTab(Control(dialog, kPageControlId), 1);
+        EXPECT_EQ(Text(Control(dialog, EditId(1))), scheme);
+        EXPECT_EQ(Text(Control(dialog, EditId(5))), "名前: %N");
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+}
+
 TEST_F(ConfigureDialogOnScreen, EnterHandsTheSelectedSchemeOver) {
     Play([&](HWND dialog, DWORD ui) {
         SelectScheme(dialog, "Paths");

@@ -34,10 +34,23 @@ inline bool WaitUntil(const std::function<bool()>& condition,
     return true;
 }
 
+// The dialog's windows are wide ones; texts here are UTF-8, as in the plug-in.
+inline std::wstring Wide(const std::string& utf8) {
+    const std::u16string w = Utf16(utf8);
+    return std::wstring(w.begin(), w.end());
+}
+inline std::string Utf8(const wchar_t* text) {
+    const int n = WideCharToMultiByte(CP_UTF8, 0, text, -1, nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n > 0 ? n : 1), '\0');
+    if (n > 0) WideCharToMultiByte(CP_UTF8, 0, text, -1, &out[0], n, nullptr, nullptr);
+    out.resize(out.size() - 1);
+    return out;
+}
+
 inline std::string Text(HWND hwnd) {
-    char buffer[4096] = {};
-    SendMessageA(hwnd, WM_GETTEXT, sizeof buffer, LPARAM(buffer));
-    return buffer;
+    wchar_t buffer[4096] = {};
+    SendMessageW(hwnd, WM_GETTEXT, 4096, LPARAM(buffer));
+    return Utf8(buffer);
 }
 
 inline std::string ClassOf(HWND hwnd) {
@@ -100,12 +113,11 @@ inline std::vector<std::string> ListItems(HWND list, bool combo = false) {
     const UINT length = combo ? CB_GETLBTEXTLEN : LB_GETTEXTLEN;
     const UINT text = combo ? CB_GETLBTEXT : LB_GETTEXT;
     std::vector<std::string> items;
-    const int n = int(SendMessageA(list, count, 0, 0));
+    const int n = int(SendMessageW(list, count, 0, 0));
     for (int i = 0; i < n; ++i) {
-        std::string item(size_t(SendMessageA(list, length, WPARAM(i), 0)) + 1, '\0');
-        SendMessageA(list, text, WPARAM(i), LPARAM(&item[0]));
-        item.resize(item.size() - 1);
-        items.push_back(item);
+        std::wstring item(size_t(SendMessageW(list, length, WPARAM(i), 0)) + 1, L'\0');
+        SendMessageW(list, text, WPARAM(i), LPARAM(&item[0]));
+        items.push_back(Utf8(item.c_str()));
     }
     return items;
 }
@@ -126,11 +138,11 @@ inline void ClickLater(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 // Text typed key by key.
 inline void Type(HWND edit, const std::string& text) {
-    for (char c : text) SendMessageA(edit, WM_CHAR, WPARAM(static_cast<unsigned char>(c)), 1);
+    for (wchar_t c : Wide(text)) SendMessageW(edit, WM_CHAR, WPARAM(c), 1);
 }
 // Text put into an edit box at once; the box reports the change itself.
 inline void Replace(HWND edit, const std::string& text) {
-    SendMessageA(edit, WM_SETTEXT, 0, LPARAM(text.c_str()));
+    SendMessageW(edit, WM_SETTEXT, 0, LPARAM(Wide(text).c_str()));
 }
 
 inline void Select(HWND list, int index) {

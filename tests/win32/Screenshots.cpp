@@ -117,6 +117,16 @@ int main(int argc, char** argv) {
         // The next opening starts in English again.
         ClickTab(tabs, 0);
         SelectInCombo(chooser, IndexOf(ListItems(chooser, true), "English.lng"));
+
+        // A scheme named and written in CJK, saved: the editor shows it as typed.
+        ClickTab(tabs, 1);
+        Click(Control(dialog, ButtonId(8)));  // clear all
+        Type(Control(dialog, EditId(1)), "写真の一覧");
+        Replace(Control(dialog, EditId(2)), ".txt");
+        Click(Control(dialog, CheckBoxId(3)));
+        Replace(Control(dialog, EditId(5)), "名前: %N");
+        Click(Control(dialog, ButtonId(6)));  // save
+        Shoot(WindowArea(dialog), Join(out, "page2-cjk-scheme.bmp"));
         Click(Control(dialog, ButtonId(2)));
         done = true;
     });

@@ -2,20 +2,22 @@
 // binding of every widget to its form control, the modal loop and the key preview.
 #include "Win32View.h"
 
+#include "TextCodec.h"
+
 #include <commctrl.h>
 
 namespace fs::win32view {
 
 namespace {
 
-const char kViewProperty[] = "FieldscribeView";
+const wchar_t kViewProperty[] = L"FieldscribeView";
 
 std::string WindowText(HWND hwnd) {
-    const int length = GetWindowTextLengthA(hwnd);
-    std::string text(size_t(length) + 1, '\0');
-    const int got = GetWindowTextA(hwnd, &text[0], length + 1);
+    const int length = GetWindowTextLengthW(hwnd);
+    std::wstring text(size_t(length) + 1, L'\0');
+    const int got = GetWindowTextW(hwnd, &text[0], length + 1);
     text.resize(size_t(got > 0 ? got : 0));
-    return text;
+    return FromWide(text);
 }
 
 bool SizedByText(const WidgetLayout& layout) {
@@ -38,17 +40,27 @@ bool TakesColour(WidgetKind kind) {
 
 }  // namespace
 
+std::wstring ToWide(const std::string& text) {
+    const std::u16string wide = plat::Utf8ToUtf16(text);
+    return std::wstring(reinterpret_cast<const wchar_t*>(wide.data()), wide.size());
+}
+
+std::string FromWide(const std::wstring& text) {
+    return plat::Utf16ToUtf8(
+        std::u16string_view(reinterpret_cast<const char16_t*>(text.data()), text.size()));
+}
+
 HINSTANCE ThisModule() {
     HMODULE module = nullptr;
-    GetModuleHandleExA(
+    GetModuleHandleExW(
         GET_MODULE_HANDLE_EX_FLAG_FROM_ADDRESS | GET_MODULE_HANDLE_EX_FLAG_UNCHANGED_REFCOUNT,
-        reinterpret_cast<LPCSTR>(&ThisModule), &module);
+        reinterpret_cast<LPCWSTR>(&ThisModule), &module);
     return module;
 }
 
 int RunConfigurationDialog(HWND owner, const std::string& contPlugPath) {
     // Only a top-level window can own the dialog and be kept from input meanwhile.
-    if (owner && (GetWindowLongA(owner, GWL_STYLE) & WS_CHILD)) owner = GetAncestor(owner, GA_ROOT);
+    if (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetAncestor(owner, GA_ROOT);
     TWin32View view(owner);
     MonDial launcher;
     return launcher.Execute(contPlugPath, view);
@@ -74,8 +86,8 @@ int TWin32View::ShowModal(TPagesDlg& dialog) {
     const std::vector<DWORD> frame = DialogTemplate(
         WS_POPUP | WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX | DS_MODALFRAME | DS_SETFONT,
         WS_EX_CONTEXTHELP | WS_EX_CONTROLPARENT, L"MS Shell Dlg", 8);
-    HWND hwnd = CreateDialogIndirectParamA(
-        ThisModule(), reinterpret_cast<LPCDLGTEMPLATEA>(frame.data()), owner_, FrameProc,
+    HWND hwnd = CreateDialogIndirectParamW(
+        ThisModule(), reinterpret_cast<LPCDLGTEMPLATEW>(frame.data()), owner_, FrameProc,
         reinterpret_cast<LPARAM>(this));
     if (!hwnd) {
         // No window: close at once, so the settings are still written.
@@ -109,7 +121,7 @@ int TWin32View::ShowModal(TPagesDlg& dialog) {
 void TWin32View::RunMessageLoop() {
     MSG msg;
     while (!ended_) {
-        const BOOL got = GetMessageA(&msg, nullptr, 0, 0);
+        const BOOL got = GetMessageW(&msg, nullptr, 0, 0);
         if (got == 0) {
             // The program is quitting: close, and leave the request for its own loop.
             dialog_->CloseDialog(TPagesDlg::kModalCancel);
@@ -117,9 +129,9 @@ void TWin32View::RunMessageLoop() {
             break;
         }
         if (got == -1) break;
-        if (!PreviewKey(msg) && !IsDialogMessageA(hwnd_, &msg)) {
+        if (!PreviewKey(msg) && !IsDialogMessageW(hwnd_, &msg)) {
             TranslateMessage(&msg);
-            DispatchMessageA(&msg);
+            DispatchMessageW(&msg);
         }
         FollowFocus();
     }
@@ -130,7 +142,7 @@ void TWin32View::EndDialog(int modalResult) {
     ended_ = true;
     result_ = modalResult;
     // A handler run by a sent message does not return from GetMessage: wake the loop.
-    if (HWND hwnd = hwnd_) PostMessageA(hwnd, WM_NULL, 0, 0);
+    if (HWND hwnd = hwnd_) PostMessageW(hwnd, WM_NULL, 0, 0);
 }
 
 void TWin32View::HideDialog() {
@@ -150,7 +162,7 @@ void TWin32View::BringToFront() {
 
 void TWin32View::FieldMenuBuilt() {
     // Worker thread: the interface thread takes the menu when it reads this message.
-    if (HWND hwnd = hwnd_) PostMessageA(hwnd, kFieldMenuBuiltMessage, 0, 0);
+    if (HWND hwnd = hwnd_) PostMessageW(hwnd, kFieldMenuBuiltMessage, 0, 0);
 }
 
 void TWin32View::ShowCommentWindow(TForm1& form) {
@@ -175,9 +187,9 @@ bool TWin32View::PreviewKey(const MSG& msg) {
     const Widget* focused = Find(msg.hwnd);
     if (key == TPagesDlg::kEnter && focused && focused->layout->kind == WidgetKind::Button &&
         IsWindowEnabled(msg.hwnd))
-        SendMessageA(msg.hwnd, BM_CLICK, 0, 0);
+        SendMessageW(msg.hwnd, BM_CLICK, 0, 0);
     else
-        DispatchMessageA(&msg);
+        DispatchMessageW(&msg);
     return true;
 }
 
@@ -205,14 +217,14 @@ void TWin32View::Build(HWND hwnd) {
     dpi_ = GetDeviceCaps(screen, LOGPIXELSY);
     ReleaseDC(nullptr, screen);
     if (dpi_ <= 0) dpi_ = 96;
-    font_ = reinterpret_cast<HFONT>(SendMessageA(hwnd, WM_GETFONT, 0, 0));
-    LOGFONTA bold{};
-    if (font_ && GetObjectA(font_, sizeof bold, &bold)) {
+    font_ = reinterpret_cast<HFONT>(SendMessageW(hwnd, WM_GETFONT, 0, 0));
+    LOGFONTW bold{};
+    if (font_ && GetObjectW(font_, sizeof bold, &bold)) {
         bold.lfWeight = FW_BOLD;
-        boldFont_ = CreateFontIndirectA(&bold);
+        boldFont_ = CreateFontIndirectW(&bold);
     }
     redBrush_ = CreateSolidBrush(RGB(255, 0, 0));
-    SetWindowTextA(hwnd, TPagesDlg::kCaption);
+    SetWindowTextW(hwnd, ToWide(TPagesDlg::kCaption).c_str());
     BuildFrame();
     BuildPages();
     BuildWidgets();
@@ -220,8 +232,8 @@ void TWin32View::Build(HWND hwnd) {
 
 void TWin32View::BuildFrame() {
     HWND hwnd = hwnd_;
-    const DWORD style = DWORD(GetWindowLongA(hwnd, GWL_STYLE));
-    const DWORD exStyle = DWORD(GetWindowLongA(hwnd, GWL_EXSTYLE));
+    const DWORD style = DWORD(GetWindowLongW(hwnd, GWL_STYLE));
+    const DWORD exStyle = DWORD(GetWindowLongW(hwnd, GWL_EXSTYLE));
     RECT outer{0, 0, S(FrameMetrics::kClientWidth), S(FrameMetrics::kClientHeight)};
     AdjustWindowRectEx(&outer, style, FALSE, exStyle);
     const int width = outer.right - outer.left;
@@ -229,45 +241,45 @@ void TWin32View::BuildFrame() {
     // Centred on the screen that shows the host.
     MONITORINFO monitor{};
     monitor.cbSize = sizeof monitor;
-    GetMonitorInfoA(MonitorFromWindow(owner_ ? owner_ : hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
+    GetMonitorInfoW(MonitorFromWindow(owner_ ? owner_ : hwnd, MONITOR_DEFAULTTOPRIMARY), &monitor);
     const RECT& area = monitor.rcWork;
     SetWindowPos(hwnd, nullptr, area.left + (area.right - area.left - width) / 2,
                  area.top + (area.bottom - area.top - height) / 2, width, height,
                  SWP_NOZORDER | SWP_NOACTIVATE);
 
     const int inset = S(FrameMetrics::kPanelInset);
-    tab_ = CreateWindowExA(0, WC_TABCONTROLA, "", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
+    tab_ = CreateWindowExW(0, WC_TABCONTROLW, L"", WS_CHILD | WS_VISIBLE | WS_TABSTOP | WS_CLIPSIBLINGS,
                            inset, inset, S(FrameMetrics::kClientWidth) - 2 * inset,
                            S(FrameMetrics::kPagesPanelHeight) - 2 * inset, hwnd,
                            reinterpret_cast<HMENU>(INT_PTR(kPageControlId)), ThisModule(), nullptr);
-    SendMessageA(tab_, WM_SETFONT, WPARAM(font_), FALSE);
+    SendMessageW(tab_, WM_SETFONT, WPARAM(font_), FALSE);
     for (int i = 0; i < 3; ++i) {
-        TCITEMA item{};
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>("");
-        SendMessageA(tab_, TCM_INSERTITEMA, WPARAM(i), LPARAM(&item));
+        item.pszText = const_cast<wchar_t*>(L"");
+        SendMessageW(tab_, TCM_INSERTITEMW, WPARAM(i), LPARAM(&item));
     }
 
-    tooltip_ = CreateWindowExA(WS_EX_TOPMOST, TOOLTIPS_CLASSA, nullptr,
+    tooltip_ = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
                                WS_POPUP | TTS_ALWAYSTIP | TTS_NOPREFIX, CW_USEDEFAULT,
                                CW_USEDEFAULT, CW_USEDEFAULT, CW_USEDEFAULT, hwnd, nullptr,
                                ThisModule(), nullptr);
     // Hints of several lines (a scheme's comment) break at their line feeds.
-    SendMessageA(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(400));
+    SendMessageW(tooltip_, TTM_SETMAXTIPWIDTH, 0, S(400));
 }
 
 void TWin32View::BuildPages() {
     RECT area{0, 0, 0, 0};
     GetWindowRect(tab_, &area);
     MapWindowPoints(nullptr, hwnd_, reinterpret_cast<POINT*>(&area), 2);
-    SendMessageA(tab_, TCM_ADJUSTRECT, FALSE, LPARAM(&area));
+    SendMessageW(tab_, TCM_ADJUSTRECT, FALSE, LPARAM(&area));
     const std::vector<DWORD> page = DialogTemplate(WS_CHILD | DS_CONTROL, WS_EX_CONTROLPARENT,
                                                    nullptr, 0);
     for (int i = 0; i < 3; ++i) {
-        pages_[i] = CreateDialogIndirectParamA(ThisModule(),
-                                               reinterpret_cast<LPCDLGTEMPLATEA>(page.data()),
+        pages_[i] = CreateDialogIndirectParamW(ThisModule(),
+                                               reinterpret_cast<LPCDLGTEMPLATEW>(page.data()),
                                                hwnd_, PageProc, reinterpret_cast<LPARAM>(this));
-        SetWindowLongPtrA(pages_[i], GWLP_ID, PageId(i));
+        SetWindowLongPtrW(pages_[i], GWLP_ID, PageId(i));
         SetWindowPos(pages_[i], nullptr, area.left, area.top, area.right - area.left,
                      area.bottom - area.top, SWP_NOZORDER | SWP_NOACTIVATE);
     }
@@ -288,14 +300,14 @@ void TWin32View::BuildWidgets() {
     }
     // A right click in the scheme name opens the comment editor.
     if (Widget* name = FindById(EditId(1))) {
-        SetPropA(name->hwnd, kViewProperty, this);
-        schemeNameProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrA(
+        SetPropW(name->hwnd, kViewProperty, this);
+        schemeNameProc_ = reinterpret_cast<WNDPROC>(SetWindowLongPtrW(
             name->hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&SchemeNameProc)));
     }
 }
 
 HWND TWin32View::CreateWidget(const WidgetLayout& layout) {
-    const char* windowClass = "STATIC";
+    const wchar_t* windowClass = L"STATIC";
     DWORD style = WS_CHILD | WS_VISIBLE | layout.style;
     DWORD exStyle = 0;
     switch (layout.kind) {
@@ -307,44 +319,44 @@ HWND TWin32View::CreateWidget(const WidgetLayout& layout) {
             style |= SS_NOTIFY | SS_NOPREFIX;
             break;
         case WidgetKind::Edit:
-            windowClass = "EDIT";
+            windowClass = L"EDIT";
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case WidgetKind::ListBox:
-            windowClass = "LISTBOX";
+            windowClass = L"LISTBOX";
             style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case WidgetKind::ComboBox:
-            windowClass = "COMBOBOX";
+            windowClass = L"COMBOBOX";
             style |= WS_TABSTOP | WS_VSCROLL | CBS_DROPDOWN | CBS_AUTOHSCROLL;
             break;
         case WidgetKind::CheckBox:
             // The view checks it, through the dialog, not the button itself.
-            windowClass = "BUTTON";
+            windowClass = L"BUTTON";
             style |= WS_TABSTOP | BS_CHECKBOX;
             break;
         case WidgetKind::RadioButton:
-            windowClass = "BUTTON";
+            windowClass = L"BUTTON";
             style |= WS_TABSTOP | BS_RADIOBUTTON;
             break;
         case WidgetKind::GroupBox:
-            windowClass = "BUTTON";
+            windowClass = L"BUTTON";
             style |= BS_GROUPBOX;
             break;
         case WidgetKind::Button:
-            windowClass = "BUTTON";
+            windowClass = L"BUTTON";
             style |= WS_TABSTOP | BS_PUSHBUTTON;
             break;
     }
     const bool onBar = layout.page == kBottomBar;
     HWND parent = onBar ? hwnd_.load() : pages_[layout.page];
     const int top = onBar ? FrameMetrics::kPagesPanelHeight : 0;
-    HWND hwnd = CreateWindowExA(exStyle, windowClass, "", style, S(layout.x), S(top + layout.y),
+    HWND hwnd = CreateWindowExW(exStyle, windowClass, L"", style, S(layout.x), S(top + layout.y),
                                 layout.w ? S(layout.w) : 0, layout.h ? S(layout.h) : 0, parent,
                                 reinterpret_cast<HMENU>(INT_PTR(layout.id)), ThisModule(), nullptr);
-    SendMessageA(hwnd, WM_SETFONT, WPARAM(layout.bold && boldFont_ ? boldFont_ : font_), FALSE);
+    SendMessageW(hwnd, WM_SETFONT, WPARAM(layout.bold && boldFont_ ? boldFont_ : font_), FALSE);
     return hwnd;
 }
 
@@ -371,10 +383,11 @@ void TWin32View::Refresh() {
     for (int i = 0; i < 3; ++i) {
         if (tabTextsFresh_ && tabTexts_[i] == sheets[i]->Text) continue;
         tabTexts_[i] = sheets[i]->Text;
-        TCITEMA item{};
+        std::wstring text = ToWide(tabTexts_[i]);
+        TCITEMW item{};
         item.mask = TCIF_TEXT;
-        item.pszText = const_cast<char*>(tabTexts_[i].c_str());
-        SendMessageA(tab_, TCM_SETITEMA, WPARAM(i), LPARAM(&item));
+        item.pszText = &text[0];
+        SendMessageW(tab_, TCM_SETITEMW, WPARAM(i), LPARAM(&item));
     }
     tabTextsFresh_ = true;
     for (Widget& widget : widgets_) RefreshWidget(widget);
@@ -387,14 +400,14 @@ namespace {
 bool SyncItems(HWND hwnd, const TControlModel& model, TControlModel& shown, bool all,
                UINT resetMsg, UINT addMsg, UINT selectMsg) {
     if (all || model.Items != shown.Items) {
-        SendMessageA(hwnd, resetMsg, 0, 0);
+        SendMessageW(hwnd, resetMsg, 0, 0);
         for (const std::string& item : model.Items)
-            SendMessageA(hwnd, addMsg, 0, LPARAM(item.c_str()));
+            SendMessageW(hwnd, addMsg, 0, LPARAM(ToWide(item).c_str()));
         shown.Items = model.Items;
         shown.ItemIndex = -2;
     }
     if (model.ItemIndex == shown.ItemIndex) return false;
-    SendMessageA(hwnd, selectMsg, WPARAM(model.ItemIndex), 0);
+    SendMessageW(hwnd, selectMsg, WPARAM(model.ItemIndex), 0);
     shown.ItemIndex = model.ItemIndex;
     return true;
 }
@@ -414,18 +427,18 @@ void TWin32View::RefreshWidget(Widget& widget) {
         const bool text =
             SyncItems(hwnd, model, shown, all, CB_RESETCONTENT, CB_ADDSTRING, CB_SETCURSEL) || all;
         if (text || model.Text != shown.Text) {
-            SetWindowTextA(hwnd, model.Text.c_str());
+            SetWindowTextW(hwnd, ToWide(model.Text).c_str());
             shown.Text = model.Text;
         }
     } else if (all || model.Text != shown.Text) {
-        SetWindowTextA(hwnd, model.Text.c_str());
+        SetWindowTextW(hwnd, ToWide(model.Text).c_str());
         shown.Text = model.Text;
         if (SizedByText(*widget.layout)) FitToText(widget);
     }
 
     if ((kind == WidgetKind::CheckBox || kind == WidgetKind::RadioButton) &&
         (all || model.Checked != shown.Checked)) {
-        SendMessageA(hwnd, BM_SETCHECK, model.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
+        SendMessageW(hwnd, BM_SETCHECK, model.Checked ? BST_CHECKED : BST_UNCHECKED, 0);
         shown.Checked = model.Checked;
     }
     if (all || model.Enabled != shown.Enabled) {
@@ -447,16 +460,17 @@ void TWin32View::RefreshWidget(Widget& widget) {
 void TWin32View::RefreshTip(Widget& widget, const TControlModel& model) {
     const bool wanted = model.ShowHint && !model.Hint.empty();
     if (wanted == widget.tip && (!wanted || model.Hint == widget.shown.Hint)) return;
-    TTTOOLINFOA tool{};
-    tool.cbSize = TTTOOLINFOA_V2_SIZE;
+    std::wstring hint = ToWide(model.Hint);
+    TTTOOLINFOW tool{};
+    tool.cbSize = TTTOOLINFOW_V2_SIZE;
     tool.uFlags = TTF_IDISHWND | TTF_SUBCLASS;
     tool.hwnd = GetParent(widget.hwnd);
     tool.uId = reinterpret_cast<UINT_PTR>(widget.hwnd);
-    tool.lpszText = const_cast<char*>(model.Hint.c_str());
-    UINT message = TTM_UPDATETIPTEXTA;
-    if (!wanted) message = TTM_DELTOOLA;
-    if (wanted && !widget.tip) message = TTM_ADDTOOLA;
-    SendMessageA(tooltip_, message, 0, LPARAM(&tool));
+    tool.lpszText = &hint[0];
+    UINT message = TTM_UPDATETIPTEXTW;
+    if (!wanted) message = TTM_DELTOOLW;
+    if (wanted && !widget.tip) message = TTM_ADDTOOLW;
+    SendMessageW(tooltip_, message, 0, LPARAM(&tool));
     widget.tip = wanted;
     widget.shown.Hint = model.Hint;
 }
@@ -469,9 +483,9 @@ void TWin32View::FitToText(Widget& widget) {
     HGDIOBJ old = SelectObject(dc, layout.bold && boldFont_ ? boldFont_ : font_);
     RECT text{0, 0, 0, 0};
     UINT format = DT_CALCRECT | DT_LEFT | DT_EXPANDTABS;
-    if (GetWindowLongA(widget.hwnd, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
+    if (GetWindowLongW(widget.hwnd, GWL_STYLE) & SS_NOPREFIX) format |= DT_NOPREFIX;
     const std::string& caption = widget.shown.Text;
-    DrawTextA(dc, caption.empty() ? " " : caption.c_str(), -1, &text, format);
+    DrawTextW(dc, caption.empty() ? L" " : ToWide(caption).c_str(), -1, &text, format);
     SelectObject(dc, old);
     ReleaseDC(widget.hwnd, dc);
     const int width = layout.w ? S(layout.w) : (caption.empty() ? 0 : text.right);
@@ -528,7 +542,7 @@ void TWin32View::OnCommand(int id, int code, HWND control) {
         case WidgetKind::ListBox:
             if (code == LBN_SELCHANGE) {
                 model.ItemIndex = widget->shown.ItemIndex =
-                    int(SendMessageA(control, LB_GETCURSEL, 0, 0));
+                    int(SendMessageW(control, LB_GETCURSEL, 0, 0));
                 if (layout.click) (dialog_->*layout.click)();
             } else if (code == LBN_DBLCLK && layout.doubleClick) {
                 (dialog_->*layout.doubleClick)();
@@ -538,19 +552,19 @@ void TWin32View::OnCommand(int id, int code, HWND control) {
             break;
         case WidgetKind::ComboBox:
             if (code == CBN_SELCHANGE) {
-                const int index = int(SendMessageA(control, CB_GETCURSEL, 0, 0));
+                const int index = int(SendMessageW(control, CB_GETCURSEL, 0, 0));
                 model.ItemIndex = widget->shown.ItemIndex = index;
                 if (index >= 0 && size_t(index) < model.Items.size())
                     model.Text = widget->shown.Text = model.Items[size_t(index)];
                 if (layout.click) (dialog_->*layout.click)();
                 // The combo box writes the chosen entry into its edit part after this
                 // notification; the text of the control goes back on top afterwards.
-                PostMessageA(hwnd_, kResyncComboMessage, WPARAM(id), 0);
+                PostMessageW(hwnd_, kResyncComboMessage, WPARAM(id), 0);
             } else if (code == CBN_EDITCHANGE) {
                 model.Text = widget->shown.Text = WindowText(control);
                 return;
             } else if (code == CBN_CLOSEUP) {
-                PostMessageA(hwnd_, kResyncComboMessage, WPARAM(id), 0);
+                PostMessageW(hwnd_, kResyncComboMessage, WPARAM(id), 0);
                 return;
             } else {
                 return;
@@ -564,16 +578,16 @@ void TWin32View::OnCommand(int id, int code, HWND control) {
 
 void TWin32View::OnTabChange() {
     if (!dialog_) return;
-    dialog_->SelectPage(int(SendMessageA(tab_, TCM_GETCURSEL, 0, 0)));
+    dialog_->SelectPage(int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)));
     // A page the dialog did not take is not shown either.
-    if (int(SendMessageA(tab_, TCM_GETCURSEL, 0, 0)) != dialog_->PageControl1.ItemIndex)
+    if (int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)) != dialog_->PageControl1.ItemIndex)
         ShowPage(dialog_->PageControl1.ItemIndex);
     Refresh();
 }
 
 void TWin32View::ShowPage(int index) {
     if (!hwnd_ || index < 0 || index > 2) return;
-    SendMessageA(tab_, TCM_SETCURSEL, WPARAM(index), 0);
+    SendMessageW(tab_, TCM_SETCURSEL, WPARAM(index), 0);
     ShowPageWindows(index);
 }
 
@@ -629,11 +643,11 @@ void TWin32View::PaintPanels(HWND hwnd) {
 
 INT_PTR CALLBACK TWin32View::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         reinterpret_cast<TWin32View*>(lParam)->Build(hwnd);
         return FALSE;  // the view places the focus itself
     }
-    auto* view = reinterpret_cast<TWin32View*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    auto* view = reinterpret_cast<TWin32View*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!view) return FALSE;
     switch (message) {
         case WM_COMMAND:
@@ -675,10 +689,10 @@ INT_PTR CALLBACK TWin32View::FrameProc(HWND hwnd, UINT message, WPARAM wParam, L
 
 INT_PTR CALLBACK TWin32View::PageProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        SetWindowLongPtrA(hwnd, DWLP_USER, lParam);
+        SetWindowLongPtrW(hwnd, DWLP_USER, lParam);
         return FALSE;
     }
-    auto* view = reinterpret_cast<TWin32View*>(GetWindowLongPtrA(hwnd, DWLP_USER));
+    auto* view = reinterpret_cast<TWin32View*>(GetWindowLongPtrW(hwnd, DWLP_USER));
     if (!view) return FALSE;
     switch (message) {
         case WM_COMMAND:
@@ -690,7 +704,7 @@ INT_PTR CALLBACK TWin32View::PageProc(HWND hwnd, UINT message, WPARAM wParam, LP
             return view->OnColor(reinterpret_cast<HDC>(wParam), reinterpret_cast<HWND>(lParam));
         case WM_SETCURSOR:
             if (!view->OnSetCursor(reinterpret_cast<HWND>(wParam))) return FALSE;
-            SetWindowLongPtrA(hwnd, DWLP_MSGRESULT, TRUE);
+            SetWindowLongPtrW(hwnd, DWLP_MSGRESULT, TRUE);
             return TRUE;
         default:
             return FALSE;
@@ -699,8 +713,8 @@ INT_PTR CALLBACK TWin32View::PageProc(HWND hwnd, UINT message, WPARAM wParam, LP
 
 LRESULT CALLBACK TWin32View::SchemeNameProc(HWND hwnd, UINT message, WPARAM wParam,
                                             LPARAM lParam) {
-    auto* view = static_cast<TWin32View*>(GetPropA(hwnd, kViewProperty));
-    if (!view) return DefWindowProcA(hwnd, message, wParam, lParam);
+    auto* view = static_cast<TWin32View*>(GetPropW(hwnd, kViewProperty));
+    if (!view) return DefWindowProcW(hwnd, message, wParam, lParam);
     WNDPROC base = view->schemeNameProc_;
     if (view->dialog_) {
         if (message == WM_RBUTTONDOWN) {
@@ -712,10 +726,10 @@ LRESULT CALLBACK TWin32View::SchemeNameProc(HWND hwnd, UINT message, WPARAM wPar
         if (message == WM_CONTEXTMENU && !view->dialog_->Edit1.Text.empty()) return 0;
     }
     if (message == WM_NCDESTROY) {
-        SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
-        RemovePropA(hwnd, kViewProperty);
+        SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
+        RemovePropW(hwnd, kViewProperty);
     }
-    return CallWindowProcA(base, hwnd, message, wParam, lParam);
+    return CallWindowProcW(base, hwnd, message, wParam, lParam);
 }
 
 }  // namespace fs::win32view

@@ -19,6 +19,11 @@ namespace fs::win32view {
 // disabled meanwhile; may be null) and returns its modal result once it has closed.
 int RunConfigurationDialog(HWND owner, const std::string& contPlugPath);
 
+// The windows are wide (UTF-16) ones; the form model's texts are UTF-8. These two
+// convert at that boundary.
+std::wstring ToWide(const std::string& text);
+std::string FromWide(const std::wstring& text);
+
 // The library that holds this code, which owns the windows it creates.
 HINSTANCE ThisModule();
 

@@ -22,35 +22,36 @@ int Scaled(int pixels) {
 // empty line (the text ends with a line break) is not a line of its own.
 StringList DisplayedLines(HWND memo) {
     StringList lines;
-    const int count = int(SendMessageA(memo, EM_GETLINECOUNT, 0, 0));
+    const int count = int(SendMessageW(memo, EM_GETLINECOUNT, 0, 0));
     for (int i = 0; i < count; ++i) {
-        const int start = int(SendMessageA(memo, EM_LINEINDEX, WPARAM(i), 0));
-        const int length = int(SendMessageA(memo, EM_LINELENGTH, WPARAM(start), 0));
-        // EM_GETLINE takes the buffer's size in its first word and writes no terminator.
-        std::string line(size_t(length) + sizeof(WORD) + 1, '\0');
+        const int start = int(SendMessageW(memo, EM_LINEINDEX, WPARAM(i), 0));
+        const int length = int(SendMessageW(memo, EM_LINELENGTH, WPARAM(start), 0));
+        // EM_GETLINE takes the buffer's size (in characters) in its first word and
+        // writes no terminator.
+        std::wstring line(size_t(length) + 2, L'\0');
         *reinterpret_cast<WORD*>(&line[0]) = WORD(line.size());
-        const int got = int(SendMessageA(memo, EM_GETLINE, WPARAM(i), LPARAM(&line[0])));
+        const int got = int(SendMessageW(memo, EM_GETLINE, WPARAM(i), LPARAM(&line[0])));
         line.resize(size_t(got > 0 ? got : 0));
-        lines.push_back(line);
+        lines.push_back(FromWide(line));
     }
     if (!lines.empty() && lines.back().empty()) lines.pop_back();
     return lines;
 }
 
-HWND AddControl(HWND dialog, const char* windowClass, const std::string& text, DWORD style,
+HWND AddControl(HWND dialog, const wchar_t* windowClass, const std::string& text, DWORD style,
                 DWORD exStyle, int id, int x, int y, int w, int h) {
-    HWND control = CreateWindowExA(exStyle, windowClass, text.c_str(), WS_CHILD | WS_VISIBLE | style,
+    HWND control = CreateWindowExW(exStyle, windowClass, ToWide(text).c_str(), WS_CHILD | WS_VISIBLE | style,
                                    Scaled(x), Scaled(y), Scaled(w), Scaled(h), dialog,
                                    reinterpret_cast<HMENU>(INT_PTR(id)), ThisModule(), nullptr);
-    SendMessageA(control, WM_SETFONT, SendMessageA(dialog, WM_GETFONT, 0, 0), FALSE);
+    SendMessageW(control, WM_SETFONT, SendMessageW(dialog, WM_GETFONT, 0, 0), FALSE);
     return control;
 }
 
 // Client 317 x 50 at 96 DPI, centred on the window that opened it.
 void PlaceEditor(HWND dialog) {
     RECT outer{0, 0, Scaled(317), Scaled(50)};
-    AdjustWindowRectEx(&outer, DWORD(GetWindowLongA(dialog, GWL_STYLE)), FALSE,
-                       DWORD(GetWindowLongA(dialog, GWL_EXSTYLE)));
+    AdjustWindowRectEx(&outer, DWORD(GetWindowLongW(dialog, GWL_STYLE)), FALSE,
+                       DWORD(GetWindowLongW(dialog, GWL_EXSTYLE)));
     const int width = outer.right - outer.left, height = outer.bottom - outer.top;
     RECT around{0, 0, GetSystemMetrics(SM_CXSCREEN), GetSystemMetrics(SM_CYSCREEN)};
     if (HWND owner = GetWindow(dialog, GW_OWNER)) GetWindowRect(owner, &around);
@@ -62,23 +63,23 @@ void PlaceEditor(HWND dialog) {
 INT_PTR CALLBACK CommentEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
         auto* editor = reinterpret_cast<CommentEditor*>(lParam);
-        SetWindowLongPtrA(dialog, DWLP_USER, lParam);
+        SetWindowLongPtrW(dialog, DWLP_USER, lParam);
         const TForm1& form = *editor->form;
-        SetWindowTextA(dialog, form.Caption.c_str());
+        SetWindowTextW(dialog, ToWide(form.Caption).c_str());
         // Enter starts a new line; Escape reaches the dialog as a cancel.
-        editor->memo = AddControl(dialog, "EDIT", form.Memo1Text,
+        editor->memo = AddControl(dialog, L"EDIT", form.Memo1Text,
                                   WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
                                   WS_EX_CLIENTEDGE, kCommentMemoId, -2, 0, 256, 49);
-        AddControl(dialog, "BUTTON", form.Button1Caption, WS_TABSTOP | BS_PUSHBUTTON, 0, IDOK,
+        AddControl(dialog, L"BUTTON", form.Button1Caption, WS_TABSTOP | BS_PUSHBUTTON, 0, IDOK,
                    255, 1, 62, 22);
-        AddControl(dialog, "BUTTON", form.Button2Caption, WS_TABSTOP | BS_PUSHBUTTON, 0,
+        AddControl(dialog, L"BUTTON", form.Button2Caption, WS_TABSTOP | BS_PUSHBUTTON, 0,
                    IDCANCEL, 255, 25, 62, 25);
         PlaceEditor(dialog);
         SetFocus(editor->memo);
         return FALSE;
     }
     if (message != WM_COMMAND) return FALSE;
-    auto* editor = reinterpret_cast<CommentEditor*>(GetWindowLongPtrA(dialog, DWLP_USER));
+    auto* editor = reinterpret_cast<CommentEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (!editor) return FALSE;
     switch (LOWORD(wParam)) {
         case IDOK:
@@ -101,8 +102,8 @@ void RunCommentEditor(HWND owner, TForm1& form) {
     // A single fixed border with a caption and no border icons.
     const std::vector<DWORD> frame = DialogTemplate(WS_POPUP | WS_CAPTION | DS_SETFONT, 0,
                                                     L"MS Sans Serif", 8);
-    DialogBoxIndirectParamA(ThisModule(),
-                            reinterpret_cast<LPCDLGTEMPLATEA>(frame.data()), owner,
+    DialogBoxIndirectParamW(ThisModule(),
+                            reinterpret_cast<LPCDLGTEMPLATEW>(frame.data()), owner,
                             CommentEditorProc, reinterpret_cast<LPARAM>(&editor));
     if (!form.Closed) form.Button2Click();
 }

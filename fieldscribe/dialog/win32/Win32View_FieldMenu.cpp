@@ -30,18 +30,19 @@ void TWin32View::PopupFieldMenu() {
         for (size_t f = 0; f < fields.size(); ++f) {
             const std::string caption = MenuCaption(fields[f].Caption);
             if (fields[f].Items.empty()) {
-                AppendMenuA(fieldMenu, MF_STRING, command(p, f, -1), caption.c_str());
+                AppendMenuW(fieldMenu, MF_STRING, command(p, f, -1), ToWide(caption).c_str());
                 continue;
             }
             HMENU unitMenu = CreatePopupMenu();
             const std::vector<TMenuItem>& units = fields[f].Items;
             for (size_t u = 0; u < units.size(); ++u)
-                AppendMenuA(unitMenu, MF_STRING, command(p, f, int(u)),
-                            MenuCaption(units[u].Caption).c_str());
-            AppendMenuA(fieldMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(unitMenu), caption.c_str());
+                AppendMenuW(unitMenu, MF_STRING, command(p, f, int(u)),
+                            ToWide(MenuCaption(units[u].Caption)).c_str());
+            AppendMenuW(fieldMenu, MF_POPUP, reinterpret_cast<UINT_PTR>(unitMenu),
+                        ToWide(caption).c_str());
         }
-        AppendMenuA(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(fieldMenu),
-                    MenuCaption(plugins[p].Caption).c_str());
+        AppendMenuW(menu, MF_POPUP, reinterpret_cast<UINT_PTR>(fieldMenu),
+                    ToWide(MenuCaption(plugins[p].Caption)).c_str());
     }
 
     // Where the mouse was when the input that opened the menu (the click on the
@@ -54,7 +55,7 @@ void TWin32View::PopupFieldMenu() {
                                                         TPM_TOPALIGN,
                                               at.x, at.y, hwnd, nullptr));
     DestroyMenu(menu);  // with its submenus
-    PostMessageA(hwnd, WM_NULL, 0, 0);
+    PostMessageW(hwnd, WM_NULL, 0, 0);
     if (chosen == 0 || chosen > menuCommands_.size()) return;
     const auto [plugin, field, unit] = menuCommands_[chosen - 1];
     dialog_->FieldMenuClick(plugin, field, unit);

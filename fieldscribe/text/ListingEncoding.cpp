@@ -1,0 +1,76 @@
+#include "ListingEncoding.h"
+
+#include "TextCodec.h"
+
+namespace fs {
+
+namespace {
+
+using plat::IsAscii;
+
+void Encode(ListingEncoding encoding, std::string& text) {
+    std::string out;
+    switch (encoding) {
+        case ListingEncoding::Auto:
+        case ListingEncoding::Utf8:
+            return;
+        case ListingEncoding::Ansi:
+            // Asked for by name: what the code page lacks becomes '?'.
+            if (IsAscii(text)) return;
+            plat::EncodeText(text, plat::TextEncoding::Ansi, out);
+            break;
+        case ListingEncoding::Utf8Bom:
+            plat::EncodeText(text, plat::TextEncoding::Utf8Bom, out);
+            break;
+        case ListingEncoding::Utf16:
+            plat::EncodeText(text, plat::TextEncoding::Utf16Le, out);
+            break;
+    }
+    text.swap(out);
+}
+
+char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
+
+}  // namespace
+
+ListingEncoding ListingEncodingFromText(std::string_view value) {
+    while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+    while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+    std::string v(value);
+    for (char& c : v) c = FoldAscii(c);
+    if (v == "ansi") return ListingEncoding::Ansi;
+    if (v == "utf8") return ListingEncoding::Utf8;
+    if (v == "utf8bom") return ListingEncoding::Utf8Bom;
+    if (v == "utf16") return ListingEncoding::Utf16;
+    return ListingEncoding::Auto;
+}
+
+void EncodeListing(ListingEncoding wanted, std::string& listing, std::string& companion) {
+    if (wanted == ListingEncoding::Auto) {
+        // Where the code page is UTF-8 itself (Linux) every text fits, and the ANSI form
+        // is the text as it is: UTF-8 without BOM.
+        // ASCII is the same in every code page and needs no conversion.
+        const bool asciiListing = IsAscii(listing), asciiCompanion = IsAscii(companion);
+        if (asciiListing && asciiCompanion) return;
+        bool fits = true;
+        std::string ansiListing, ansiCompanion;
+        if (!asciiListing) fits = plat::Utf8ToAnsi(listing, ansiListing);
+        if (fits && !asciiCompanion) fits = plat::Utf8ToAnsi(companion, ansiCompanion);
+        if (fits) {
+            if (!asciiListing) listing.swap(ansiListing);
+            if (!asciiCompanion) companion.swap(ansiCompanion);
+            return;
+        }
+        wanted = ListingEncoding::Utf8Bom;
+    }
+    Encode(wanted, listing);
+    Encode(wanted, companion);
+}
+
+std::string EncodeListing(ListingEncoding wanted, std::string text) {
+    std::string none;
+    EncodeListing(wanted, text, none);
+    return text;
+}
+
+}  // namespace fs
