@@ -1,0 +1,45 @@
+// First use: the starter schemes and the sample content plug-in.
+#include "FileProcessing_FirstUse.h"
+
+#include "Platform.h"
+#include "Profile.h"
+
+namespace fs {
+
+namespace {
+
+bool CatalogueHas(const TMyIni& settings, const std::string& name) {
+    StringList names, paths;
+    settings.ReadPluginList(names, paths);
+    for (const std::string& n : names)
+        if (UpperAscii(n) == UpperAscii(name)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool PrepareFirstUse(TMyIni& settings, const TSchema& scheme, const std::string& pluginFolder) {
+    bool wrote = false;
+    if (!scheme.FileName.empty() && !plat::FileExists(scheme.FileName) &&
+        !plat::DirectoryExists(scheme.FileName)) {
+        std::string error;
+        if (!plat::WriteFileAtomic(scheme.FileName, kStarterSchemes, error))
+            throw profile::WriteError(error);
+        wrote = true;
+        if (settings.LastScheme.empty()) {
+            settings.SetLastScheme(kStarterScheme);
+            settings.WriteSettings();
+        }
+    }
+    if (pluginFolder.empty()) return wrote;
+    std::string folder = pluginFolder;
+    if (folder.back() != plat::PathDelim()) folder += plat::PathDelim();
+    const std::string sample = folder + kSamplePlugin;
+    if (plat::FileExists(sample) && !CatalogueHas(settings, kSamplePlugin)) {
+        profile::WriteString(settings.FileName, "PluginList", kSamplePlugin, sample);
+        wrote = true;
+    }
+    return wrote;
+}
+
+}  // namespace fs
