@@ -19,27 +19,24 @@ bool CatalogueHas(const TMyIni& settings, const std::string& name) {
 }  // namespace
 
 bool PrepareFirstUse(TMyIni& settings, const TSchema& scheme, const std::string& pluginFolder) {
-    bool wrote = false;
-    if (!scheme.FileName.empty() && !plat::FileExists(scheme.FileName) &&
-        !plat::DirectoryExists(scheme.FileName)) {
-        std::string error;
-        if (!plat::WriteFileAtomic(scheme.FileName, kStarterSchemes, error))
-            throw profile::WriteError(error);
-        wrote = true;
-        if (settings.LastScheme.empty()) {
-            settings.SetLastScheme(kStarterScheme);
-            settings.WriteSettings();
-        }
+    // A settings folder with a scheme file has been set up already.
+    if (scheme.FileName.empty() || plat::FileExists(scheme.FileName) ||
+        plat::DirectoryExists(scheme.FileName))
+        return false;
+    std::string error;
+    if (!plat::WriteFileAtomic(scheme.FileName, kStarterSchemes, error))
+        throw profile::WriteError(error);
+    if (settings.LastScheme.empty()) {
+        settings.SetLastScheme(kStarterScheme);
+        settings.WriteSettings();
     }
-    if (pluginFolder.empty()) return wrote;
+    if (pluginFolder.empty()) return true;
     std::string folder = pluginFolder;
     if (folder.back() != plat::PathDelim()) folder += plat::PathDelim();
     const std::string sample = folder + kSamplePlugin;
-    if (plat::FileExists(sample) && !CatalogueHas(settings, kSamplePlugin)) {
+    if (plat::FileExists(sample) && !CatalogueHas(settings, kSamplePlugin))
         profile::WriteString(settings.FileName, "PluginList", kSamplePlugin, sample);
-        wrote = true;
-    }
-    return wrote;
+    return true;
 }
 
 }  // namespace fs

@@ -16,10 +16,9 @@ constexpr const char* kStarterScheme = "Paths";
 // The sample content plug-in looked for beside Fieldscribe.
 constexpr const char* kSamplePlugin = "fileprops.wdx";
 
-// When `scheme.FileName` does not exist, writes the starter schemes there and, when
-// no last scheme is set, makes Paths the last scheme. When the catalogue has no
-// fileprops.wdx and one lies in `pluginFolder`, catalogues it. True when anything was
-// written. A refused write throws profile::WriteError, like every settings write.
+// When `scheme.FileName` does not exist, writes the starter schemes there, makes Paths
+// the last scheme when none is set, and catalogues the fileprops.wdx that lies in
+// `pluginFolder` unless the catalogue has one. True when this was a first use. A refused write throws profile::WriteError, like every settings write.
 bool PrepareFirstUse(TMyIni& settings, const TSchema& scheme, const std::string& pluginFolder);
 
 }  // namespace fs
