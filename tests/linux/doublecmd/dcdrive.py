@@ -71,10 +71,12 @@ class Display:
         return self.xdotool("getwindowname", window, check=False).stdout.strip()
 
     def key(self, *keys, window=None):
-        args = ["key", "--clearmodifiers", "--delay", "60"]
+        """Keys go to the focused window; with `window`, that window gets the focus
+        first (events sent to a window directly are ignored by GTK)."""
         if window:
-            args += ["--window", window]
-        self.xdotool(*args, *keys)
+            self.activate(window)
+            time.sleep(0.2)
+        self.xdotool("key", "--clearmodifiers", "--delay", "60", *keys)
 
     def type(self, text):
         self.xdotool("type", "--clearmodifiers", "--delay", "20", text)
@@ -185,7 +187,8 @@ class DoubleCommander:
         """Without a window manager nothing has the focus: a click into the left file
         list gives it."""
         x, y, w, h = self.display.geometry(self.main)
-        self.display.click(int(w * 0.25), int(h * 0.35), window=self.main)
+        # Well below the column headers: a click there would change the sort order.
+        self.display.click(int(w * 0.25), int(h * 0.62), window=self.main)
         time.sleep(0.3)
 
     def quit(self):
