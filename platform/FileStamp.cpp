@@ -24,4 +24,18 @@ bool FileModifiedLocal(const std::string& path, LocalDateTime& out) {
     return true;
 }
 
+int32_t ArchiveHeaderTime(const std::string& path) {
+#if defined(_WIN32)
+    LocalDateTime t {};
+    if (!FileModifiedLocal(path, t) || t.year < 1980) return 0;
+    return int32_t((uint32_t(t.year - 1980) << 25) | (uint32_t(t.month) << 21) |
+                   (uint32_t(t.day) << 16) | (uint32_t(t.hour) << 11) | (uint32_t(t.minute) << 5) |
+                   uint32_t(t.second / 2));
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0 || st.st_mtime < 0 || st.st_mtime > 0x7FFFFFFF) return 0;
+    return int32_t(st.st_mtime);
+#endif
+}
+
 }  // namespace plat

@@ -77,11 +77,7 @@ int ReadListingHeader(void* handle, wcx::tHeaderData* header) {
     header->PackSize = size;
     header->UnpSize = size;
     header->FileAttr = 0x20;
-    plat::LocalDateTime t {};
-    if (plat::FileModifiedLocal(archive->path, t) && t.year >= 1980)
-        header->FileTime = int32_t((uint32_t(t.year - 1980) << 25) | (uint32_t(t.month) << 21) |
-                                   (uint32_t(t.day) << 16) | (uint32_t(t.hour) << 11) |
-                                   (uint32_t(t.minute) << 5) | uint32_t(t.second / 2));
+    header->FileTime = plat::ArchiveHeaderTime(archive->path);
     return wcx::E_SUCCESS;
 }
 

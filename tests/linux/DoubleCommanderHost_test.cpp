@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <memory>
 
@@ -161,7 +162,8 @@ TEST_F(DoubleCommanderHost, AnExistingListingOpensAsOneEntryOnlyForAHostThatIntr
     EXPECT_EQ(plugin_.ReadHeader(handle, &header), 0);
     EXPECT_STREQ(header.FileName, "out.lst");
     EXPECT_EQ(header.UnpSize, 16);
-    EXPECT_NE(header.FileTime, 0);
+    // Double Commander reads the time stamp as seconds since 1970 on Linux.
+    EXPECT_NEAR(double(header.FileTime), double(time(nullptr)), 60.0);
     const std::string copy = dir_ / "copy.txt";
     std::string folder = dir_ / "", file = "copy.txt";
     EXPECT_EQ(plugin_.ProcessFile(handle, wcx::PK_EXTRACT, &folder[0], &file[0]), 0);
