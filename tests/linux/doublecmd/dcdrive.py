@@ -96,6 +96,40 @@ class Display:
     def activate(self, window):
         self.xdotool("windowfocus", "--sync", window, check=False)
 
+    def pixels(self, window):
+        """The window's picture as raw bytes, to tell whether it changed."""
+        r = subprocess.run(["import", "-window", window, "rgb:-"], env=self.env(),
+                           capture_output=True, timeout=30)
+        return r.stdout if r.returncode == 0 else None
+
+    def wait_idle(self, window, timeout=20, quiet=0.6):
+        """Waits until the window's picture stays the same for `quiet` seconds: the
+        program has finished drawing what it was loading."""
+        deadline = time.monotonic() + timeout
+        last = self.pixels(window)
+        still_since = time.monotonic()
+        while time.monotonic() < deadline:
+            time.sleep(0.2)
+            now = self.pixels(window)
+            if now != last or now is None:
+                last, still_since = now, time.monotonic()
+            elif time.monotonic() - still_since >= quiet:
+                return
+        raise Failure("the window kept changing for %.0f s" % timeout)
+
+    def key_until_changed(self, window, keys, tries=3, wait=3.0):
+        """Presses `keys` until the window's picture changes (a key that arrived
+        before the program was ready to act on it is pressed again)."""
+        for _ in range(tries):
+            before = self.pixels(window)
+            self.key(*keys)
+            try:
+                wait_for(lambda: self.pixels(window) != before, wait, "a change after " + " ".join(keys))
+                return
+            except Failure:
+                continue
+        raise Failure("%s changed nothing in %d tries" % (" ".join(keys), tries))
+
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env(), check=True,
                        timeout=30, capture_output=True)
@@ -177,8 +211,8 @@ class DoubleCommander:
             return None
 
         self.main = wait_for(main_window, self.START_DEADLINE, "the main window")
-        # The panels fill after the window maps; give the first paint a moment.
-        time.sleep(1.0)
+        # The panels fill in the background after the window maps.
+        self.display.wait_idle(self.main)
 
     def __exit__(self, *exc):
         self.quit()
@@ -189,7 +223,17 @@ class DoubleCommander:
         x, y, w, h = self.display.geometry(self.main)
         # Well below the column headers: a click there would change the sort order.
         self.display.click(int(w * 0.25), int(h * 0.62), window=self.main)
-        time.sleep(0.3)
+        self.display.wait_idle(self.main)
+
+    def select_all(self):
+        """Marks every entry of the focused panel (marked entries turn red). When the
+        picture does not change the entries were marked already (after an earlier
+        operation); the listing the story checks tells a lost key apart."""
+        try:
+            self.display.key_until_changed(self.main, ["ctrl+a"], tries=2)
+        except Failure:
+            pass
+        self.display.wait_idle(self.main)
 
     def quit(self):
         if not self.proc or self.proc.poll() is not None:

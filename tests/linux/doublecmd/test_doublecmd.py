@@ -64,8 +64,7 @@ class Stage:
 
 def open_pack_dialog(d, dc):
     dc.focus_left_panel()
-    d.key("ctrl+a")
-    time.sleep(0.3)
+    dc.select_all()
     d.key("alt+F5")
     return wait_for(lambda: d.windows("^Pack files$"), 15, "the Pack dialog")[0]
 
