@@ -1,6 +1,7 @@
 // The portable half of the platform layer: replaceable handlers and the name
 // matching shared by both directory searches.
 #include "Platform.h"
+#include "HostUi.h"
 #include "PlatformInternal.h"
 
 #include <mutex>
@@ -69,6 +70,7 @@ int ShowMessage(const std::string& text, const std::string& caption, unsigned fl
         handler = MessageHandlerSlot();
     }
     if (handler) return handler(text, caption, flags);
+    if (int answer = 0; ShowHostMessage(text, caption, flags, answer)) return answer;
     if (auto host = reinterpret_cast<HostMessageFn>(ProgramSymbol(kHostMessageExport)))
         return host(text.c_str(), caption.c_str(), flags);
     return SystemMessageBox(text, caption, flags);

@@ -3,6 +3,7 @@
 // crosses into the host.
 #include "exports.h"
 
+#include "PluginApi_HeaderData.h"
 #include "someStuff.h"
 
 namespace fs {
@@ -68,18 +69,35 @@ FS_EXPORT void FS_STDCALL SetChangeVolProc(void* /*handle*/, wcx::tChangeVolProc
     Module().ChangeVolProc = proc;
 }
 
-FS_EXPORT int FS_STDCALL ProcessFile(void* /*handle*/, int /*operation*/, char* /*destPath*/,
-                                     char* /*destName*/) {
-    return wcx::E_BAD_ARCHIVE;
+FS_EXPORT int FS_STDCALL ProcessFile(void* handle, int operation, char* destPath, char* destName) {
+    try {
+        return fs::ProcessListingEntry(handle, operation, destPath, destName);
+    } catch (...) {
+        return wcx::E_EWRITE;
+    }
 }
 
-FS_EXPORT int FS_STDCALL ReadHeader(void* /*handle*/, void* /*headerData*/) {
-    return wcx::E_BAD_ARCHIVE;
+FS_EXPORT int FS_STDCALL ReadHeader(void* handle, void* headerData) {
+    try {
+        return fs::ReadListingHeader(handle, static_cast<wcx::tHeaderData*>(headerData));
+    } catch (...) {
+        return wcx::E_BAD_ARCHIVE;
+    }
 }
 
-FS_EXPORT int FS_STDCALL CloseArchive(void* /*handle*/) { return 0; }
+FS_EXPORT int FS_STDCALL CloseArchive(void* handle) {
+    fs::CloseListingArchive(handle);
+    return 0;
+}
 
+// Total Commander (and any host that did not introduce itself) can never open a
+// listing. A host that did opens it as a one-entry archive: Double Commander lists an
+// existing target before it packs onto it, and refuses to pack when listing fails.
 FS_EXPORT void* FS_STDCALL OpenArchive(wcx::tOpenArchiveData* archiveData) {
+    try {
+        if (Module().ExtensionHost) return fs::OpenListingArchive(archiveData);
+    } catch (...) {
+    }
     if (archiveData) archiveData->OpenResult = wcx::E_UNKNOWN_FORMAT;
     return nullptr;
 }

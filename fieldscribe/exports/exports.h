@@ -3,6 +3,7 @@
 
 #include "ListingOutput.h"
 #include "PluginApi.h"
+#include "PluginApi_HeaderData.h"
 
 #include <string>
 
@@ -16,6 +17,8 @@ struct ModuleState {
     wcx::tProcessDataProcW ProcessDataProcW = nullptr;
     wcx::tChangeVolProc ChangeVolProc = nullptr;
     wcx::tChangeVolProcW ChangeVolProcW = nullptr;
+    // The host introduced itself through ExtensionInitialize (Double Commander).
+    bool ExtensionHost = false;
 };
 ModuleState& Module();
 
@@ -41,5 +44,12 @@ int RunListingExport(const char* addList, const char* schemeName, const char* co
 void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params);
 // `parent` is the host's window, over which the configuration dialog opens.
 void RunConfigurePacker(void* parent);
+
+// A listing opened as a one-entry archive, for a host that introduced itself (see
+// exports_ListingArchive.cpp). A handle these did not hand out is refused.
+void* OpenListingArchive(wcx::tOpenArchiveData* data);
+int ReadListingHeader(void* handle, wcx::tHeaderData* header);
+int ProcessListingEntry(void* handle, int operation, const char* destPath, const char* destName);
+bool CloseListingArchive(void* handle);
 
 }  // namespace fs

@@ -1,14 +1,24 @@
-// The options entry point where the system has no configuration window (Windows has
-// its own, in win32view/): it tells the user which files hold the settings and the
-// schemes.
+// The options entry point where the system has no configuration window of its own
+// (Windows has one, in dialog/win32/): inside a host that offers its dialog engine
+// (Double Commander) the dialog is shown there; otherwise the user is told which files
+// hold the settings and the schemes.
 #include "exports.h"
 
 #include "FileProcessing.h"
+#include "HostUi.h"
+#include "LfmView.h"
 #include "Platform.h"
 
 namespace fs {
 
 void RunConfigurePacker(void* /*parent*/) {
+    const plat::HostDialogEngine engine = plat::HostDialogs();
+    if (engine.Usable()) {
+        const std::string contPlug = Cut(ExtractFilePath(Module().DefaultIniName) + "contplug.ini", 260);
+        lfmview::RunConfigurationDialog({engine.DialogBoxLFM, engine.SendDlgMsg}, contPlug,
+                                        plat::ModulePath());
+        return;
+    }
     TFileProcess run;
     run.PrepareDefaults(Module().DefaultIniName);
     plat::ShowMessage("Fieldscribe has no configuration window on this system yet.\n"

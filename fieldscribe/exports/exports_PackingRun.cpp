@@ -2,6 +2,7 @@
 #include "exports.h"
 
 #include "FileProcessing.h"
+#include "FileProcessing_FirstUse.h"
 #include "Platform.h"
 
 #include <cstring>
@@ -115,6 +116,7 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
     TFileProcess run;
     run.PrepareDefaults(Module().DefaultIniName);
+    PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
     run.StoreDefaults();
 }
 

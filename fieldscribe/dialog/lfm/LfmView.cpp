@@ -1,0 +1,262 @@
+// The dialog procedure of the configuration dialog in the host's dialog engine: the
+// host's events go to the form model's handlers, and after each handler every control
+// whose model changed is updated through the host's messages.
+#include "LfmView.h"
+
+#include <cstring>
+
+namespace fs::lfmview {
+
+namespace {
+
+// The engine runs one modal form at a time on the interface thread; the procedure
+// finds its view here.
+TLfmView* g_view = nullptr;
+
+intptr_t MainProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t wParam, intptr_t lParam) {
+    if (!g_view) return 0;
+    try {
+        return g_view->OnEvent(dlg, item, msg, wParam, lParam);
+    } catch (...) {
+        return 0;
+    }
+}
+
+constexpr int kKeyEnter = 13;
+
+}  // namespace
+
+int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath,
+                           const std::string& modulePath) {
+    TLfmView view(engine);
+    DialogModule().ContPlugPath = Cut(contPlugPath, 260);
+    try {
+        TPagesDlg dialog(view, modulePath);
+        dialog.FormCreate();
+        return view.ShowModal(dialog);
+    } catch (...) {
+        return TPagesDlg::kModalCancel;
+    }
+}
+
+int TLfmView::ShowModal(TPagesDlg& dialog) {
+    dialog_ = &dialog;
+    shown_.assign(Layout().size(), Shown());
+    page_ = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
+    const std::string form = FormText(dialog);
+    TLfmView* outer = g_view;
+    g_view = this;
+    engine_.DialogBoxLFM(reinterpret_cast<intptr_t>(form.data()), uint32_t(form.size()), MainProc);
+    g_view = outer;
+    // Closed by the window's close box: the engine tells nobody.
+    if (!dialog.Closed()) {
+        ended_ = true;  // the form is gone: nothing left to close
+        dialog.CloseDialog(TPagesDlg::kModalCancel);
+    }
+    dialog_ = nullptr;
+    return result_;
+}
+
+void TLfmView::EndDialog(int modalResult) {
+    result_ = modalResult;
+    if (ended_) return;
+    ended_ = true;
+    Send(kFormName, dcx::DM_CLOSE, modalResult);
+}
+
+void TLfmView::ShowPage(int index) {
+    if (index < 0 || index > 2) return;
+    page_ = index;
+    for (int p = 0; p < 3; ++p) Send(kPagePanels[p], dcx::DM_SHOWITEM, p == index ? 1 : 0);
+}
+
+intptr_t TLfmView::Send(const char* item, intptr_t msg, intptr_t wParam, intptr_t lParam) {
+    if (!dlg_) return 0;
+    return engine_.SendDlgMsg(dlg_, const_cast<char*>(item), msg, wParam, lParam);
+}
+
+std::string TLfmView::GetText(const char* item) {
+    const char* text = reinterpret_cast<const char*>(Send(item, dcx::DM_GETTEXT));
+    return text ? std::string(text) : std::string();
+}
+
+const Widget* TLfmView::Find(const char* item) const {
+    if (!item) return nullptr;
+    for (const Widget& widget : Layout())
+        if (std::strcmp(widget.name, item) == 0) return &widget;
+    return nullptr;
+}
+
+intptr_t TLfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_t wParam,
+                           intptr_t /*lParam*/) {
+    dlg_ = dlg;
+    if (!dialog_ || ended_) return 0;
+    if (msg == dcx::DN_INITDIALOG) {
+        dialog_->TabSheet1Show();
+        Refresh();
+        return 0;
+    }
+    // The engine reports the changes our own messages make; they are no user's.
+    if (refreshing_ || !item) return 0;
+    for (int p = 0; p < 3; ++p) {
+        if (msg == dcx::DN_CLICK && std::strcmp(item, kPageButtons[p]) == 0) {
+            dialog_->SelectPage(p);
+            // The editor's field picker is ready once its page is shown.
+            if (p == 1) dialog_->WaitForFieldMenu();
+            Refresh();
+            return 0;
+        }
+    }
+    if (msg == dcx::DN_CLICK && std::strcmp(item, kCommentButton) == 0) {
+        dialog_->Edit1MouseDown(TMouseButton::Right);
+        Refresh();
+        return 0;
+    }
+    const Widget* widget = Find(item);
+    if (!widget) return 0;
+    Handle(*widget, msg, wParam);
+    DeliverMenuIfBuilt();
+    Refresh();
+    return 0;
+}
+
+void TLfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
+    TControlModel& model = dialog_->*(widget.model);
+    const size_t index = size_t(&widget - Layout().data());
+    Shown& shown = shown_[index];
+    switch (widget.kind) {
+        case Kind::Edit:
+            if (msg == dcx::DN_CHANGE) {
+                model.Text = shown.model.Text = GetText(widget.name);
+                return;  // typing runs no handler
+            }
+            if (msg == dcx::DN_KEYDOWN && wParam &&
+                *reinterpret_cast<const uint16_t*>(wParam) == kKeyEnter) {
+                char key = TPagesDlg::kEnter;
+                dialog_->FormKeyPress(key);
+            }
+            return;
+        case Kind::Button:
+        case Kind::Link:
+            if (msg == dcx::DN_CLICK && widget.click) (dialog_->*widget.click)();
+            return;
+        case Kind::CheckBox:
+            if (msg != dcx::DN_CHANGE) return;
+            dialog_->SetChecked(model, Send(widget.name, dcx::DM_GETCHECK) != 0);
+            return;
+        case Kind::RadioButton:
+            // One of a pair: a click always selects it, never clears it.
+            if (msg != dcx::DN_CHANGE) return;
+            shown.fresh = false;
+            dialog_->SetChecked(model, true);
+            return;
+        case Kind::ListBox:
+            if (msg == dcx::DN_CHANGE || msg == dcx::DN_CLICK) {
+                const int selected = int(Send(widget.name, dcx::DM_LISTGETITEMINDEX));
+                if (selected == model.ItemIndex && msg == dcx::DN_CLICK) return;
+                model.ItemIndex = shown.model.ItemIndex = selected;
+                if (widget.click) (dialog_->*widget.click)();
+            } else if (msg == dcx::DN_DBLCLICK && widget.doubleClick) {
+                (dialog_->*widget.doubleClick)();
+            } else if (msg == dcx::DN_KEYDOWN && wParam &&
+                       *reinterpret_cast<const uint16_t*>(wParam) == kKeyEnter) {
+                char key = TPagesDlg::kEnter;
+                dialog_->FormKeyPress(key);
+            }
+            return;
+        case Kind::ComboBox: {
+            if (msg != dcx::DN_CHANGE) return;
+            const int selected = int(Send(widget.name, dcx::DM_LISTGETITEMINDEX));
+            const std::string text = GetText(widget.name);
+            model.Text = shown.model.Text = text;
+            // Typing into the edit part runs no handler; choosing an entry does.
+            if (selected < 0 || size_t(selected) >= model.Items.size() ||
+                model.Items[size_t(selected)] != text)
+                return;
+            model.ItemIndex = shown.model.ItemIndex = selected;
+            if (widget.click) (dialog_->*widget.click)();
+            return;
+        }
+        case Kind::Label:
+        case Kind::GroupBox:
+            return;
+    }
+}
+
+void TLfmView::DeliverMenuIfBuilt() {
+    if (menuBuilt_.exchange(false)) dialog_->DeliverFieldMenu();
+}
+
+void TLfmView::Refresh() {
+    if (!dialog_ || !dlg_ || ended_) return;
+    refreshing_ = true;
+    const TControlModel* sheets[3] = {&dialog_->TabSheet1, &dialog_->TabSheet2,
+                                      &dialog_->TabSheet3};
+    for (int p = 0; p < 3; ++p) {
+        if (pageCaptions_[p] == sheets[p]->Text) continue;
+        pageCaptions_[p] = sheets[p]->Text;
+        Send(kPageButtons[p], dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(pageCaptions_[p].c_str()));
+    }
+    const auto& layout = Layout();
+    for (size_t i = 0; i < layout.size(); ++i) RefreshWidget(layout[i], shown_[i]);
+    refreshing_ = false;
+}
+
+void TLfmView::SetList(const char* item, const StringList& items) {
+    // The engine has no "clear": entries go one by one.
+    for (intptr_t n = Send(item, dcx::DM_LISTGETCOUNT); n > 0; --n)
+        Send(item, dcx::DM_LISTDELETE, n - 1);
+    for (const std::string& entry : items)
+        Send(item, dcx::DM_LISTADDSTR, reinterpret_cast<intptr_t>(entry.c_str()));
+}
+
+void TLfmView::RefreshWidget(const Widget& widget, Shown& shown) {
+    const TControlModel& m = dialog_->*(widget.model);
+    TControlModel& s = shown.model;
+    const bool all = !shown.fresh;
+    const char* name = widget.name;
+    const bool list = widget.kind == Kind::ListBox || widget.kind == Kind::ComboBox;
+    if (list && (all || s.Items != m.Items)) {
+        SetList(name, m.Items);
+        s.Items = m.Items;
+        s.ItemIndex = -2;  // the engine forgot the selection with the entries
+    }
+    if (list && s.ItemIndex != m.ItemIndex) {
+        Send(name, dcx::DM_LISTSETITEMINDEX, m.ItemIndex);
+        s.ItemIndex = m.ItemIndex;
+    }
+    const bool hasText = widget.kind != Kind::ListBox;
+    if (hasText && (all || s.Text != m.Text)) {
+        Send(name, dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(m.Text.c_str()));
+        s.Text = m.Text;
+    }
+    const bool checkable = widget.kind == Kind::CheckBox || widget.kind == Kind::RadioButton;
+    if (checkable && (all || s.Checked != m.Checked)) {
+        Send(name, dcx::DM_SETCHECK, m.Checked ? 1 : 0);
+        s.Checked = m.Checked;
+    }
+    if (all || s.Enabled != m.Enabled) {
+        Send(name, dcx::DM_ENABLE, m.Enabled ? 1 : 0);
+        s.Enabled = m.Enabled;
+    }
+    if (all || s.Visible != m.Visible) {
+        Send(name, dcx::DM_SHOWITEM, m.Visible ? 1 : 0);
+        s.Visible = m.Visible;
+    }
+    shown.fresh = true;
+}
+
+void TLfmView::PopupFieldMenu() {
+    size_t plugin = 0, field = 0;
+    int unit = -1;
+    const bool chosen = PickField(engine_, dialog_->PopupMenu1, dialog_->Button11.Hint.empty()
+                                                                   ? dialog_->TabSheet2.Text
+                                                                   : dialog_->Button11.Hint,
+                                  dialog_->Button1.Text, dialog_->Button2.Text, plugin, field, unit);
+    if (chosen) dialog_->FieldMenuClick(plugin, field, unit);
+    Refresh();
+}
+
+void TLfmView::ShowCommentWindow(TForm1& form) { RunCommentEditor(engine_, form); }
+
+}  // namespace fs::lfmview

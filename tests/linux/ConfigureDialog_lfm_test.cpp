@@ -1,0 +1,292 @@
+// The configuration dialog in Double Commander's dialog engine, played without the
+// program: the built plug-in is loaded through the real loader, introduced to a host
+// whose dialog engine and message box are the published interface played by
+// FakeDialogEngine, and ConfigurePacker is called; the stories are those the Windows
+// view plays, with the host's events. The settings and scheme files are read afterwards.
+#include "FakeDialogEngine.h"
+#include "HostHarness.h"
+#include "Profile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace fstest {
+namespace {
+
+using InitFn = void (*)(dcx::tExtensionStartupInfo*);
+using FinalFn = void (*)(void*);
+
+std::vector<ShownMessage>& HostBoxMessages() {
+    static std::vector<ShownMessage> m;
+    return m;
+}
+int32_t HostBox(char* text, char* caption, int32_t flags) {
+    HostBoxMessages().push_back({text, caption, unsigned(flags)});
+    return plat::IdOk;
+}
+
+class ConfigureDialogInHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plugin_.loaded()) << WcxName();
+        lib_ = plat::LoadLib(BinFile(WcxName()));
+        init_ = reinterpret_cast<InitFn>(plat::LibSymbol(lib_, "ExtensionInitialize"));
+        final_ = reinterpret_cast<FinalFn>(plat::LibSymbol(lib_, "ExtensionFinalize"));
+        ASSERT_TRUE(init_ && final_);
+        MakeDir(dir_ / "tc");
+        MakeDir(dir_ / "wdx");
+        WriteFile(dir_ / "wdx/testplugin.wdx", ReadFile(BinFile(WdxName("testplugin"))));
+        WriteFile(SettingsFile(), "[Main]\nKnownPlugin=1\nWdxFolder=" + (dir_ / "wdx") +
+                                      "\nLanguage=English.lng\nRememberLast=1\nCheckBeforeSave=0\n"
+                                      "LastScheme=Inventory\n[PluginList]\ntestplugin.wdx=" +
+                                      (dir_ / "wdx/testplugin.wdx") + "\n");
+        WriteFile(SchemeFile(),
+                  "[Paths]\nUse=c\nName=\"%P%N\"\nExtension=\".lst\"\n"
+                  "[Inventory]\nUse=ce\nName=\"%N\"\nwdxinfo=\"@Mod=Name@testplugin.wdx\"\n"
+                  "DisplayComment=\"first line\\nsecond line\"\n");
+        HostBoxMessages().clear();
+        info_ = std::make_unique<dcx::tExtensionStartupInfo>();
+        info_->StructSize = sizeof(dcx::tExtensionStartupInfo);
+        info_->MessageBox = HostBox;
+        info_->DialogBoxLFM = FakeDialogEngine::DialogBoxLFM;
+        info_->SendDlgMsg = FakeDialogEngine::SendDlgMsg;
+        init_(info_.get());
+        plugin_.SetDefaultParams(dir_ / "tc/wcx.ini");
+    }
+    void TearDown() override {
+        if (final_) final_(nullptr);
+        if (lib_) plat::FreeLib(lib_);
+    }
+
+    std::string SettingsFile() const { return dir_ / "tc/Fieldscribe.ini"; }
+    std::string SchemeFile() const { return dir_ / "tc/Scheme.ini"; }
+    std::string Setting(const std::string& key) const {
+        return profile::ReadString(SettingsFile(), "Main", key, "<missing>");
+    }
+    std::string SchemeKey(const std::string& section, const std::string& key) const {
+        return profile::ReadString(SchemeFile(), section, key, "<missing>");
+    }
+    std::vector<std::string> HostTexts() const {
+        std::vector<std::string> t;
+        for (const ShownMessage& m : HostBoxMessages()) t.push_back(m.text);
+        return t;
+    }
+
+    // Opens the dialog through ConfigurePacker and plays the story against its form.
+    void Play(std::function<void(FakeForm&)> story) {
+        engine_.Stories["FieldscribeDlg"].push_back(std::move(story));
+        plugin_.ConfigurePacker(nullptr, nullptr);
+        ASSERT_FALSE(engine_.Shown.empty()) << "no form was shown";
+        EXPECT_EQ(engine_.Shown.front(), "FieldscribeDlg");
+    }
+
+    TempDir dir_;
+    PluginHost plugin_;
+    plat::LibHandle lib_ = nullptr;
+    InitFn init_ = nullptr;
+    FinalFn final_ = nullptr;
+    std::unique_ptr<dcx::tExtensionStartupInfo> info_;
+    FakeDialogEngine engine_;
+};
+
+TEST_F(ConfigureDialogInHost, OpensOnTheFirstPageAndTheTabsSwitchPages) {
+    bool played = false;
+    Play([&](FakeForm& f) {
+        played = true;
+        EXPECT_EQ(f.caption, "Field Scribe");
+        EXPECT_EQ(f.At("TabSheet1").text, "Schemes");
+        EXPECT_EQ(f.At("TabSheet2").text, "Scheme editor");
+        EXPECT_EQ(f.At("TabSheet3").text, "Custom columns");
+        EXPECT_EQ(f.At("Button1").text, "Use");
+        EXPECT_EQ(f.At("Button2").text, "Close");
+        EXPECT_EQ(f.At("Button2").props["Cancel"], "True") << "Escape closes";
+        EXPECT_EQ(f.At("ListBox1").items,
+                  (std::vector<std::string>{"__Empty scheme__", "Inventory", "Paths"}));
+        EXPECT_EQ(f.At("ListBox1").itemIndex, 1) << "the last scheme is selected";
+        EXPECT_EQ(f.At("Label34").text, "first line\nsecond line");
+        EXPECT_TRUE(f.Showing("ListBox1"));
+        EXPECT_FALSE(f.Showing("Edit1"));
+        EXPECT_EQ(f.At("Label3").parent, "GroupBox1") << "drawn inside its group box";
+
+        f.Click("TabSheet2");
+        EXPECT_TRUE(f.Showing("Edit1"));
+        EXPECT_FALSE(f.Showing("ListBox1"));
+        EXPECT_EQ(f.At("Edit1").text, "Inventory");
+        EXPECT_TRUE(f.At("CheckBox3").checked);
+        EXPECT_EQ(f.At("Edit5").text, "%N");
+        f.Click("TabSheet3");
+        EXPECT_TRUE(f.Showing("ListBox2"));
+        EXPECT_FALSE(f.Showing("Edit1"));
+        f.Click("Button2");
+        EXPECT_TRUE(f.closed);
+    });
+    EXPECT_TRUE(played);
+    EXPECT_EQ(engine_.Unknown, 0) << "every message named a control of the form";
+}
+
+TEST_F(ConfigureDialogInHost, SavesTheSchemeTypedIntoTheEditor) {
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        f.Click("Button8");  // clear all
+        EXPECT_EQ(f.At("Edit1").text, "");
+        EXPECT_FALSE(f.At("CheckBox3").checked);
+        f.Click("Button6");
+        EXPECT_EQ(HostTexts(), std::vector<std::string>{"Give a name to the Scheme first!"})
+            << "the message reached the host's message box";
+
+        f.Type("Edit1", "Photo list");
+        f.Type("Edit2", ".txt");
+        f.Toggle("CheckBox1");
+        f.Type("Edit3", "Photos:");
+        f.Toggle("CheckBox3");
+        f.Type("Edit5", "%N");
+        f.Toggle("CheckBox9");
+        f.Type("Edit17", "3");
+        f.Toggle("RadioButton2");
+        EXPECT_FALSE(f.At("RadioButton1").checked) << "the two behave as a pair";
+        EXPECT_TRUE(f.At("RadioButton2").checked);
+        f.Toggle("RadioButton2");  // a second click leaves it selected
+        EXPECT_TRUE(f.At("RadioButton2").checked);
+        f.Click("Button6");
+
+        const auto& items = f.At("ListBox1").items;
+        ASSERT_EQ(items.size(), 4u);
+        EXPECT_EQ(items[size_t(f.At("ListBox1").itemIndex)], "Photo list");
+        EXPECT_EQ(f.At("Edit1").text, "Photo list");
+        f.Click("Button2");
+    });
+    EXPECT_EQ(SchemeKey("Photo list", "Use"), "ac");
+    EXPECT_EQ(SchemeKey("Photo list", "Extension"), ".txt");
+    EXPECT_EQ(SchemeKey("Photo list", "Header"), "Photos:");
+    EXPECT_EQ(SchemeKey("Photo list", "Name"), "%N");
+    EXPECT_EQ(SchemeKey("Photo list", "AddCounter"), "1");
+    EXPECT_EQ(SchemeKey("Photo list", "CounterLength"), "3");
+    EXPECT_EQ(SchemeKey("Photo list", "CounterPos"), "2");
+    EXPECT_EQ(Setting("Run"), "0") << "saving hands nothing over";
+}
+
+TEST_F(ConfigureDialogInHost, EnterHandsTheSelectedSchemeOver) {
+    Play([&](FakeForm& f) {
+        f.Select("ListBox1", "Paths");
+        EXPECT_EQ(f.At("Label34").text, "") << "Paths has no comment";
+        f.Key("ListBox1", 13);
+        EXPECT_TRUE(f.closed) << "Enter hands over and closes";
+        EXPECT_EQ(f.result, 1);
+    });
+    EXPECT_EQ(Setting("Run"), "1");
+    EXPECT_EQ(Setting("LastScheme"), "Paths");
+    EXPECT_EQ(SchemeKey("RunTemp", "Name"), "%P%N");
+    EXPECT_EQ(SchemeKey("RunTemp", "Extension"), ".lst");
+}
+
+TEST_F(ConfigureDialogInHost, EnterInAnEditorBoxSavesAndThenHandsOver) {
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        f.Toggle("CheckBox1");
+        f.Type("Edit3", "All files");
+        f.Key("Edit3", 13);
+        EXPECT_TRUE(f.closed);
+    });
+    EXPECT_EQ(SchemeKey("Inventory", "Use"), "ace");
+    EXPECT_EQ(SchemeKey("RunTemp", "Header"), "All files");
+    EXPECT_EQ(Setting("Run"), "1");
+}
+
+TEST_F(ConfigureDialogInHost, FieldPickerListsFieldsAndUnitsAndWritesReferences) {
+    std::vector<std::string> listed;
+    engine_.Stories["FieldPicker"].push_back([&](FakeForm& p) {
+        listed = p.At("FieldList").items;
+        p.Select("FieldList", "testplugin.wdx / Name");
+        p.Click("PickOk");
+        EXPECT_TRUE(p.closed);
+    });
+    engine_.Stories["FieldPicker"].push_back([&](FakeForm& p) {
+        p.Select("FieldList", "testplugin.wdx / Length / chars");
+        p.DoubleClick("FieldList");
+    });
+    engine_.Stories["FieldPicker"].push_back([&](FakeForm& p) {
+        p.Select("FieldList", 0);
+        p.Click("PickCancel");
+    });
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        EXPECT_TRUE(f.At("Button11").enabled) << "the picker's worker finished";
+        f.Click("Button7");
+        EXPECT_EQ(f.At("Edit7").text, "");
+        f.Click("Button11");
+        EXPECT_EQ(f.At("Edit7").text, "@Mod=Name@testplugin.wdx");
+        f.Click("Button11");
+        EXPECT_EQ(f.At("Edit7").text, "@Mod=Name@testplugin.wdx;@Mod=Length.chars@testplugin.wdx");
+        f.Click("Button11");  // cancelled: nothing added
+        EXPECT_EQ(f.At("Edit7").text, "@Mod=Name@testplugin.wdx;@Mod=Length.chars@testplugin.wdx");
+        f.Click("Button2");
+    });
+    // A field without units is one entry, a field with units one entry per unit.
+    ASSERT_GE(listed.size(), 5u);
+    EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 5),
+              (std::vector<std::string>{"testplugin.wdx / Name", "testplugin.wdx / Echo",
+                                        "testplugin.wdx / Length / chars",
+                                        "testplugin.wdx / Length / double",
+                                        "testplugin.wdx / Big"}));
+}
+
+TEST_F(ConfigureDialogInHost, CommentEditorShowsTheLinesAndJoinsThemOnConfirm) {
+    std::string shownMemo, shownCaption;
+    engine_.Stories["CommentEditor"].push_back([&](FakeForm& c) {
+        shownMemo = c.At("Memo1").text;
+        shownCaption = c.caption;
+        c.Type("Memo1", "changed");
+        c.Click("Button2");  // cancel
+    });
+    engine_.Stories["CommentEditor"].push_back([&](FakeForm& c) {
+        c.Type("Memo1", "one\ntwo\n\nlast");
+        c.Click("Button1");
+    });
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        f.Click("CommentButton");
+        f.Click("CommentButton");
+        f.Click("Button6");  // save
+        f.Click("Button2");
+    });
+    EXPECT_EQ(shownMemo, "first line\r\nsecond line");
+    EXPECT_NE(shownCaption.find("Inventory"), std::string::npos) << shownCaption;
+    EXPECT_EQ(SchemeKey("Inventory", "DisplayComment"), "one\\ntwo\\n\\nlast");
+}
+
+TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
+    Play([&](FakeForm& f) {
+        EXPECT_EQ(f.At("ComboBox1").text, "Choose a language");
+        f.Select("ComboBox1", "German.lng");
+        EXPECT_EQ(f.At("TabSheet1").text, "Schemata");
+        EXPECT_EQ(f.At("Button1").text, "Verwenden");
+        f.Click("Button2");
+    });
+    EXPECT_EQ(Setting("Language"), "German.lng");
+}
+
+TEST_F(ConfigureDialogInHost, ClosedByTheWindowFrameTheDialogStillFinishes) {
+    Play([&](FakeForm& f) {
+        f.Select("ListBox1", "Paths");  // and the user closes the window
+    });
+    EXPECT_EQ(Setting("LastScheme"), "Paths") << "the close handler ran";
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+TEST_F(ConfigureDialogInHost, WithoutADialogEngineTheFilesAreNamed) {
+    final_(nullptr);
+    dcx::tExtensionStartupInfo small{};
+    // A record from a host that knows the folders and the message box only.
+    small.StructSize = uint32_t(offsetof(dcx::tExtensionStartupInfo, DialogBoxLFM));
+    small.MessageBox = HostBox;
+    small.DialogBoxLFM = FakeDialogEngine::DialogBoxLFM;  // past the record's end: unread
+    small.SendDlgMsg = FakeDialogEngine::SendDlgMsg;
+    init_(&small);
+    plugin_.ConfigurePacker(nullptr, nullptr);
+    EXPECT_TRUE(engine_.Shown.empty());
+    ASSERT_EQ(HostBoxMessages().size(), 1u);
+    EXPECT_NE(HostBoxMessages()[0].text.find(SettingsFile()), std::string::npos);
+}
+
+}  // namespace
+}  // namespace fstest

@@ -1,0 +1,182 @@
+// The built plug-in in a host that introduces itself through ExtensionInitialize, as
+// Double Commander does: messages and questions go to the host's message box, an
+// existing listing opens as a one-entry archive so the host can pack onto it, and a
+// settings folder without schemes gets the starter schemes.
+#include "HostExtensionApi.h"
+#include "HostHarness.h"
+#include "PluginApi_HeaderData.h"
+#include "Profile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <ctime>
+#include <deque>
+#include <memory>
+
+namespace fstest {
+namespace {
+
+using InitFn = void (*)(dcx::tExtensionStartupInfo*);
+using FinalFn = void (*)(void*);
+
+std::vector<ShownMessage>& HostBoxMessages() {
+    static std::vector<ShownMessage> m;
+    return m;
+}
+std::deque<int>& HostBoxAnswers() {
+    static std::deque<int> a;
+    return a;
+}
+int32_t HostBox(char* text, char* caption, int32_t flags) {
+    HostBoxMessages().push_back({text, caption, unsigned(flags)});
+    if (HostBoxAnswers().empty()) return plat::IdOk;
+    const int a = HostBoxAnswers().front();
+    HostBoxAnswers().pop_front();
+    return a;
+}
+
+class DoubleCommanderHost : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(plugin_.loaded());
+        lib_ = plat::LoadLib(BinFile(WcxName()));
+        init_ = reinterpret_cast<InitFn>(plat::LibSymbol(lib_, "ExtensionInitialize"));
+        final_ = reinterpret_cast<FinalFn>(plat::LibSymbol(lib_, "ExtensionFinalize"));
+        ASSERT_TRUE(init_ && final_);
+        MakeDir(dir_ / "cfg");
+        MakeDir(dir_ / "src");
+        WriteFile(dir_ / "src/a b.txt", "one\n");
+        WriteFile(dir_ / "src/\xC3\xA9t\xC3\xA9.txt", "two\n");
+        HostBoxMessages().clear();
+        HostBoxAnswers().clear();
+        ShownMessages().clear();
+        info_ = std::make_unique<dcx::tExtensionStartupInfo>();
+        info_->StructSize = sizeof(dcx::tExtensionStartupInfo);
+        std::strcpy(info_->PluginDir, BinDir().c_str());
+        std::strcpy(info_->PluginConfDir, (dir_ / "cfg").c_str());
+        info_->MessageBox = HostBox;
+    }
+    void TearDown() override {
+        if (final_) final_(nullptr);
+        if (lib_) plat::FreeLib(lib_);
+    }
+    void Introduce() { init_(info_.get()); }
+    std::string Cfg(const std::string& name) const { return dir_ / ("cfg/" + name); }
+    int PackAll(const std::string& target) {
+        return plugin_.Pack(target, dir_ / "src/", {"a b.txt", "\xC3\xA9t\xC3\xA9.txt"});
+    }
+
+    TempDir dir_;
+    PluginHost plugin_;
+    plat::LibHandle lib_ = nullptr;
+    InitFn init_ = nullptr;
+    FinalFn final_ = nullptr;
+    std::unique_ptr<dcx::tExtensionStartupInfo> info_;
+};
+
+TEST_F(DoubleCommanderHost, FirstUseWritesTheStarterSchemesAndCataloguesTheSamplePlugin) {
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    EXPECT_EQ(profile::ReadString(Cfg("Scheme.ini"), "Paths", "Use", "<missing>"), "ck");
+    EXPECT_EQ(profile::ReadString(Cfg("Scheme.ini"), "Inventory", "Extension", "<missing>"), ".tsv");
+    EXPECT_TRUE(profile::SectionExists(Cfg("Scheme.ini"), "Markdown"));
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", ""), "Paths");
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "PluginList", "fileprops.wdx", ""),
+              BinFile("fileprops.wdx"));
+
+    // The first pack writes a listing without a word to the user.
+    const std::string target = dir_ / "out.lst";
+    EXPECT_EQ(PackAll(target), 0);
+    EXPECT_EQ(ReadFile(target), "a b.txt\r\n\xC3\xA9t\xC3\xA9.txt\r\n");
+    EXPECT_TRUE(HostBoxMessages().empty());
+}
+
+TEST_F(DoubleCommanderHost, TheUsersFilesAreNeverReplaced) {
+    WriteFile(Cfg("Scheme.ini"), "[Mine]\nUse=c\nName=\"%N!\"\n");
+    WriteFile(Cfg("Fieldscribe.ini"), "[Main]\nLastScheme=Mine\n");
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    EXPECT_EQ(ReadFile(Cfg("Scheme.ini")), "[Mine]\nUse=c\nName=\"%N!\"\n");
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", ""), "Mine");
+    EXPECT_EQ(profile::ReadSectionKeys(Cfg("Fieldscribe.ini"), "PluginList").size(), 0u)
+        << "an established catalogue is the user's";
+}
+
+TEST_F(DoubleCommanderHost, TheOverwriteQuestionGoesToTheHostAndItsAnswerCounts) {
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    const std::string target = dir_ / "out.lst";
+    WriteFile(target, "old");
+
+    HostBoxAnswers() = {plat::IdNo};
+    EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
+    ASSERT_EQ(HostBoxMessages().size(), 1u);
+    EXPECT_EQ(HostBoxMessages()[0].text, "File exists, overwrite?");
+    EXPECT_EQ(HostBoxMessages()[0].caption, target);
+    EXPECT_EQ(HostBoxMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
+    EXPECT_EQ(ReadFile(target), "old");
+
+    HostBoxAnswers() = {plat::IdYes};
+    EXPECT_EQ(PackAll(target), 0);
+    EXPECT_EQ(ReadFile(target), "a b.txt\r\n\xC3\xA9t\xC3\xA9.txt\r\n");
+    EXPECT_TRUE(ShownMessages().empty()) << "the program's own hook was not asked";
+
+    // After ExtensionFinalize the plug-in is back to the loading program's answers.
+    final_(nullptr);
+    ScriptedAnswers() = {plat::IdNo};
+    EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
+    EXPECT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(HostBoxMessages().size(), 2u);
+}
+
+TEST_F(DoubleCommanderHost, ARecordTooShortForTheMessageBoxLeavesItUnread) {
+    info_->StructSize = uint32_t(offsetof(dcx::tExtensionStartupInfo, MessageBox));
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    const std::string target = dir_ / "out.lst";
+    WriteFile(target, "old");
+    ScriptedAnswers() = {plat::IdNo};
+    EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
+    EXPECT_TRUE(HostBoxMessages().empty());
+    EXPECT_EQ(ShownMessages().size(), 1u);
+}
+
+TEST_F(DoubleCommanderHost, AnExistingListingOpensAsOneEntryOnlyForAHostThatIntroducedItself) {
+    const std::string listing = dir_ / "out.lst";
+    WriteFile(listing, "line 1\r\nline 2\r\n");
+    std::string name = listing;
+    wcx::tOpenArchiveData open{};
+    open.ArcName = &name[0];
+    void* refused = plugin_.OpenArchive(&open);
+    EXPECT_EQ(refused, nullptr) << "any other host can never open a listing";
+    EXPECT_EQ(open.OpenResult, wcx::E_UNKNOWN_FORMAT);
+
+    Introduce();
+    open.OpenResult = -1;
+    void* handle = plugin_.OpenArchive(&open);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(open.OpenResult, 0);
+    wcx::tHeaderData header{};
+    EXPECT_EQ(plugin_.ReadHeader(handle, &header), 0);
+    EXPECT_STREQ(header.FileName, "out.lst");
+    EXPECT_EQ(header.UnpSize, 16);
+    // Double Commander reads the time stamp as seconds since 1970 on Linux.
+    EXPECT_NEAR(double(header.FileTime), double(time(nullptr)), 60.0);
+    const std::string copy = dir_ / "copy.txt";
+    std::string folder = dir_ / "", file = "copy.txt";
+    EXPECT_EQ(plugin_.ProcessFile(handle, wcx::PK_EXTRACT, &folder[0], &file[0]), 0);
+    EXPECT_EQ(ReadFile(copy), "line 1\r\nline 2\r\n");
+    EXPECT_EQ(plugin_.ReadHeader(handle, &header), wcx::E_END_ARCHIVE);
+    EXPECT_EQ(plugin_.CloseArchive(handle), 0);
+    EXPECT_EQ(plugin_.ReadHeader(handle, &header), wcx::E_BAD_ARCHIVE) << "closed";
+
+    std::string missing = dir_ / "none.lst";
+    open.ArcName = &missing[0];
+    EXPECT_EQ(plugin_.OpenArchive(&open), nullptr);
+    EXPECT_EQ(open.OpenResult, wcx::E_EOPEN);
+}
+
+}  // namespace
+}  // namespace fstest

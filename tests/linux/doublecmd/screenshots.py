@@ -1,0 +1,64 @@
+"""Pictures of the configuration dialog's three pages inside Double Commander, with the
+examples' settings and schemes and the sample content plug-in.
+
+usage: screenshots.py <folder with Fieldscribe.wcx, fileprops.wdx and Lng/> <examples>
+                      <output folder> <display>"""
+import os
+import shutil
+import sys
+import tempfile
+import time
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from dcdrive import Display, DoubleCommander, wait_for, write_config  # noqa: E402
+
+PAGES = ("linux-page1-schemes.png", "linux-page2-editor.png", "linux-page3-custom-columns.png")
+
+
+def main():
+    build_bin, examples, out, display_number = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    work = tempfile.mkdtemp(prefix="fs-shots.")
+    try:
+        plugin = os.path.join(work, "plugins", "fieldscribe")
+        os.makedirs(os.path.join(plugin, "Lng"))
+        for name in ("Fieldscribe.wcx", "fileprops.wdx"):
+            shutil.copy(os.path.join(build_bin, name), plugin)
+        for name in os.listdir(os.path.join(build_bin, "Lng")):
+            shutil.copy(os.path.join(build_bin, "Lng", name), os.path.join(plugin, "Lng"))
+        config = os.path.join(work, "config")
+        src = os.path.join(work, "photos")
+        os.makedirs(src)
+        open(os.path.join(src, "holiday.jpg"), "w").write("x")
+        write_config(config, src, work, [("lst", os.path.join(plugin, "Fieldscribe.wcx"), 279)])
+        shutil.copy(os.path.join(examples, "Scheme.ini"), config)
+        with open(os.path.join(examples, "Fieldscribe.ini"), encoding="utf-8") as f:
+            settings = f.read()
+        settings += "fileprops.wdx=%s\n" % os.path.join(plugin, "fileprops.wdx")
+        with open(os.path.join(config, "Fieldscribe.ini"), "w", encoding="utf-8") as f:
+            f.write(settings)
+        os.makedirs(out, exist_ok=True)
+        with Display(display_number) as d:
+            with DoubleCommander(d, config, os.path.join(work, "doublecmd.log")) as dc:
+                dc.focus_left_panel()
+                d.key("End")  # the photo, not ".."
+                d.key("alt+F5")
+                pack = wait_for(lambda: d.windows("^Pack files$"), 15, "the Pack dialog")[0]
+                d.key("alt+f", window=pack)
+                dialog = wait_for(lambda: d.windows("^Field Scribe$"), 20, "the dialog")[0]
+                time.sleep(1.5)
+                x, y, w, h = d.geometry(dialog)
+                scale = w / 502.0
+                for page, name in enumerate(PAGES):
+                    d.click(int((6 + 164 * page + 80) * scale), int(18 * scale), window=dialog)
+                    time.sleep(1.5)
+                    d.screenshot(dialog, os.path.join(out, name))
+                    print(os.path.join(out, name))
+                d.click(int((195 + 55) * scale), int((554 + 20) * scale), window=dialog)  # Close
+                wait_for(lambda: not d.windows("^Field Scribe$"), 15, "the dialog to close")
+                d.key("Escape", window=pack)
+    finally:
+        shutil.rmtree(work, ignore_errors=True)
+
+
+if __name__ == "__main__":
+    main()
