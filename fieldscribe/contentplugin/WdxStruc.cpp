@@ -32,6 +32,7 @@ bool TWdxInfo::Load(const std::string& pluginName, const std::string& libraryPat
 
 void TWdxInfo::ReadFields() {
     LastField = -1;
+    Lookups_.clear();
     GetSupportedFieldProc = reinterpret_cast<wdx::ContentGetSupportedFieldFn>(
         plat::LibSymbol(Module, "ContentGetSupportedField"));
     if (!GetSupportedFieldProc) {
@@ -106,10 +107,32 @@ bool TWdxInfo::NarrowName(const std::string& fileName, std::string& out) {
     return !shortName.empty() && plat::Utf8ToAnsi(shortName, out);
 }
 
+void TWdxInfo::FieldAndUnit(const std::string& fieldName, const std::string* unitName, int& field,
+                            int& unit) {
+    const std::string& unitText = unitName ? *unitName : std::string();
+    for (const Lookup& l : Lookups_) {
+        if (l.hasUnit == (unitName != nullptr) && l.field == fieldName && l.unit == unitText) {
+            field = l.fieldIndex;
+            unit = l.unitIndex;
+            return;
+        }
+    }
+    field = FindField(fieldName);
+    unit = (!unitName || *unitName == "0") ? 0 : FindUnit(*unitName, field);
+    // A run asks for the same few fields for every entry; a scheme names only a handful.
+    if (Lookups_.size() >= 32) Lookups_.clear();
+    Lookups_.push_back({fieldName, unitText, unitName != nullptr, field, unit});
+}
+
+void TWdxInfo::GetFieldValue(const std::string& fileName, const std::string& fieldName,
+                             const std::string* unitName, bool isDirectory, std::string& value) {
+    value = GetFieldValue(fileName, fieldName, unitName, isDirectory);
+}
+
 std::string TWdxInfo::GetFieldValue(const std::string& fileName, const std::string& fieldName,
                                     const std::string* unitName, bool isDirectory) {
-    const int field = FindField(fieldName);
-    const int unit = (!unitName || *unitName == "0") ? 0 : FindUnit(*unitName, field);
+    int field = 0, unit = 0;
+    FieldAndUnit(fieldName, unitName, field, unit);
     // Looked up once per loaded library: a failed lookup is costly, and most plug-ins
     // lack one of the two.
     if (!ValueProcsLooked) {
@@ -168,10 +191,21 @@ void SetDefaultIniName(wdx::ContentDefaultParamStruct& params, const std::string
 
 namespace {
 
+// v as printf's "%0*lld" writes it (zeros fill up to `width`, a minus sign counts
+// towards it), without printf: dates format several of these per value.
 std::string Pad(long long v, int width) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%0*lld", width, v);
-    return buf;
+    char text[48];
+    char* const end = text + sizeof text;
+    char* p = end;
+    unsigned long long m = v < 0 ? 0ULL - static_cast<unsigned long long>(v) : static_cast<unsigned long long>(v);
+    do {
+        *--p = char('0' + m % 10);
+        m /= 10;
+    } while (m != 0);
+    const int digitsWidth = std::min(width, 40) - (v < 0 ? 1 : 0);
+    while (end - p < digitsWidth) *--p = '0';
+    if (v < 0) *--p = '-';
+    return std::string(p, size_t(end - p));
 }
 
 template <typename T>

@@ -28,6 +28,9 @@ public:
     void ReadFields();
     std::string GetFieldValue(const std::string& fileName, const std::string& fieldName,
                               const std::string* unitName, bool isDirectory);
+    // The same value into `value`, whose memory is reused from call to call.
+    void GetFieldValue(const std::string& fileName, const std::string& fieldName,
+                       const std::string* unitName, bool isDirectory, std::string& value);
     int FindField(const std::string& fieldName) const;
     int FindUnit(const std::string& unitName, int fieldIndex) const;
     void Unload(bool callUnloadingHook);
@@ -54,6 +57,15 @@ private:
     // on Windows (the short 8.3 path when the name has no form there), the name itself
     // on Linux. False when the name cannot be given.
     static bool NarrowName(const std::string& fileName, std::string& out);
+    // The field and unit indices of names asked for before, until fields are read again.
+    struct Lookup {
+        std::string field, unit;
+        bool hasUnit;
+        int fieldIndex, unitIndex;
+    };
+    std::vector<Lookup> Lookups_;
+    void FieldAndUnit(const std::string& fieldName, const std::string* unitName, int& field,
+                      int& unit);
     static int LastMatch(const StringList& list, const std::string& name);
 };
 

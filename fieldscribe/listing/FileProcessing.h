@@ -60,6 +60,7 @@ public:
     void UnloadRunPlugins(PluginTable& table, int count);
 
 private:
+    TOneLine EntryLine;
     void CreateObjects();
     int CountCatalogue();
     std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& srcPath,

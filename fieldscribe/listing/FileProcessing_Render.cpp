@@ -47,7 +47,8 @@ std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable
         return std::string();
     }
     const TSchema& s = *Scheme;
-    TOneLine one;
+    // One engine for every entry of the run: it parses each template once.
+    TOneLine& one = EntryLine;
     std::string line;
     int rendered = 0, empty = 0;
     for (char ch : s.Use) {
@@ -69,8 +70,8 @@ std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable
         ++rendered;
         bool allFieldsEmpty = false;
         one.SetTemplate(*templ);
-        std::string part =
-            Cut(one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty), kPartCapacity);
+        std::string part = one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty);
+        CutInPlace(part, kPartCapacity);
         if (allFieldsEmpty) ++empty;
         if (!(allFieldsEmpty && templ->find("/IFE/") != std::string::npos))
             AppendCut(line, part, kLineCapacity);
@@ -130,7 +131,9 @@ std::string TFileProcess::RenderAddListEntry(const std::string& subPath, const s
     error = false;
     const bool isFolder = !entry.empty() && entry.back() == plat::PathDelim();
     if (isFolder && !folderLines) return std::string();
-    return Cut(RenderEntry(isFolder, divider, table, skip, error), kListingLineCapacity);
+    std::string line = RenderEntry(isFolder, divider, table, skip, error);
+    CutInPlace(line, kListingLineCapacity);
+    return line;
 }
 
 void TFileProcess::WriteHeader(std::string& listing, const std::string& srcPath,
@@ -162,15 +165,21 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
         size_t from, length;
     };
     std::vector<Line> lines;
-    for (size_t start = 0; start < listing.size();) {
-        size_t end = listing.find_first_of("\r\n", start);
-        if (end == std::string::npos) {
-            lines.push_back({start, listing.size() - start});
+    const char* const text = listing.data();
+    const size_t size = listing.size();
+    for (size_t start = 0; start < size;) {
+        // Two memchr calls per line: find_first_of asks memchr once per byte.
+        const void* lf = std::memchr(text + start, '\n', size - start);
+        const size_t limit = lf ? size_t(static_cast<const char*>(lf) - text) : size;
+        const void* cr = std::memchr(text + start, '\r', limit - start);
+        const size_t end = cr ? size_t(static_cast<const char*>(cr) - text) : limit;
+        if (end == size) {
+            lines.push_back({start, size - start});
             break;
         }
         lines.push_back({start, end - start});
         start = end + 1;
-        if (listing[end] == '\r' && start < listing.size() && listing[start] == '\n') ++start;
+        if (text[end] == '\r' && start < size && text[start] == '\n') ++start;
     }
     const TSchema& s = *run.Scheme;
     const bool counter = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
@@ -184,10 +193,22 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
     const bool interval = run.UsesLetter('j');
     const std::string extra = interval ? run.RenderAdditionalText() : std::string();
     const long every = s.IntervalNbr;
-    auto number = [width](size_t i) {
-        const std::string n = std::to_string(i);
-        const int pad = width - int(n.size());
-        return (pad > 0 ? std::string(size_t(pad), '0') : std::string()) + n;
+    auto digits = [](size_t i) {
+        size_t n = 1;
+        for (; i >= 10; i /= 10) ++n;
+        return n;
+    };
+    std::string n;  // one buffer for every line's number
+    auto number = [width, &n](size_t i) -> const std::string& {
+        char d[24];
+        size_t k = 0;
+        do {
+            d[k++] = char('0' + i % 10);
+            i /= 10;
+        } while (i != 0);
+        n.assign(width > int(k) ? size_t(width) - k : 0, '0');
+        while (k > 0) n += d[--k];
+        return n;
     };
     // Which lines get the additional text in front, as the forward count decides.
     std::vector<bool> extraAt(interval ? lines.size() : 0);
@@ -202,34 +223,38 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
     size_t total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         total += lines[i].length + 2;
-        if (counter) total += std::max(size_t(width), std::to_string(i).size()) + sep.size();
+        if (counter) total += std::max(size_t(width), digits(i)) + sep.size();
         if (interval && extraAt[i]) total += extra.size();
     }
     // Every line moves towards the end or stays (its prefix and end only add bytes), so
     // filling from the back never overwrites a line not yet moved.
     listing.resize(total);
+    // Writes over bytes already there: no reallocation, no shifting.
+    auto put = [&listing](size_t at, const char* bytes, size_t count) {
+        std::memcpy(&listing[at], bytes, count);
+    };
     size_t w = total;
     for (size_t i = lines.size(); i-- > 0;) {
-        const std::string n = counter ? number(i) : std::string();
+        if (counter) number(i);
         w -= 2;
-        listing.replace(w, 2, "\r\n");
+        put(w, "\r\n", 2);
         if (counter && !atFront) {
             w -= n.size();
-            listing.replace(w, n.size(), n);
+            put(w, n.data(), n.size());
             w -= sep.size();
-            listing.replace(w, sep.size(), sep);
+            put(w, sep.data(), sep.size());
         }
         w -= lines[i].length;
         std::memmove(&listing[w], &listing[lines[i].from], lines[i].length);
         if (counter && atFront) {
             w -= sep.size();
-            listing.replace(w, sep.size(), sep);
+            put(w, sep.data(), sep.size());
             w -= n.size();
-            listing.replace(w, n.size(), n);
+            put(w, n.data(), n.size());
         }
         if (interval && extraAt[i]) {
             w -= extra.size();
-            listing.replace(w, extra.size(), extra);
+            put(w, extra.data(), extra.size());
         }
     }
 }

@@ -143,6 +143,56 @@ std::string TOneLine::ApplyRange(const std::string& range) const {
     return Utf8Substr(trimmed, size_t(from), size_t(std::min(count, available - from)));
 }
 
+const TOneLine::ParsedTemplate& TOneLine::ParseTemplate() {
+    for (const auto& p : Parsed_)
+        if (p->source == Template) return *p;
+    if (Parsed_.size() >= kParsedCacheSize) Parsed_.clear();
+    auto t = std::make_unique<ParsedTemplate>();
+    t->source = Template;
+    t->itemMode = Template.find(kItemModeMark) != std::string::npos;
+    auto textItem = [](const std::string& item) {
+        ParsedItem i;
+        i.text = item;
+        i.hasRange = SplitBracketed(item, i.bracketText, i.range);
+        return i;
+    };
+    if (!t->itemMode) {
+        t->items.push_back(textItem(Template));
+    } else {
+        t->stripped = Cut(ReplaceAll(ReplaceAll(Template, std::string(kItemModeMark), "", true),
+                                     std::string(kIfEmptyMark), "", true),
+                          kTemplateCapacity);
+        StringList items;
+        SplitText(';', t->stripped, items, /*blanksSeparate=*/false);
+        for (const std::string& item : items) {
+            if (item.empty()) continue;
+            if (item.find('@') == std::string::npos) {
+                t->items.push_back(textItem(item));
+                continue;
+            }
+            const PluginItem p = ParsePluginItem(item);
+            ParsedItem i;
+            i.isPlugin = true;
+            i.hasRange = p.hasRange;
+            i.range = p.range;
+            i.pluginPart = p.pluginPart;
+            i.fieldName = p.fieldName;
+            i.unitName = p.unitName;
+            // The modifiers are recognised in upper case only, but dropped from the name
+            // in any case, as the run does when it loads the plug-in under its bare name.
+            i.alignRight = Contains(p.pluginPart, "->R");
+            i.joinLines = Contains(p.pluginPart, "->B");
+            i.forceReplace = Contains(p.pluginPart, "->F");
+            i.pluginName = p.pluginPart;
+            for (const char* modifier : {"->R", "->B", "->F"})
+                i.pluginName = ReplaceAll(i.pluginName, modifier, "", true);
+            t->items.push_back(std::move(i));
+        }
+    }
+    Parsed_.push_back(std::move(t));
+    return *Parsed_.back();
+}
+
 std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table,
                                  bool isDirectory, bool& allFieldsEmpty) {
     allFieldsEmpty = false;
@@ -150,16 +200,13 @@ std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, Plugin
     // A text item: its percent codes, cut by its range when it is bracketed. The
     // range source is kept in Value; `keepText` also keeps the bracketed text as
     // the template, as a whole-template text item does.
-    auto renderText = [&](const std::string& item, bool keepText) {
-        std::string text;
-        std::string range;
-        const bool hasRange = SplitBracketed(item, text, range);
-        std::string piece =
-            ExpandCodes(hasRange ? text : item, prop.SrcPath, prop.FileName, prop.FileIndex);
-        if (hasRange) {
-            if (keepText) SetTemplate(text);
+    auto renderText = [&](const ParsedItem& item, bool keepText) {
+        std::string piece = ExpandCodes(item.hasRange ? item.bracketText : item.text, prop.SrcPath,
+                                        prop.FileName, prop.FileIndex);
+        if (item.hasRange) {
+            if (keepText) SetTemplate(item.bracketText);
             SetValue(piece);
-            piece = ApplyRange(range);
+            piece = ApplyRange(item.range);
         }
         AppendResult(result, piece);
     };
@@ -168,27 +215,30 @@ std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, Plugin
     try {
         CutInPlace(Template, kTemplateCapacity);
         result.reserve(std::min(kResultCapacity, Template.size() + 64));
-        if (Template.find(kItemModeMark) == std::string::npos) {
+        const ParsedTemplate& parsed = ParseTemplate();
+        if (!parsed.itemMode) {
             // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
-            renderText(Template, true);
+            renderText(parsed.items.front(), true);
             return result;
         }
 
-        SetTemplate(ReplaceAll(ReplaceAll(Template, std::string(kItemModeMark), "", true),
-                               std::string(kIfEmptyMark), "", true));
+        Template = parsed.stripped;
         bool pluginItemSeen = false;
         bool anyValue = false;
-        for (const std::string& item : SplitItems()) {
-            if (item.empty()) continue;
-            if (item.find('@') == std::string::npos) {
+        for (const ParsedItem& item : parsed.items) {
+            if (!item.isPlugin) {
                 renderText(item, false);
                 continue;
             }
-            const PluginItem p = ParsePluginItem(item);
-            RenderField(p.pluginPart, p.fieldName, p.unitName, prop, maxRight, table, isDirectory);
-            const std::string piece = p.hasRange ? ApplyRange(p.range) : Value;
-            AppendResult(result, piece);
-            anyValue = anyValue || !piece.empty();
+            RenderParsedField(item, prop, maxRight, table, isDirectory);
+            if (item.hasRange) {
+                const std::string piece = ApplyRange(item.range);
+                AppendResult(result, piece);
+                anyValue = anyValue || !piece.empty();
+            } else {
+                AppendResult(result, Value);
+                anyValue = anyValue || !Value.empty();
+            }
             pluginItemSeen = true;
         }
         allFieldsEmpty = pluginItemSeen && !anyValue;

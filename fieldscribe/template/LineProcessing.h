@@ -56,6 +56,33 @@ public:
     static bool CheckAsciiPair(const StringList& pair);
 
 private:
+    // One item of a template taken apart once: the engine renders the same few
+    // templates for every entry of a listing, so each is parsed on first use only.
+    struct ParsedItem {
+        std::string text;           // the item as written (text items)
+        bool isPlugin = false;
+        bool hasRange = false;      // text item: "[text]:range"; plug-in item: field range
+        std::string bracketText;    // text item with a range: the text inside the brackets
+        std::string range;
+        std::string pluginPart;     // plug-in item: the name with its modifiers
+        std::string pluginName;     // ... and without them
+        std::string fieldName;
+        std::string unitName;
+        bool alignRight = false, joinLines = false, forceReplace = false;
+    };
+    struct ParsedTemplate {
+        std::string source;         // Template as it was when parsed
+        bool itemMode = false;      // holds "@Mod=": items separated by ';'
+        std::string stripped;       // item mode: without "@Mod=" and "/IFE/"
+        std::vector<ParsedItem> items;
+    };
+    static constexpr size_t kParsedCacheSize = 16;
+    std::vector<std::unique_ptr<ParsedTemplate>> Parsed_;
+    std::string FullName_;
+    const ParsedTemplate& ParseTemplate();
+    void RenderParsedField(const ParsedItem& item, const TFileProp& prop, int32_t maxRight,
+                           PluginTable& table, bool isDirectory);
+
     // A whole number: an optional sign and at least one decimal digit, nothing else.
     // A number beyond the 32-bit range still parses; `value` then saturates at
     // +/-2^40, far outside it, so callers can tell it apart.

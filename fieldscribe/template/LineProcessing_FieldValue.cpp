@@ -108,31 +108,44 @@ bool TOneLine::CheckAsciiPair(const StringList& pair) {
 void TOneLine::RenderField(const std::string& pluginPart, const std::string& fieldName,
                            const std::string& unitName, const TFileProp& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory) {
-    const bool alignRight = Contains(pluginPart, "->R");
-    const bool joinLines = Contains(pluginPart, "->B");
-    const bool forceReplace = Contains(pluginPart, "->F");
+    ParsedItem item;
+    item.isPlugin = true;
+    item.pluginPart = pluginPart;
+    item.fieldName = fieldName;
+    item.unitName = unitName;
+    item.alignRight = Contains(pluginPart, "->R");
+    item.joinLines = Contains(pluginPart, "->B");
+    item.forceReplace = Contains(pluginPart, "->F");
     // The modifiers are recognised in upper case only, but dropped from the name in
     // any case, as the run does when it loads the plug-in under its bare name.
-    std::string name = pluginPart;
-    for (const char* modifier : {"->R", "->B", "->F"}) name = ReplaceAll(name, modifier, "", true);
+    item.pluginName = pluginPart;
+    for (const char* modifier : {"->R", "->B", "->F"})
+        item.pluginName = ReplaceAll(item.pluginName, modifier, "", true);
+    RenderParsedField(item, prop, maxRight, table, isDirectory);
+}
 
-    TWdxInfo* plugin = FindSlot(table, prop.PluginCount, name);
+void TOneLine::RenderParsedField(const ParsedItem& item, const TFileProp& prop, int32_t maxRight,
+                                 PluginTable& table, bool isDirectory) {
+    TWdxInfo* plugin = FindSlot(table, prop.PluginCount, item.pluginName);
     if (!plugin || !plugin->Loaded) {
         Value = kPluginMissing;
         return;
     }
     if (!plugin->FieldsRead) plugin->ReadFields();
 
-    std::string fullName = Cut(prop.SrcPath, kFullNameCapacity);
+    // Reused for every field of every entry: no allocation once it has grown.
+    std::string& fullName = FullName_;
+    fullName.assign(prop.SrcPath, 0, kFullNameCapacity);
     AppendCut(fullName, prop.FileName, kFullNameCapacity);
-    std::string v = Cut(plugin->GetFieldValue(fullName, fieldName, &unitName, isDirectory),
-                        kFieldCapacity);
-    if (joinLines) v = ReplaceAll(v, "\r\n", " ");
-    if (alignRight) {
+    std::string& v = Value;
+    plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v);
+    CutInPlace(v, kFieldCapacity);
+    if (item.joinLines && v.find("\r\n") != std::string::npos) v = ReplaceAll(v, "\r\n", " ");
+    if (item.alignRight) {
         Value = Cut(AlignRight(v, maxRight), kAlignedCapacity);
         return;
     }
-    if (prop.StrReplace != 0 || forceReplace) {
+    if (prop.StrReplace != 0 || item.forceReplace) {
         // A code is a 32-bit whole number of which the low 8 bits count.
         auto code = [](const std::string& part, char& c) {
             int64_t n = 0;
@@ -148,7 +161,7 @@ void TOneLine::RenderField(const std::string& pluginPart, const std::string& fie
         else if (pair.size() == 2)
             v = kBadAsciiPair;
     }
-    Value = Cut(v, kFieldCapacity);
+    CutInPlace(Value, kFieldCapacity);
 }
 
 std::string TOneLine::ExpandCodes(const std::string& text, const std::string& srcPath,
