@@ -86,6 +86,17 @@ struct DirEntry {
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
                                     unsigned attrs, bool kindsOnly = false);
 
+// What tells one folder from every other while a walk runs, links followed: device
+// and inode on Linux, volume serial number and file ID on Windows. A walk compares
+// these, not names, to see that a link leads back into a folder it is inside.
+struct FolderId {
+    uint64_t volume = 0;
+    uint64_t file = 0;
+    bool operator==(const FolderId& o) const { return volume == o.volume && file == o.file; }
+};
+// False when the folder cannot be asked about.
+bool GetFolderId(const std::string& folder, FolderId& id);
+
 // The short (8.3) form of an existing path; empty when the system reports none.
 // Linux has no short names and always answers empty.
 std::string ShortPathName(const std::string& path);

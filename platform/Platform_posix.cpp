@@ -196,6 +196,14 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     return sorted;
 }
 
+bool GetFolderId(const std::string& folder, FolderId& id) {
+    struct stat st;
+    if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
+    id.volume = uint64_t(st.st_dev);
+    id.file = uint64_t(st.st_ino);
+    return true;
+}
+
 void ReleaseFreeMemory() {
 #if defined(__GLIBC__)
     malloc_trim(0);

@@ -240,6 +240,21 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     return result;
 }
 
+bool GetFolderId(const std::string& folder, FolderId& id) {
+    // A folder opens only with backup semantics; no access is asked for, only its identity.
+    HANDLE h = CreateFileA(folder.empty() ? "." : folder.c_str(), 0,
+                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool ok = GetFileInformationByHandle(h, &info) != 0;
+    CloseHandle(h);
+    if (!ok) return false;
+    id.volume = info.dwVolumeSerialNumber;
+    id.file = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
+    return true;
+}
+
 void ReleaseFreeMemory() { HeapCompact(GetProcessHeap(), 0); }
 
 std::string ShortPathName(const std::string& path) {

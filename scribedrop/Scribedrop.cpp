@@ -85,6 +85,17 @@ int Deliver(std::string_view listing, const Delivery& delivery) {
     return kExitNoClipboard;
 }
 
+// Each entry of the walk goes straight into the name block.
+class NameBlockSink : public EntrySink {
+public:
+    NameBlockSink(std::string& block, const std::string& base) : block_(block), base_(base) {}
+    void Add(const std::string& path) override { AppendRelativeName(block_, path, base_); }
+
+private:
+    std::string& block_;
+    const std::string& base_;
+};
+
 }  // namespace
 
 Arguments ReadArguments(const StringList& args) {
@@ -148,15 +159,23 @@ std::string BaseFolder(const std::string& firstEntry) {
     return last == std::string::npos ? std::string() : firstEntry.substr(0, last + 1);
 }
 
+void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base) {
+    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+    bool underBase = !base.empty() && entry.size() >= base.size();
+    for (size_t i = 0; underBase && i < base.size(); ++i) underBase = fold(entry[i]) == fold(base[i]);
+    if (underBase)
+        block.append(entry, base.size(), std::string::npos);
+    else
+        block += entry;
+    block += '\0';
+}
+
 std::string NameBlock(const StringList& entries, const std::string& base) {
     size_t total = 1;
     for (const std::string& e : entries) total += e.size() + 1;
     std::string block;
     block.reserve(total);
-    for (const std::string& e : entries) {
-        block += fs::ReplaceAll(e, base, "", true);
-        block += '\0';
-    }
+    for (const std::string& e : entries) AppendRelativeName(block, e, base);
     block += '\0';
     return block;
 }
@@ -238,16 +257,19 @@ int Run(const StringList& args, const std::string& programFolder) {
     if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
     if (scheme.empty()) return kExitOk;
 
-    StringList entries;
+    Selection selection;
     std::string error;
-    if (!ReadListFile(a.listFile, entries, error)) {
+    if (!ReadSelection(a.listFile, selection, error)) {
         Complain(error + "; give /L= a text file naming one file or folder per line");
         return kExitBadListFile;
     }
-    const std::string base = BaseFolder(entries.front());
-    const std::string block = NameBlock(entries, base);
-    StringList().swap(entries);  // the name block holds all that is needed from here on
-    plat::ReleaseFreeMemory();
+    const std::string base = BaseFolder(selection.First());
+    // The walk writes the name block as it goes: no list of full paths is ever held.
+    std::string block;
+    NameBlockSink sink(block, base);
+    ExpandSelection(selection, sink);
+    block += '\0';
+    selection = Selection();
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
     plat::LibHandle lib = plat::LoadLib(s.fieldscribeWcx);

@@ -55,8 +55,12 @@ std::string VersionText();
 
 // The folder the names of the list are made relative to, from its first entry.
 std::string BaseFolder(const std::string& firstEntry);
-// The add-list form of the entries made relative to `base` (every occurrence of it
-// removed, ASCII case ignored): each name followed by a NUL, and one NUL more at the end.
+// Appends an entry in the add-list form: relative to `base` where the entry begins
+// with it (ASCII case ignored), else as it stands; then a NUL. Only a leading base
+// goes: with a base of "/" every other slash of the name stays.
+void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base);
+// The add-list form of the entries: each relative name followed by a NUL, and one NUL
+// more at the end.
 std::string NameBlock(const StringList& entries, const std::string& base);
 // The record handed to the plug-in's PackSetDefaultParams.
 wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx);

@@ -24,8 +24,8 @@ std::string SearchFolder(const std::string& folder) { return folder + Delim(); }
 
 std::string ListTextToUtf8(std::string bytes) { return plat::DecodeText(bytes, true); }
 
-bool ReadListFile(const std::string& name, StringList& list, std::string& error) {
-    list.clear();
+bool ReadSelection(const std::string& name, Selection& selection, std::string& error) {
+    selection = Selection();
     std::string text;
     const bool read = name.empty() ? plat::ReadStandardInput(text) : plat::ReadWholeFile(name, text);
     if (!read) {
@@ -33,64 +33,134 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
                              : "cannot read the list file " + name;
         return false;
     }
-    StringList files, folders;
     for (std::string& line : fs::SplitLines(ListTextToUtf8(std::move(text)))) {
         // A name never holds a NUL: the system reads a path only up to it (a folder
         // line would walk its own parent again and again), and the plug-in's name
         // block separates names with it. A line ends at its first NUL.
         line.resize(std::min(line.size(), line.find('\0')));
         if (line.empty()) continue;
-        (EndsWithDelim(line) ? folders : files).push_back(std::move(line));
+        (EndsWithDelim(line) ? selection.folders : selection.files).push_back(std::move(line));
     }
-    if (files.empty() && folders.empty()) {
+    if (selection.files.empty() && selection.folders.empty()) {
         error = name.empty() ? "the list on standard input names no file or folder"
                              : "the list file " + name + " names no file or folder";
         return false;
     }
-    list = std::move(files);
-    for (const std::string& folder : folders) {
-        list.push_back(folder);
-        ScanFolderTree(folder, "*.*", plat::AttrAny, list, true);
-    }
     return true;
 }
 
-void ScanSubfolders(const std::string& base, const std::string& mask, unsigned attributes,
-                    StringList& list);
+namespace {
 
-void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
-                    StringList& list, bool recurse) {
-    const std::string base = WithoutTrailingDelim(folder);
-    if (!recurse || (mask != "*.*" && mask != "*")) {
-        ListFolderFiles(base, mask, attributes, list);
-        if (recurse) ScanSubfolders(base, mask, attributes, list);
-        return;
+struct ListSink : EntrySink {
+    StringList& list;
+    explicit ListSink(StringList& l) : list(l) {}
+    void Add(const std::string& path) override { list.push_back(path); }
+};
+
+// One walk of a folder tree. The path being walked is one buffer that grows and
+// shrinks with the walk, so handing on an entry costs no allocation; the folders the
+// walk is inside are kept by identity, so a link back into one of them is not entered.
+class FolderWalk {
+public:
+    FolderWalk(const std::string& mask, unsigned attributes, EntrySink& sink)
+        : mask_(mask), attributes_(attributes), sink_(sink) {}
+
+    // `path` is the folder without its trailing delimiter; it is as it was on return.
+    void Walk(std::string& path, bool recurse) {
+        if (!recurse) {
+            Files(path);
+            return;
+        }
+        plat::FolderId id;
+        const bool known = plat::GetFolderId(SearchFolder(path), id);
+        if (known) inside_.push_back(id);
+        if (mask_ != "*.*" && mask_ != "*") {
+            Files(path);
+            // Asking for folders alone leaves hidden and system folders out.
+            for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), "*.*", plat::AttrDirectory))
+                if (e.isDirectory) Subfolder(path, e.name);
+        } else {
+            // Every name matches: one listing of the folder gives its files and its subfolders.
+            std::vector<plat::DirEntry> entries =
+                plat::ListDirectory(SearchFolder(path), mask_, attributes_ | plat::AttrDirectory, true);
+            const size_t length = path.size();
+            for (const plat::DirEntry& e : entries) {
+                if (e.isDirectory) continue;
+                path += Delim();
+                path += e.name;
+                sink_.Add(path);
+                path.resize(length);
+            }
+            for (const plat::DirEntry& e : entries)  // as asking for folders alone would leave them out
+                if (e.isDirectory && !e.hidden && !e.system) Subfolder(path, e.name);
+        }
+        if (known) inside_.pop_back();
     }
-    // Every name matches: one listing of the folder gives its files and its subfolders.
-    std::vector<plat::DirEntry> subfolders;
-    for (plat::DirEntry& e : plat::ListDirectory(SearchFolder(base), mask,
-                                                 attributes | plat::AttrDirectory, true)) {
-        if (!e.isDirectory)
-            list.push_back(base + Delim() + e.name);
-        else if (!e.hidden && !e.system)  // as asking for folders alone would leave them out
-            subfolders.push_back(std::move(e));
+
+private:
+    void Files(std::string& path) {
+        const size_t length = path.size();
+        for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), mask_, attributes_)) {
+            if (e.isDirectory) continue;
+            path += Delim();
+            path += e.name;
+            sink_.Add(path);
+            path.resize(length);
+        }
     }
-    for (const plat::DirEntry& e : subfolders) {
-        const std::string sub = base + Delim() + e.name;
-        list.push_back(sub + Delim());
-        ScanFolderTree(sub, mask, attributes, list, recurse);
+
+    void Subfolder(std::string& path, const std::string& name) {
+        const size_t length = path.size();
+        path += Delim();
+        path += name;
+        path += Delim();
+        sink_.Add(path);
+        path.pop_back();
+        if (!Inside(path)) Walk(path, true);
+        path.resize(length);
+    }
+
+    bool Inside(const std::string& folder) const {
+        plat::FolderId id;
+        if (!plat::GetFolderId(SearchFolder(folder), id)) return false;
+        return std::find(inside_.begin(), inside_.end(), id) != inside_.end();
+    }
+
+    const std::string& mask_;
+    unsigned attributes_;
+    EntrySink& sink_;
+    std::vector<plat::FolderId> inside_;
+};
+
+}  // namespace
+
+void ExpandSelection(const Selection& selection, EntrySink& sink) {
+    for (const std::string& file : selection.files) sink.Add(file);
+    for (const std::string& folder : selection.folders) {
+        sink.Add(folder);
+        ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true);
     }
 }
 
-void ScanSubfolders(const std::string& base, const std::string& mask, unsigned attributes,
-                    StringList& list) {
-    // Asking for folders alone leaves hidden and system folders out.
-    for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(base), "*.*", plat::AttrDirectory)) {
-        if (!e.isDirectory) continue;
-        const std::string sub = base + Delim() + e.name;
-        list.push_back(sub + Delim());
-        ScanFolderTree(sub, mask, attributes, list, true);
-    }
+bool ReadListFile(const std::string& name, StringList& list, std::string& error) {
+    list.clear();
+    Selection selection;
+    if (!ReadSelection(name, selection, error)) return false;
+    ListSink sink(list);
+    ExpandSelection(selection, sink);
+    return true;
+}
+
+void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
+                    EntrySink& sink, bool recurse) {
+    std::string path = WithoutTrailingDelim(folder);
+    FolderWalk(mask, attributes, sink).Walk(path, recurse);
+}
+
+void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
+                    StringList& list, bool recurse) {
+    ListSink sink(list);
+    ScanFolderTree(folder, mask, attributes, sink, recurse);
 }
 
 void ListFolderFiles(const std::string& folder, const std::string& mask, unsigned attributes,

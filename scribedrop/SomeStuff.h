@@ -18,19 +18,42 @@ using fs::StringList;
 // (which on Linux keeps the bytes as they are).
 std::string ListTextToUtf8(std::string bytes);
 
+// Receives the entries of an expanded list one by one, in order, as full paths: the
+// walk hands them on as it reads each folder and keeps no list of its own.
+class EntrySink {
+public:
+    virtual ~EntrySink() = default;
+    virtual void Add(const std::string& path) = 0;
+};
+
+// The non-empty lines of a list of selected items, as it stands: files (lines not
+// ending with the path delimiter) and folders, each in the list's order.
+struct Selection {
+    StringList files, folders;
+    // The first entry of the expanded list: its first file, else its first folder.
+    const std::string& First() const { return files.empty() ? folders.front() : files.front(); }
+};
+
 // Reads the list of selected items: the file `name`, or standard input when `name`
-// is empty, in any form ListTextToUtf8 reads. Keeps every non-empty line as it stands; the result is every file line,
-// then each folder line (one ending with the path delimiter) followed by that
-// folder's tree. False, with `error` naming the problem, when the list cannot be
-// read or holds no non-empty line.
+// is empty, in any form ListTextToUtf8 reads. False, with `error` naming the problem, when the list cannot be read or
+// holds no non-empty line.
+bool ReadSelection(const std::string& name, Selection& selection, std::string& error);
+// Hands on every file line, then each folder line followed by that folder's tree.
+void ExpandSelection(const Selection& selection, EntrySink& sink);
+
+// ReadSelection and ExpandSelection into a list.
 bool ReadListFile(const std::string& name, StringList& list, std::string& error);
 
 // Appends the files of `folder` matching `mask`, then, when `recurse` is set, each
 // subfolder (with a trailing delimiter) followed by its own tree: depth first, in
 // the order the system lists entries. Files of every attribute asked for are listed;
-// hidden and system folders are not entered.
+// hidden and system folders are not entered. A folder the walk is already inside
+// (reached again through a link) is listed but not entered, so every real entry is
+// listed once and a link loop ends.
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
                     StringList& list, bool recurse);
+void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
+                    EntrySink& sink, bool recurse);
 
 // Appends folder + delimiter + name for every entry of `folder` that matches `mask`
 // and `attributes` and is not a folder itself.

@@ -249,10 +249,15 @@ TEST(ScribedropSteps, BaseFolderAndRelativeNames) {
     };
     for (const auto& [first, base] : bases) EXPECT_EQ(scribedrop::BaseFolder(first), base) << first;
 
-    // Every occurrence goes, letters of either case.
+    // The base goes where it begins a name, letters of either case, and nowhere else.
     using namespace std::string_literals;
-    const StringList entries = {D + "Sel" + D + "a", D + "SEL" + D + "t" + D, "x" + D + "sel" + D + "y"};
-    EXPECT_EQ(scribedrop::NameBlock(entries, D + "sel" + D), "a\0t"s + D + "\0xy\0\0"s);
+    const StringList entries = {D + "Sel" + D + "a", D + "SEL" + D + "t" + D, "x" + D + "sel" + D + "y",
+                                D + "other" + D + "sel" + D + "z"};
+    EXPECT_EQ(scribedrop::NameBlock(entries, D + "sel" + D),
+              "a\0t"s + D + "\0x"s + D + "sel" + D + "y\0"s + D + "other" + D + "sel" + D + "z\0\0"s);
+    // A base of the root folder takes the leading delimiter only.
+    EXPECT_EQ(scribedrop::NameBlock({D + "opt" + D, D + "opt" + D + "a" + D + "b.txt"}, D),
+              "opt"s + D + "\0opt"s + D + "a" + D + "b.txt\0\0"s);
 }
 
 TEST(ScribedropSteps, NameBlockIsTheAddListForm) {
@@ -376,6 +381,66 @@ TEST_F(Selection, FolderStepsWithMaskAndWithoutRecursion) {
                                    t + "sub" + D + "deep" + D}));
 }
 
+// Folder links that lead back up the tree: "self" to the folder that holds it, "up" to
+// its parent. The walk lists each link once and never enters a folder it is inside.
+class LinkLoops : public ::testing::Test {
+protected:
+    // top/t.txt, top/loop/a.txt and the links asked for inside top/loop.
+    bool MakeTree(bool self, bool up) {
+        fstest::MakeDir(root_ / "top/loop");
+        WriteFile(root_ / "top/t.txt", "t");
+        WriteFile(root_ / "top/loop/a.txt", "a");
+        std::error_code error;
+        if (self) stdfs::create_directory_symlink(".", root_ / "top/loop/self", error);
+        if (up && !error) stdfs::create_directory_symlink("..", root_ / "top/loop/up", error);
+        return !error;
+    }
+    fstest::TempDir root_;
+};
+
+TEST_F(LinkLoops, EveryRealEntryOnceAndTheWalkEnds) {
+    struct Case {
+        bool self, up;
+        StringList expected;  // relative to top/loop/
+    } cases[] = {
+        {true, false, {"a.txt", "self" + D}},
+        // "up" is top, which the walk started below: entered once, and the way back
+        // into loop stops there.
+        {false, true, {"a.txt", "up" + D, "up" + D + "t.txt", "up" + D + "loop" + D}},
+        {true, true, {"a.txt", "self" + D, "up" + D, "up" + D + "t.txt", "up" + D + "loop" + D}},
+    };
+    for (const Case& c : cases) {
+        stdfs::remove_all(root_ / "top");
+        if (!MakeTree(c.self, c.up)) GTEST_SKIP() << "folder links cannot be made here";
+        const std::string loop = root_ / "top/loop" + D;
+        StringList walked;
+        scribedrop::ScanFolderTree(loop, "*.*", plat::AttrAny, walked, true);
+        StringList expected;
+        for (const std::string& e : c.expected) expected.push_back(loop + e);
+        EXPECT_EQ(walked, expected) << "self " << c.self << ", up " << c.up;
+    }
+}
+
+TEST_F(LinkLoops, SelectionWithLoopsListsTheTreeOnce) {
+    if (!MakeTree(true, true)) GTEST_SKIP() << "folder links cannot be made here";
+    using namespace std::string_literals;
+    scribedrop::Selection selection;
+    selection.folders = {root_ / "top" + D};
+    const std::string block = [&] {
+        std::string b;
+        struct Sink : scribedrop::EntrySink {
+            std::string& b;
+            explicit Sink(std::string& to) : b(to) {}
+            void Add(const std::string& path) override { scribedrop::AppendRelativeName(b, path, "") ; }
+        } sink(b);
+        scribedrop::ExpandSelection(selection, sink);
+        return b;
+    }();
+    const std::string top = root_ / "top" + D, loop = top + "loop" + D;
+    EXPECT_EQ(block, top + "\0"s + top + "t.txt\0"s + loop + "\0"s + loop + "a.txt\0"s + loop +
+                         "self" + D + "\0"s + loop + "up" + D + "\0"s);
+}
+
 // ---- the program -------------------------------------------------------------------------
 
 // The program copied into a folder of its own, beside its Scribedrop.ini, which
@@ -462,6 +527,21 @@ TEST_F(Program, ListingsOnStandardOutput) {
         EXPECT_EQ(o.out, c.expected) << c.what;
         EXPECT_EQ(o.err, "") << c.what;
     }
+}
+
+TEST_F(Program, LinkLoopsEndWithEveryEntryOnce) {
+    fstest::MakeDir(root_ / "top/loop");
+    WriteFile(root_ / "top/t.txt", "t");
+    WriteFile(root_ / "top/loop/a.txt", "a");
+    std::error_code error;
+    stdfs::create_directory_symlink(".", root_ / "top/loop/self", error);
+    if (!error) stdfs::create_directory_symlink("..", root_ / "top/loop/up", error);
+    if (error) GTEST_SKIP() << "folder links cannot be made here";
+    const std::string l = "top" + D + "loop" + D;
+    const Outcome o = Run({"/S=where", "/O=-"}, (root_ / "top") + D + "\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, WhereListing(root_.path() + D, {"top" + D, "top" + D + "t.txt", l, l + "a.txt",
+                                                     l + "self" + D, l + "up" + D}));
 }
 
 TEST_F(Program, DefaultParametersReachThePlugin) {
