@@ -147,13 +147,6 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
     return true;
 }
 
-static std::string FoldedName(const std::string& s) {
-    std::string r = s;
-    for (char& c : r)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return r;
-}
-
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
                                     unsigned attrs, bool kindsOnly) {
     std::vector<DirEntry> result;
@@ -161,18 +154,20 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     if (!d) return result;
     // Entries are looked up relative to the open folder: no walk of the whole path each time.
     const int folderFd = dirfd(d);
-    std::vector<std::string> keys;
+    // Each name is folded once, into one block for the whole folder, not at every comparison.
+    std::string folded;
+    std::vector<size_t> keyStart;
     while (dirent* de = readdir(d)) {
-        std::string name = de->d_name;
-        if (name == "." || name == "..") continue;
-        if (!MatchesMask(name, mask)) continue;
+        const char* name = de->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        if (!(mask == "*.*" || mask == "*") && !MatchesMask(name, mask)) continue;
         DirEntry e;
         const bool kindKnown = de->d_type != DT_UNKNOWN && de->d_type != DT_LNK;
         if (kindsOnly && kindKnown) {
             e.isDirectory = de->d_type == DT_DIR;
         } else {
             struct stat st;
-            if (fstatat(folderFd, de->d_name, &st, 0) != 0) continue;  // dangling link
+            if (fstatat(folderFd, name, &st, 0) != 0) continue;  // dangling link
             e.isDirectory = S_ISDIR(st.st_mode);
             e.readOnly = ModeIsReadOnly(st.st_mode);
             e.size = e.isDirectory ? 0 : uint64_t(st.st_size);
@@ -180,15 +175,21 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
         e.name = name;
         e.hidden = name[0] == '.';
         if (!PassesAttributeFilter(e, attrs)) continue;
-        keys.push_back(FoldedName(e.name));
+        keyStart.push_back(folded.size());
+        for (const char* c = name; *c; ++c)
+            folded += (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c;
         result.push_back(std::move(e));
     }
     closedir(d);
-    // Each name is folded once, not at every comparison.
+    keyStart.push_back(folded.size());
+    auto key = [&](size_t i) {
+        return std::string_view(folded).substr(keyStart[i], keyStart[i + 1] - keyStart[i]);
+    };
     std::vector<size_t> order(result.size());
     for (size_t i = 0; i < order.size(); ++i) order[i] = i;
     std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        return keys[a] != keys[b] ? keys[a] < keys[b] : result[a].name < result[b].name;
+        const std::string_view ka = key(a), kb = key(b);
+        return ka != kb ? ka < kb : result[a].name < result[b].name;
     });
     std::vector<DirEntry> sorted;
     sorted.reserve(result.size());

@@ -162,7 +162,10 @@ std::string BaseFolder(const std::string& firstEntry) {
 void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base) {
     auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
     bool underBase = !base.empty() && entry.size() >= base.size();
-    for (size_t i = 0; underBase && i < base.size(); ++i) underBase = fold(entry[i]) == fold(base[i]);
+    // The walk's names carry the base as written: an exact match settles almost every entry.
+    const bool exact = underBase && std::memcmp(entry.data(), base.data(), base.size()) == 0;
+    for (size_t i = 0; underBase && !exact && i < base.size(); ++i)
+        underBase = fold(entry[i]) == fold(base[i]);
     if (underBase)
         block.append(entry, base.size(), std::string::npos);
     else

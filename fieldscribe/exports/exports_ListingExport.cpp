@@ -36,8 +36,9 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     run.WriteHeader(listing, srcPath, target);
 
     int32_t number = 0;
-    for (const char* p = addList; p && *p; p += std::strlen(p) + 1) {
-        const std::string entry = p;
+    std::string entry;  // one buffer for every name
+    for (const char* p = addList; p && *p; p += entry.size() + 1) {
+        entry.assign(p);
         if (depthFilter && CountChar(srcPath + entry, delim) - depthBase > maxDepth) continue;
         bool skip = false, error = false;
         const std::string line = run.RenderAddListEntry(std::string(), srcPath, entry, ++number,

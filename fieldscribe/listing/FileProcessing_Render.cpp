@@ -73,7 +73,10 @@ std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable
         std::string part = one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty);
         CutInPlace(part, kPartCapacity);
         if (allFieldsEmpty) ++empty;
-        if (!(allFieldsEmpty && templ->find("/IFE/") != std::string::npos))
+        if (allFieldsEmpty && templ->find("/IFE/") != std::string::npos) continue;
+        if (line.empty() && part.size() <= kLineCapacity)
+            line = std::move(part);  // the usual line of one part: no copy
+        else
             AppendCut(line, part, kLineCapacity);
     }
     if (rendered == empty) {
