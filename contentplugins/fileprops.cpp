@@ -31,11 +31,12 @@
 //                                     starting with a dot
 //
 // Date-times are Windows file times (100 ns since 1601-01-01 UTC), the interface's
-// one date-time format on every platform. Every value costs one status query of
-// the entry; Lines reads the file in large blocks and stops at the first NUL byte.
+// one date-time format on every platform. The fields of one entry asked for one after
+// another share one status query of the entry; Lines reads the file in large blocks and stops at the first NUL byte.
 // An entry that cannot be queried gives ft_fileerror.
 #include "PluginApi.h"
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -200,13 +201,46 @@ bool queryStatus(const char* path, Status& s, bool followLinks) {
 
 #endif
 
-bool queryStatus(const char* path, int field, Status& s) {
+bool queryStatusNow(const char* path, int field, Status& s) {
 #ifdef _WIN32
     (void)field;
     return queryStatus(path, s);
 #else
     return queryStatus(path, s, field != kType);
 #endif
+}
+
+// A host asks for the fields of one entry one after another: the entry's status is
+// queried once for all of them. It is kept only for the same name and the same kind
+// of query, only for a moment, and a field asked for a second time queries again:
+// a host that looks at a file again sees it as it is now.
+struct StatusCache {
+    std::string path;
+    bool followLinks = true;
+    bool ok = false;
+    unsigned served = 0;  // bit per field answered from this status
+    Status status;
+    std::chrono::steady_clock::time_point when;
+};
+constexpr auto kStatusKeptFor = std::chrono::milliseconds(50);
+
+bool queryStatus(const char* path, int field, Status& s) {
+    thread_local StatusCache cache;
+    const bool follow = field != kType;
+    const unsigned bit = 1u << field;
+    const auto now = std::chrono::steady_clock::now();
+    const bool reuse = cache.path == path && cache.followLinks == follow &&
+                       !(cache.served & bit) && now - cache.when < kStatusKeptFor;
+    if (!reuse) {
+        cache.ok = queryStatusNow(path, field, cache.status);
+        cache.path = path;
+        cache.followLinks = follow;
+        cache.served = 0;
+        cache.when = now;
+    }
+    cache.served |= bit;
+    s = cache.status;
+    return cache.ok;
 }
 
 enum class Count { Done, NotText, Unreadable };
