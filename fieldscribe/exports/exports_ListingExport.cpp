@@ -32,13 +32,15 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     const bool folderLines = run.UsesLetter('k');
 
     std::string listing;
-    listing.reserve(ListingSizeHint(addList, srcPath));
+    ListingReserve room(addList, run);
+    room.Start(listing);
     run.WriteHeader(listing, srcPath, target);
 
     int32_t number = 0;
     std::string entry;  // one buffer for every name
     for (const char* p = addList; p && *p; p += entry.size() + 1) {
         entry.assign(p);
+        room.Entry(listing, entry.size());
         if (depthFilter && CountChar(srcPath + entry, delim) - depthBase > maxDepth) continue;
         bool skip = false, error = false;
         const std::string line = run.RenderAddListEntry(std::string(), srcPath, entry, ++number,

@@ -66,7 +66,8 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
     if (catalogued != 0) table = run.LoadRunPlugins();
     const int slots = int(table.size());
 
-    listing.reserve(ListingSizeHint(addList.c_str(), srcPath));
+    ListingReserve room(addList.c_str(), run);
+    room.Start(listing);
     run.WriteHeader(listing, srcPath, target);
 
     const bool divider = run.UsesLetter('h');
@@ -82,6 +83,7 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
     std::string fullName;
     for (const char* p = addList.c_str(); *p && goOn; p += std::strlen(p) + 1) {
         const std::string entry = p;
+        room.Entry(listing, entry.size());
         fullName = srcPath + entry;
         if (depthFilter && uint32_t(CountChar(fullName, delim) - depthBase) > maxDepth) continue;
         if (progress && !ReportProgress(fullName)) goOn = false;

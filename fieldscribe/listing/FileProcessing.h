@@ -77,10 +77,33 @@ int PosFrom(const std::string& sub, const std::string& text, int start);
 // and never a character directly after a counted one.
 int CountChar(const std::string& text, char c);
 
-// A generous guess at the size of a listing for an add list, so that the listing is
-// reserved once instead of being copied each time it grows. Pages reserved but never
-// written cost no memory.
-size_t ListingSizeHint(const char* addList, const std::string& srcPath);
+// Room for a listing, reserved from what its lines really take, so that a large
+// listing is copied to a bigger block about once instead of at every doubling and
+// nothing near names x (folder + 64) is ever asked for. At first the room is the
+// names themselves; once a sample of entries is rendered, their average line (and
+// the number the post-pass puts on each line) is reserved for every entry still to
+// come. Longer lines later on simply make the listing grow past it.
+class ListingReserve {
+public:
+    static constexpr size_t kSample = 1024;
+
+    ListingReserve(const char* addList, const TFileProcess& run);
+    void Start(std::string& listing) const;
+    // After each entry of the add list, written or not; `nameLength` is its name's.
+    void Entry(std::string& listing, size_t nameLength) {
+        ++done_;
+        doneBytes_ += nameLength;
+        if (!estimated_ && (done_ == kSample || listing.size() + 512 > listing.capacity()))
+            Estimate(listing);
+    }
+    size_t Entries() const { return entries_; }
+
+private:
+    void Estimate(std::string& listing);
+    size_t entries_ = 0, nameBytes_ = 0, perLineExtra_ = 0;
+    size_t done_ = 0, doneBytes_ = 0;
+    bool estimated_ = false;
+};
 
 // The post-pass over a finished listing, in place: numbering and interval text, then
 // every line ends with CR LF.

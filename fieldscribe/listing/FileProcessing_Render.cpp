@@ -151,14 +151,40 @@ void TFileProcess::WriteFooter(std::string& listing, const std::string& srcPath,
     if (footer != "-1") WriteText(footer, listing, false);
 }
 
-size_t ListingSizeHint(const char* addList, const std::string& srcPath) {
-    size_t bytes = 0, entries = 0;
-    for (const char* p = addList; p && *p; ++entries) {
+ListingReserve::ListingReserve(const char* addList, const TFileProcess& run) {
+    for (const char* p = addList; p && *p; ++entries_) {
         const size_t n = std::strlen(p);
-        bytes += n;
+        nameBytes_ += n;
         p += n + 1;
     }
-    return bytes + entries * (srcPath.size() + 64) + 4096;
+    const TSchema& s = *run.Scheme;
+    if (s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2)) {
+        // The number (as wide as the count of lines, at least the width asked for, which
+        // a wrong setting may make huge: the estimate stays modest) and its separator.
+        size_t digits = 1;
+        for (size_t n = entries_ + 2; n >= 10; n /= 10) ++digits;
+        const size_t width = s.CounterLength > 0 ? std::min<size_t>(size_t(s.CounterLength), 64) : 0;
+        perLineExtra_ = std::max(digits, width) + 1 + std::min<size_t>(s.Divider.size(), 64);
+    }
+}
+
+void ListingReserve::Start(std::string& listing) const {
+    listing.reserve(nameBytes_ + entries_ * 2 + 4096);
+}
+
+void ListingReserve::Estimate(std::string& listing) {
+    estimated_ = true;
+    if (done_ == 0) return;
+    const size_t written = listing.size();
+    const size_t restEntries = entries_ > done_ ? entries_ - done_ : 0;
+    const size_t restBytes = nameBytes_ > doneBytes_ ? nameBytes_ - doneBytes_ : 0;
+    // Lines grow with the entry count and with the names' length: the larger guess, a
+    // tenth more for good measure.
+    const double byEntry = double(written) / double(done_) * double(restEntries);
+    const double byName = doneBytes_ ? double(written) / double(doneBytes_) * double(restBytes) : 0.0;
+    const double rest = std::max(byEntry, byName) * 1.1;
+    const size_t wanted = written + size_t(rest) + (entries_ + 2) * perLineExtra_ + 4096;
+    if (wanted > listing.capacity()) listing.reserve(wanted);
 }
 
 void ApplyPostPass(TFileProcess& run, std::string& listing) {
