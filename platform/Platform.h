@@ -104,6 +104,11 @@ std::string ShortPathName(const std::string& path);
 // entry does not exist or has no short name of its own.
 std::string ShortEntryName(const std::string& path);
 
+// Asks the system to back a large buffer with large pages where it can: a listing or
+// name block of many megabytes is then filled with a few hundred page faults instead
+// of one per 4 KB. Only advice: nothing changes where the system does not offer it.
+void PreferLargePages(void* start, size_t bytes);
+
 // Hands memory the program freed back to the system where the allocator keeps it,
 // so a large list that is done with stops counting against the process.
 void ReleaseFreeMemory();

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <ctime>
 #include <dirent.h>
+#include <sys/mman.h>
 #include <dlfcn.h>
 #include <fcntl.h>
 #include <langinfo.h>
@@ -195,6 +196,20 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     sorted.reserve(result.size());
     for (size_t i : order) sorted.push_back(std::move(result[i]));
     return sorted;
+}
+
+void PreferLargePages(void* start, size_t bytes) {
+#if defined(MADV_HUGEPAGE)
+    constexpr uintptr_t kLarge = uintptr_t(2) << 20;
+    if (bytes < 2 * kLarge) return;
+    // Only whole large pages inside the buffer; the edges stay as they are.
+    const uintptr_t from = (reinterpret_cast<uintptr_t>(start) + kLarge - 1) & ~(kLarge - 1);
+    const uintptr_t to = (reinterpret_cast<uintptr_t>(start) + bytes) & ~(kLarge - 1);
+    if (to > from) madvise(reinterpret_cast<void*>(from), size_t(to - from), MADV_HUGEPAGE);
+#else
+    (void)start;
+    (void)bytes;
+#endif
 }
 
 bool GetFolderId(const std::string& folder, FolderId& id) {

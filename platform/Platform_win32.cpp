@@ -240,6 +240,9 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     return result;
 }
 
+// Large pages on Windows need a privilege users do not have: no advice to give.
+void PreferLargePages(void*, size_t) {}
+
 bool GetFolderId(const std::string& folder, FolderId& id) {
     // A folder opens only with backup semantics; no access is asked for, only its identity.
     HANDLE h = CreateFileA(folder.empty() ? "." : folder.c_str(), 0,

@@ -7,9 +7,13 @@
 #include "TextCodec.h"
 #include "Version.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string_view>
+#include <new>
+#include <cstdlib>
 
 namespace scribedrop {
 namespace {
@@ -85,14 +89,52 @@ int Deliver(std::string_view listing, const Delivery& delivery) {
     return kExitNoClipboard;
 }
 
+// Bytes that grow in place where the allocator can: realloc moves the page mappings
+// of a large block instead of copying it, so a name block of a million names is
+// written once and its pages are touched once.
+class GrowableBlock {
+public:
+    GrowableBlock() = default;
+    GrowableBlock(const GrowableBlock&) = delete;
+    GrowableBlock& operator=(const GrowableBlock&) = delete;
+    ~GrowableBlock() { std::free(data_); }
+
+    void Append(std::string_view bytes) {
+        Reserve(size_ + bytes.size());
+        if (!bytes.empty()) std::memcpy(data_ + size_, bytes.data(), bytes.size());
+        size_ += bytes.size();
+    }
+    void Push(char c) {
+        Reserve(size_ + 1);
+        data_[size_++] = c;
+    }
+    const char* data() const { return data_ ? data_ : ""; }
+
+private:
+    void Reserve(size_t wanted) {
+        if (wanted <= capacity_) return;
+        const size_t capacity = std::max(wanted, std::max(capacity_ * 2, size_t(1) << 20));
+        void* grown = std::realloc(data_, capacity);
+        if (!grown) throw std::bad_alloc();
+        data_ = static_cast<char*>(grown);
+        capacity_ = capacity;
+        plat::PreferLargePages(data_, capacity_);
+    }
+    char* data_ = nullptr;
+    size_t size_ = 0, capacity_ = 0;
+};
+
 // Each entry of the walk goes straight into the name block.
 class NameBlockSink : public EntrySink {
 public:
-    NameBlockSink(std::string& block, const std::string& base) : block_(block), base_(base) {}
-    void Add(const std::string& path) override { AppendRelativeName(block_, path, base_); }
+    NameBlockSink(GrowableBlock& block, const std::string& base) : block_(block), base_(base) {}
+    void Add(const std::string& path) override {
+        block_.Append(RelativeName(path, base_));
+        block_.Push('\0');
+    }
 
 private:
-    std::string& block_;
+    GrowableBlock& block_;
     const std::string& base_;
 };
 
@@ -159,17 +201,19 @@ std::string BaseFolder(const std::string& firstEntry) {
     return last == std::string::npos ? std::string() : firstEntry.substr(0, last + 1);
 }
 
-void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base) {
-    auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
-    bool underBase = !base.empty() && entry.size() >= base.size();
+std::string_view RelativeName(std::string_view entry, const std::string& base) {
+    if (base.empty() || entry.size() < base.size()) return entry;
     // The walk's names carry the base as written: an exact match settles almost every entry.
-    const bool exact = underBase && std::memcmp(entry.data(), base.data(), base.size()) == 0;
-    for (size_t i = 0; underBase && !exact && i < base.size(); ++i)
-        underBase = fold(entry[i]) == fold(base[i]);
-    if (underBase)
-        block.append(entry, base.size(), std::string::npos);
-    else
-        block += entry;
+    if (std::memcmp(entry.data(), base.data(), base.size()) != 0) {
+        auto fold = [](char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; };
+        for (size_t i = 0; i < base.size(); ++i)
+            if (fold(entry[i]) != fold(base[i])) return entry;
+    }
+    return entry.substr(base.size());
+}
+
+void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base) {
+    block += RelativeName(entry, base);
     block += '\0';
 }
 
@@ -268,10 +312,10 @@ int Run(const StringList& args, const std::string& programFolder) {
     }
     const std::string base = BaseFolder(selection.First());
     // The walk writes the name block as it goes: no list of full paths is ever held.
-    std::string block;
+    GrowableBlock block;
     NameBlockSink sink(block, base);
     ExpandSelection(selection, sink);
-    block += '\0';
+    block.Push('\0');
     selection = Selection();
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
@@ -288,7 +332,7 @@ int Run(const StringList& args, const std::string& programFolder) {
             Delivery delivery{a.output, fs::ListingEncodingFromText(profile::ReadString(
                                             pluginSettings, "Main", "ListingEncoding", ""))};
             FsListingOutput output{&delivery, &DeliverListing};
-            copy(block.c_str(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+            copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                  base.c_str(), &output);
             if (delivery.result >= 0) result = delivery.result;
         }

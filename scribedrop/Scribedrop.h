@@ -7,6 +7,7 @@
 #include "SomeStuff.h"
 
 #include <string>
+#include <string_view>
 
 namespace scribedrop {
 
@@ -58,6 +59,7 @@ std::string BaseFolder(const std::string& firstEntry);
 // Appends an entry in the add-list form: relative to `base` where the entry begins
 // with it (ASCII case ignored), else as it stands; then a NUL. Only a leading base
 // goes: with a base of "/" every other slash of the name stays.
+std::string_view RelativeName(std::string_view entry, const std::string& base);
 void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base);
 // The add-list form of the entries: each relative name followed by a NUL, and one NUL
 // more at the end.

@@ -72,8 +72,13 @@ public:
             return;
         }
         plat::FolderId id;
-        const bool known = plat::GetFolderId(SearchFolder(path), id);
-        if (known) inside_.push_back(id);
+        Walk(path, plat::GetFolderId(SearchFolder(path), id) ? &id : nullptr);
+    }
+
+private:
+    // `id` is the folder's identity, null when the system could not tell it.
+    void Walk(std::string& path, const plat::FolderId* id) {
+        if (id) inside_.push_back(*id);
         if (mask_ != "*.*" && mask_ != "*") {
             Files(path);
             // Asking for folders alone leaves hidden and system folders out.
@@ -94,10 +99,9 @@ public:
             for (const plat::DirEntry& e : entries)  // as asking for folders alone would leave them out
                 if (e.isDirectory && !e.hidden && !e.system) Subfolder(path, e.name);
         }
-        if (known) inside_.pop_back();
+        if (id) inside_.pop_back();
     }
 
-private:
     void Files(std::string& path) {
         const size_t length = path.size();
         for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), mask_, attributes_)) {
@@ -116,14 +120,11 @@ private:
         path += Delim();
         sink_.Add(path);
         path.pop_back();
-        if (!Inside(path)) Walk(path, true);
-        path.resize(length);
-    }
-
-    bool Inside(const std::string& folder) const {
         plat::FolderId id;
-        if (!plat::GetFolderId(SearchFolder(folder), id)) return false;
-        return std::find(inside_.begin(), inside_.end(), id) != inside_.end();
+        const bool known = plat::GetFolderId(SearchFolder(path), id);
+        if (!known || std::find(inside_.begin(), inside_.end(), id) == inside_.end())
+            Walk(path, known ? &id : nullptr);
+        path.resize(length);
     }
 
     const std::string& mask_;

@@ -170,6 +170,7 @@ ListingReserve::ListingReserve(const char* addList, const TFileProcess& run) {
 
 void ListingReserve::Start(std::string& listing) const {
     listing.reserve(nameBytes_ + entries_ * 2 + 4096);
+    plat::PreferLargePages(listing.data(), listing.capacity());
 }
 
 void ListingReserve::Estimate(std::string& listing) {
@@ -184,7 +185,9 @@ void ListingReserve::Estimate(std::string& listing) {
     const double byName = doneBytes_ ? double(written) / double(doneBytes_) * double(restBytes) : 0.0;
     const double rest = std::max(byEntry, byName) * 1.1;
     const size_t wanted = written + size_t(rest) + (entries_ + 2) * perLineExtra_ + 4096;
-    if (wanted > listing.capacity()) listing.reserve(wanted);
+    if (wanted <= listing.capacity()) return;
+    listing.reserve(wanted);
+    plat::PreferLargePages(listing.data(), listing.capacity());
 }
 
 void ApplyPostPass(TFileProcess& run, std::string& listing) {
