@@ -190,29 +190,56 @@ void ListingReserve::Estimate(std::string& listing) {
     plat::PreferLargePages(listing.data(), listing.capacity());
 }
 
-void ApplyPostPass(TFileProcess& run, std::string& listing) {
-    if (listing.empty()) return;
-    // Lines end at CR LF, LF or a lone CR, as SplitLines splits them.
-    struct Line {
-        size_t from, length;
-    };
-    std::vector<Line> lines;
-    const char* const text = listing.data();
-    const size_t size = listing.size();
+namespace {
+
+// Lines end at CR LF, LF or a lone CR, as SplitLines splits them; a last line without
+// an end is a line too. The same lines are found forwards (to count them) and
+// backwards (to move them), so the post-pass keeps no table of lines: a CR LF pair is
+// one end read from either side.
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+struct LineCount {
+    size_t lines = 0;
+    size_t endBytes = 0;  // bytes of all the line ends
+};
+
+LineCount CountLines(const char* text, size_t size) {
+    LineCount n;
     for (size_t start = 0; start < size;) {
         // Two memchr calls per line: find_first_of asks memchr once per byte.
         const void* lf = std::memchr(text + start, '\n', size - start);
         const size_t limit = lf ? size_t(static_cast<const char*>(lf) - text) : size;
         const void* cr = std::memchr(text + start, '\r', limit - start);
         const size_t end = cr ? size_t(static_cast<const char*>(cr) - text) : limit;
-        if (end == size) {
-            lines.push_back({start, size - start});
-            break;
-        }
-        lines.push_back({start, end - start});
+        ++n.lines;
+        if (end == size) break;
         start = end + 1;
         if (text[end] == '\r' && start < size && text[start] == '\n') ++start;
+        n.endBytes += start - end;
     }
+    return n;
+}
+
+// The line that ends at `pos` (its end included): where its text starts and how long
+// the text is, without the end.
+void LineBefore(const char* text, size_t pos, bool hasEnd, size_t& from, size_t& length) {
+    size_t to = pos;
+    if (hasEnd) to -= (pos >= 2 && text[pos - 1] == '\n' && text[pos - 2] == '\r') ? 2 : 1;
+    // The line starts after the last CR or LF before its text.
+    from = to;
+    while (from > 0 && !IsLineEnd(text[from - 1])) --from;
+    length = to - from;
+}
+
+}  // namespace
+
+void ApplyPostPass(TFileProcess& run, std::string& listing) {
+    if (listing.empty()) return;
+    const size_t size = listing.size();
+    const LineCount count = CountLines(listing.data(), size);
+    const size_t lineCount = count.lines;
+    const bool lastHasEnd = IsLineEnd(listing[size - 1]);
+
     const TSchema& s = *run.Scheme;
     const bool counter = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
     std::string sep;
@@ -243,7 +270,7 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
         return n;
     };
     // Which lines get the additional text in front, as the forward count decides.
-    std::vector<bool> extraAt(interval ? lines.size() : 0);
+    std::vector<bool> extraAt(interval ? lineCount : 0);
     long c = 0;
     for (size_t i = 0; i < extraAt.size(); ++i) {
         if (c == every) {
@@ -252,21 +279,25 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
         }
         ++c;
     }
-    size_t total = 0;
-    for (size_t i = 0; i < lines.size(); ++i) {
-        total += lines[i].length + 2;
+    // Every line ends with CR LF afterwards.
+    size_t total = size - count.endBytes + 2 * lineCount;
+    for (size_t i = 0; i < lineCount; ++i) {
         if (counter) total += std::max(size_t(width), digits(i)) + sep.size();
         if (interval && extraAt[i]) total += extra.size();
     }
     // Every line moves towards the end or stays (its prefix and end only add bytes), so
     // filling from the back never overwrites a line not yet moved.
     listing.resize(total);
-    // Writes over bytes already there: no reallocation, no shifting.
-    auto put = [&listing](size_t at, const char* bytes, size_t count) {
-        std::memcpy(&listing[at], bytes, count);
+    char* const text = &listing[0];
+    auto put = [text](size_t at, const char* bytes, size_t count) {
+        std::memcpy(text + at, bytes, count);
     };
     size_t w = total;
-    for (size_t i = lines.size(); i-- > 0;) {
+    size_t pos = size;  // the unread part of the old listing ends here
+    for (size_t i = lineCount; i-- > 0;) {
+        size_t from = 0, length = 0;
+        LineBefore(text, pos, i + 1 < lineCount || lastHasEnd, from, length);
+        pos = from;
         if (counter) number(i);
         w -= 2;
         put(w, "\r\n", 2);
@@ -276,8 +307,8 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
             w -= sep.size();
             put(w, sep.data(), sep.size());
         }
-        w -= lines[i].length;
-        std::memmove(&listing[w], &listing[lines[i].from], lines[i].length);
+        w -= length;
+        std::memmove(text + w, text + from, length);
         if (counter && atFront) {
             w -= sep.size();
             put(w, sep.data(), sep.size());
