@@ -5,6 +5,7 @@
 #include "Platform.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <vector>
 
@@ -225,8 +226,20 @@ LineCount CountLines(const char* text, size_t size) {
 void LineBefore(const char* text, size_t pos, bool hasEnd, size_t& from, size_t& length) {
     size_t to = pos;
     if (hasEnd) to -= (pos >= 2 && text[pos - 1] == '\n' && text[pos - 2] == '\r') ? 2 : 1;
-    // The line starts after the last CR or LF before its text.
+    // The line starts after the last CR or LF before its text: eight bytes at a time
+    // while none of them is one, then byte by byte.
+    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
+    auto holds = [](uint64_t word, uint64_t pattern) {
+        const uint64_t x = word ^ pattern;
+        return ((x - kOnes) & ~x & kHighs) != 0;
+    };
     from = to;
+    while (from >= 8) {
+        uint64_t word;
+        std::memcpy(&word, text + from - 8, 8);
+        if (holds(word, kOnes * '\r') || holds(word, kOnes * '\n')) break;
+        from -= 8;
+    }
     while (from > 0 && !IsLineEnd(text[from - 1])) --from;
     length = to - from;
 }
