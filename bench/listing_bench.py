@@ -35,7 +35,7 @@ time on the inventory workload and is no part of the work being compared.
 The goals it checks (one run, ratios only, so a busy machine shifts both sides):
 paths within 1.5x of find, inventory within 2x of find, Scribedrop's time per
 entry at the largest tree within 1.2x of that at the smallest, and Scribedrop's
-peak memory at the largest tree below 2.5x the listing's size plus 32 MB.
+peak memory at the largest tree below the listing's size plus 64 MB.
 It is a measurement, never a test: scripts/test-all does not run it, and a missed
 goal is reported, not turned into a failing exit code (unless --strict).
 
@@ -69,8 +69,8 @@ TREE_VERSION = "1"
 GOAL_PATHS = 1.5          # paths workload: Scribedrop / find
 GOAL_INVENTORY = 2.0      # inventory workload: Scribedrop / find
 GOAL_LINEAR = 1.2         # time per entry, largest / smallest tree
-GOAL_MEMORY_FACTOR = 2.5  # peak memory below factor * listing size ...
-GOAL_MEMORY_EXTRA = 32 * 1024 * 1024  # ... plus this
+GOAL_MEMORY_FACTOR = 1.0  # peak memory below factor * listing size ...
+GOAL_MEMORY_EXTRA = 64 * 1024 * 1024  # ... plus this
 
 SCHEMES = """\
 ; Written by bench/listing_bench.py for the listing benchmark.
@@ -481,6 +481,8 @@ def driver_choose(folder, count):
     lib.PackSetDefaultParams(ctypes.byref(params))
     source = os.path.join(folder, "source") + "/"
     target = os.path.join(folder, "out", f"listing.e{count - 1}")
+    if os.path.exists(target):
+        os.remove(target)  # else the run asks whether to overwrite it, and the answer is no
     started = time.perf_counter()
     result = lib.PackFiles(target.encode(), b"", source.encode(), b"a.txt\0\0", 0)
     seconds = time.perf_counter() - started
