@@ -15,16 +15,15 @@ per entry grows from the smallest to the largest tree. Two workloads:
              and      exiftool -r -d '%Y-%m-%d %H:%M'
                                -p '$Directory/$FileName<TAB>$FileSize#<TAB>$FileModifyDate' DIR
 
-Two more measurements of the plug-in alone, each in a process of its own that loads
+One more measurement of the plug-in alone, in a process of its own that loads
 Fieldscribe.wcx through ctypes as a host would:
 
   export     the listing export (CopyWdxInfoToClip) of 10 000, 100 000 and 1 000 000
              names held in memory, scheme BenchPaths: no disk walk, no output file;
-             time per name and its growth, peak memory beside the listing's size
-  choose     a packing run (PackFiles) whose target extension chooses the last of
-             1 000 and of 10 000 schemes, then loads it and lists one file; the time
-             per choice and its growth per scheme. A run that takes longer than
-             --choose-timeout is stopped and reported as such.
+             time per name and its growth, peak memory of the process beside the
+             listing's size (the process holds the names as Python built them, too)
+
+The choice among many schemes is measured by bench/scheme_bench.py.
 
 exiftool runs with -fast4 -ext '*' (every file, file-system tags only), on the
 10 000 tree only by default: it takes milliseconds per file. Every tool runs with
@@ -422,7 +421,6 @@ def bench_tree(files, args, results):
 # ---- the plug-in alone: export and scheme choice -------------------------------------
 
 EXPORT_NAMES = [10000, 100000, 1000000]
-CHOOSE_SCHEMES = [1000, 10000]
 
 
 def export_names(count):
@@ -468,33 +466,9 @@ def driver_export(folder, count):
                       "peak": peak, "before": before}))
 
 
-class PackDefaultParams(ctypes.Structure):
-    _fields_ = [("size", ctypes.c_int32), ("PluginInterfaceVersionLow", ctypes.c_uint32),
-                ("PluginInterfaceVersionHi", ctypes.c_uint32), ("DefaultIniName", ctypes.c_char * 260)]
-
-
-def driver_choose(folder, count):
-    """In a child process: one packing run choosing the last of `count` schemes."""
-    lib = ctypes.CDLL(os.path.join(folder, "Fieldscribe.wcx"))
-    params = PackDefaultParams(ctypes.sizeof(PackDefaultParams), 4, 1,
-                               os.path.join(folder, "contplug.ini").encode())
-    lib.PackSetDefaultParams(ctypes.byref(params))
-    source = os.path.join(folder, "source") + "/"
-    target = os.path.join(folder, "out", f"listing.e{count - 1}")
-    if os.path.exists(target):
-        os.remove(target)  # else the run asks whether to overwrite it, and the answer is no
-    started = time.perf_counter()
-    result = lib.PackFiles(target.encode(), b"", source.encode(), b"a.txt\0\0", 0)
-    seconds = time.perf_counter() - started
-    with open(target, "rb") as f:
-        listing = f.read()
-    print(json.dumps({"seconds": seconds, "result": result, "listing": listing.decode()}))
-
-
-def child(mode, folder, count, timeout=None):
+def child(mode, folder, count):
     command = [sys.executable, os.path.abspath(__file__), "--driver", mode, folder, str(count)]
-    done = subprocess.run(command, capture_output=True, text=True, timeout=timeout,
-                          env=tool_environment())
+    done = subprocess.run(command, capture_output=True, text=True, env=tool_environment())
     if done.returncode != 0:
         raise RuntimeError(f"{mode} {count}: {done.stderr.strip()}")
     return json.loads(done.stdout.strip().splitlines()[-1])
@@ -514,45 +488,7 @@ def bench_export(args):
     return rows
 
 
-def prepare_choose_folder(count):
-    folder = os.path.join(BENCH_DIR, f"choose-{count}")
-    os.makedirs(os.path.join(folder, "out"), exist_ok=True)
-    os.makedirs(os.path.join(folder, "source"), exist_ok=True)
-    shutil.copy2(os.path.join(BENCH_DIR, "Fieldscribe.wcx"), os.path.join(folder, "Fieldscribe.wcx"))
-    with open(os.path.join(folder, "source", "a.txt"), "w") as f:
-        f.write("a\n")
-    with open(os.path.join(folder, "Fieldscribe.ini"), "w") as f:
-        f.write("[Main]\nRememberLast=1\nAssocSchemExt=1\nKnownPlugin=1\n\n[PluginList]\n")
-    with open(os.path.join(folder, "Scheme.ini"), "w") as f:
-        f.write("; Written by bench/listing_bench.py: many schemes, one extension each.\n")
-        for i in range(count):
-            f.write(f"\n[Scheme {i}]\nUse=\"c\"\nExtension=\".e{i}\"\nName=\"{i}:%N\"\n")
-    return folder
-
-
-def bench_choose(args):
-    rows = []
-    for count in args.choose_schemes:
-        folder = prepare_choose_folder(count)
-        say(f"choosing among {count} schemes: up to {args.choose_runs} runs "
-            f"(each stopped after {args.choose_timeout:.0f} s)")
-        samples = []
-        for _ in range(args.choose_runs):
-            try:
-                x = child("choose", folder, count, timeout=args.choose_timeout)
-            except subprocess.TimeoutExpired:
-                samples = None
-                break
-            if x["result"] != 0 or x["listing"] != f"{count - 1}:a.txt\r\n":
-                raise RuntimeError(f"choosing among {count} schemes: result {x['result']}, "
-                                   f"listing {x['listing']!r}")
-            samples.append(x["seconds"])
-        rows.append({"schemes": count,
-                     "seconds": statistics.median(samples) if samples else None})
-    return rows
-
-
-def report_plugin_alone(export_rows, choose_rows, args):
+def report_plugin_alone(export_rows, args):
     lines = []
     out = lines.append
     if export_rows:
@@ -570,25 +506,6 @@ def report_plugin_alone(export_rows, choose_rows, args):
             out("")
             out(f"Time per name at {large['names']:,} names {growth:.2f}x that at {small['names']:,}."
                 .replace(",", " "))
-        out("")
-    if choose_rows:
-        out("Choosing a scheme by the target's extension (the last of N), loading it, one entry:")
-        out("")
-        out("| schemes | wall s | ms per 1 000 schemes |")
-        out("|--:|--:|--:|")
-        for r in choose_rows:
-            if r["seconds"] is None:
-                out(f"| {r['schemes']:,} | > {args.choose_timeout:.0f} (stopped) | — |".replace(",", " "))
-            else:
-                out(f"| {r['schemes']:,} | {r['seconds']:.3f} | {r['seconds'] / r['schemes'] * 1e6:.2f} |"
-                    .replace(",", " "))
-        timed = [r for r in choose_rows if r["seconds"] is not None]
-        if len(timed) >= 2:
-            a, b = timed[0], timed[-1]
-            growth = (b["seconds"] / b["schemes"]) / (a["seconds"] / a["schemes"])
-            out("")
-            out(f"Time per scheme at {b['schemes']:,} schemes {growth:.2f}x that at {a['schemes']:,} "
-                f"(1.00 is linear)".replace(",", " "))
         out("")
     return "\n".join(lines)
 
@@ -693,22 +610,15 @@ def main():
     parser.add_argument("--export-names", default=",".join(map(str, EXPORT_NAMES)),
                         help="name counts of the export measurement (default %(default)s; "
                              "empty to leave it out)")
-    parser.add_argument("--choose-schemes", default=",".join(map(str, CHOOSE_SCHEMES)),
-                        help="scheme counts of the choice measurement (default %(default)s; "
-                             "empty to leave it out)")
-    parser.add_argument("--choose-runs", type=int, default=3, help="runs of each choice (default 3)")
-    parser.add_argument("--choose-timeout", type=float, default=60.0,
-                        help="seconds after which a choice run is stopped (default 60)")
     parser.add_argument("--only", choices=["trees", "plugin"],
-                        help="only the tree workloads, or only export and choice")
+                        help="only the tree workloads, or only the export of names in memory")
     parser.add_argument("--driver", nargs=3, help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.driver:
         mode, folder, count = args.driver
-        (driver_export if mode == "export" else driver_choose)(folder, int(count))
+        driver_export(folder, int(count))
         return 0
     args.export_names = [int(n) for n in args.export_names.split(",") if n]
-    args.choose_schemes = [int(n) for n in args.choose_schemes.split(",") if n]
 
     sizes = [int(s) for s in args.sizes.split(",")] if args.sizes else [10000, 100000]
     if args.large and not args.sizes:
@@ -735,8 +645,7 @@ def main():
         print()
     if args.only != "trees":
         export_rows = bench_export(args) if args.export_names else []
-        choose_rows = bench_choose(args) if args.choose_schemes else []
-        print(report_plugin_alone(export_rows, choose_rows, args))
+        print(report_plugin_alone(export_rows, args))
     return 1 if args.strict and missed else 0
 
 
