@@ -49,6 +49,9 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out);
 // True when every character of the text has a form in the ANSI code page (ASCII
 // always does). Linux: always true.
 bool FitsAnsi(std::string_view utf8);
+// True when the ANSI code page is UTF-8 itself (always on Linux): texts need no
+// conversion to it, so a large listing is written as it stands, without a copy.
+bool AnsiIsUtf8();
 
 // ---- text files ----------------------------------------------------------------------
 

@@ -14,4 +14,6 @@ bool Utf8ToAnsi(std::string_view utf8, std::string& out) {
 
 bool FitsAnsi(std::string_view) { return true; }
 
+bool AnsiIsUtf8() { return true; }
+
 }  // namespace plat

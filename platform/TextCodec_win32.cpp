@@ -5,10 +5,9 @@
 
 namespace plat {
 
-namespace {
-
-// When the system's ANSI code page is UTF-8 itself, there is nothing to convert.
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
+
+namespace {
 
 }  // namespace
 

@@ -68,9 +68,11 @@ int Deliver(std::string_view listing, const Delivery& delivery) {
     // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
     // plug-in's bytes, without a copy.
     const fs::ListingEncoding encoding = delivery.encoding;
+    // So is any listing where the code page is UTF-8 (Linux): automatic and ANSI both
+    // mean the bytes as they are.
     const bool asIs = encoding == fs::ListingEncoding::Utf8 ||
                       ((encoding == fs::ListingEncoding::Auto || encoding == fs::ListingEncoding::Ansi) &&
-                       plat::IsAscii(listing));
+                       (plat::AnsiIsUtf8() || plat::IsAscii(listing)));
     const std::string encoded =
         asIs || output.empty() ? std::string() : fs::EncodeListing(encoding, std::string(listing));
     const std::string_view bytes = asIs ? listing : std::string_view(encoded);
