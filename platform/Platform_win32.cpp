@@ -169,9 +169,12 @@ static std::string LastErrorText() {
     return n ? Narrow(buf, n) : std::string("system error");
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+bool WriteFileAtomic(const std::string& requested, std::string_view bytes, std::string& error,
                      WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
+    // Through a symbolic link the file it names is replaced (temporary file beside it),
+    // never the link itself.
+    const std::string path = ResolveLinkTarget(requested);
     auto fail = [&](WriteFailure kind, const char* what) {
         error = std::string(what) + " " + path + ": " + LastErrorText();
         if (failure) *failure = kind;

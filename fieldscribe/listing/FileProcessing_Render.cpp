@@ -180,14 +180,17 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
         if (sep.empty()) sep = " ";
     }
     const bool atFront = s.CounterPos == 1;
-    const int width = s.CounterLength;
+    // No padding at a width of 0 or less; a huge width pads no wider than a listing line
+    // may be, so a typo in the box never asks for gigabytes per line.
+    const size_t width = s.CounterLength <= 0
+                             ? 0
+                             : std::min(size_t(s.CounterLength), TFileProcess::kListingLineCapacity);
     const bool interval = run.UsesLetter('j');
     const std::string extra = interval ? run.RenderAdditionalText() : std::string();
     const long every = s.IntervalNbr;
     auto number = [width](size_t i) {
         const std::string n = std::to_string(i);
-        const int pad = width - int(n.size());
-        return (pad > 0 ? std::string(size_t(pad), '0') : std::string()) + n;
+        return (width > n.size() ? std::string(width - n.size(), '0') : std::string()) + n;
     };
     // Which lines get the additional text in front, as the forward count decides.
     std::vector<bool> extraAt(interval ? lines.size() : 0);
@@ -202,7 +205,7 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
     size_t total = 0;
     for (size_t i = 0; i < lines.size(); ++i) {
         total += lines[i].length + 2;
-        if (counter) total += std::max(size_t(width), std::to_string(i).size()) + sep.size();
+        if (counter) total += std::max(width, std::to_string(i).size()) + sep.size();
         if (interval && extraAt[i]) total += extra.size();
     }
     // Every line moves towards the end or stays (its prefix and end only add bytes), so

@@ -11,9 +11,7 @@ namespace fs {
 
 namespace {
 
-constexpr size_t kFullNameCapacity = 259;
 constexpr size_t kShortPathCapacity = 259;
-constexpr size_t kSearchNameCapacity = 260;
 constexpr size_t kFieldCapacity = 1024;
 constexpr size_t kAlignedCapacity = 50;
 constexpr size_t kReplacePairCapacity = 20;
@@ -25,11 +23,18 @@ const char kBadAsciiPair[] = "Error in the ascii values";
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Every `from` becomes `to`; a letter is replaced in both its cases (ASCII only).
+// A replacement of code 0 removes the character instead: a listing never holds a
+// NUL (a clipboard copy would end there).
 void ReplaceCharacter(std::string& text, char from, char to) {
     const char folded = FoldAscii(from);
     const bool letter = folded >= 'A' && folded <= 'Z';
+    auto matches = [&](char c) { return c == from || (letter && FoldAscii(c) == folded); };
+    if (to == '\0') {
+        text.erase(std::remove_if(text.begin(), text.end(), matches), text.end());
+        return;
+    }
     for (char& c : text)
-        if (c == from || (letter && FoldAscii(c) == folded)) c = to;
+        if (matches(c)) c = to;
 }
 
 // The last of the first `count` slots named `name`, else slot 0; null when that
@@ -123,8 +128,8 @@ void TOneLine::RenderField(const std::string& pluginPart, const std::string& fie
     }
     if (!plugin->FieldsRead) plugin->ReadFields();
 
-    std::string fullName = Cut(prop.SrcPath, kFullNameCapacity);
-    AppendCut(fullName, prop.FileName, kFullNameCapacity);
+    // The path reaches the file, so it goes whole: the system's own limit is the only one.
+    const std::string fullName = prop.SrcPath + prop.FileName;
     std::string v = Cut(plugin->GetFieldValue(fullName, fieldName, &unitName, isDirectory),
                         kFieldCapacity);
     if (joinLines) v = ReplaceAll(v, "\r\n", " ");
@@ -172,9 +177,7 @@ std::string TOneLine::ExpandCodes(const std::string& text, const std::string& sr
                 return scratch;
             case 'N': return name;
             case 'n': {
-                std::string search = Cut(srcPath, kSearchNameCapacity);
-                AppendCut(search, fileName, kSearchNameCapacity);
-                scratch = plat::ShortEntryName(search);
+                scratch = plat::ShortEntryName(srcPath + fileName);
                 return scratch.empty() ? name : std::string_view(scratch);
             }
             case 'M': return lastPart;

@@ -246,13 +246,20 @@ TEST(ScribedropSteps, BaseFolderAndRelativeNames) {
         {D + "sel" + D + "one.txt", D + "sel" + D},   // a file: its folder
         {"one.txt", ""},
         {"tree" + D, ""},
+        {D + "opt" + D, D},       // a top-level folder
+        {D + "vmlinuz", D},       // a file directly in the root
     };
     for (const auto& [first, base] : bases) EXPECT_EQ(scribedrop::BaseFolder(first), base) << first;
 
-    // Every occurrence goes, letters of either case.
+    // The base goes where it begins a name, letters of either case, and nowhere else.
     using namespace std::string_literals;
-    const StringList entries = {D + "Sel" + D + "a", D + "SEL" + D + "t" + D, "x" + D + "sel" + D + "y"};
-    EXPECT_EQ(scribedrop::NameBlock(entries, D + "sel" + D), "a\0t"s + D + "\0xy\0\0"s);
+    const StringList entries = {D + "Sel" + D + "a", D + "SEL" + D + "t" + D, "x" + D + "sel" + D + "y",
+                                D + "sel" + D + "in" + D + "sel" + D + "z"};
+    EXPECT_EQ(scribedrop::NameBlock(entries, D + "sel" + D),
+              "a\0t"s + D + "\0x"s + D + "sel" + D + "y\0in"s + D + "sel" + D + "z\0\0"s);
+    // A base of the root keeps every other delimiter.
+    EXPECT_EQ(scribedrop::NameBlock({D + "opt" + D, D + "opt" + D + "skills" + D + "guides"}, D),
+              "opt"s + D + "\0opt"s + D + "skills" + D + "guides\0\0"s);
 }
 
 TEST(ScribedropSteps, NameBlockIsTheAddListForm) {
@@ -394,17 +401,21 @@ protected:
         wdx_ = fstest::WdxName("fileprops");
         Settings(Join(app_, "Fieldscribe.ini"), fstest::BinFile(fstest::WcxName()));
         WriteFile(Join(app_, "Fieldscribe.ini"),
-                  "[Main]\nRun=1\n[PluginList]\n" + wdx_ + "=" + fstest::BinFile(wdx_) + "\n");
+                  "[Main]\nRun=1\n[PluginList]\n" + wdx_ + "=" + fstest::BinFile(wdx_) +
+                      "\nchatty.wdx=" + fstest::BinFile(fstest::WdxName("testplugin_chatty")) + "\n");
         WriteFile(Join(app_, "Scheme.ini"),
                   "[where]\nUse=ck\nName=%P|%N\nDirectoryText=%P|%N\n"
                   "[my scheme]\nUse=c\nName=blank:%N\n"
                   "[props]\nUse=cek\nName=%N\nwdxinfo=\"@Mod=%T;Lines@" + wdx_ + ";%T;Type@" + wdx_ + "\"\n"
                   "DirectoryText=\"@Mod=%N;%T;Type@" + wdx_ + "\"\n"
+                  "[silent]\nUse=x\n"
+                  "[chatty]\nUse=c\nName=\"@Mod=%N=;Name@chatty.wdx\"\n"
                   "[RunTemp]\nUse=c\nName=handed over by a dialog\n");
         WriteFile(root_ / "list.txt", ListText());
     }
-    void Settings(const std::string& fieldscribeIni, const std::string& wcx) {
-        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
+    void Settings(const std::string& fieldscribeIni, const std::string& wcx, std::string contPlug = "") {
+        if (contPlug.empty()) contPlug = Join(app_, "contplug.ini");
+        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + contPlug +
                                                     "\nFieldscribe.ini=" + fieldscribeIni +
                                                     "\nFieldscribe.wcx=" + wcx + "\n");
     }
@@ -464,6 +475,17 @@ TEST_F(Program, ListingsOnStandardOutput) {
     }
 }
 
+TEST_F(Program, PluginOutputStaysOffTheListing) {
+    // The plug-in prints on loading and with every value, through the C library and
+    // straight to the process's output: all of it lands on standard error.
+    WriteFile(root_ / "two.txt", sel_ + "one.txt\n" + sel_ + "two.txt\n");
+    const Outcome o = Run({"/L=" + (root_ / "two.txt"), "/S=chatty", "/O=-"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "one.txt=one.txt\r\ntwo.txt=two.txt\r\n");
+    EXPECT_NE(o.err.find("chatty plug-in: loaded"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("chatty plug-in: " + sel_ + "two.txt"), std::string::npos) << o.err;
+}
+
 TEST_F(Program, DefaultParametersReachThePlugin) {
     const Outcome o = Run({"/L=" + (root_ / "list.txt"), "/S=where", "/O=-"});
     ASSERT_EQ(o.code, 0) << o.err;
@@ -482,10 +504,13 @@ TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(fstest::ReadFile(target), WhereListing());
 
-    // An empty listing changes nothing.
+    // An empty listing changes nothing, and neither does a scheme that is not there.
     WriteFile(target, "old contents");
-    o = Run({list, "/S=no such scheme", "/O=" + target});
+    o = Run({list, "/S=silent", "/O=" + target});
     EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target), "old contents");
+    o = Run({list, "/S=no such scheme", "/O=" + target});
+    EXPECT_EQ(o.code, scribedrop::kExitUnknownScheme) << o.err;
     EXPECT_EQ(fstest::ReadFile(target), "old contents");
 
     // A name with blanks, taken as written.
@@ -581,13 +606,23 @@ TEST_F(Program, SilentEndsAndErrorStops) {
         int code;
         std::string stderrHas;
         bool posixOnly = false;
+        std::string contPlug = "";
     } cases[] = {
-        {"no scheme", {list, "/O=-"}, "", ini, wcx, {}, scribedrop::kExitOk, ""},
-        {"unknown scheme", {list, "/S=nothing", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitOk, ""},
+        {"no scheme", {list, "/O=-"}, "", ini, wcx, {}, scribedrop::kExitNoScheme,
+         "no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in"},
+        {"unknown scheme", {list, "/S=nothing", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitUnknownScheme,
+         "no scheme \"nothing\" in the scheme file of " + ini},
+        {"misspelt scheme", {list, "/S=wher", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitUnknownScheme,
+         "no scheme \"wher\""},
         {"library that does not load", {list, "/S=where", "/O=-"}, "", ini,
-         fstest::BinFile("notalibrary.wdx"), {}, scribedrop::kExitOk, ""},
+         fstest::BinFile("notalibrary.wdx"), {}, scribedrop::kExitPluginNotLoaded,
+         fstest::BinFile("notalibrary.wdx") + " does not load"},
         {"library without the exports", {list, "/S=where", "/O=-"}, "", ini, fstest::BinFile(wdx_), {},
-         scribedrop::kExitOk, ""},
+         scribedrop::kExitPluginNotLoaded, fstest::BinFile(wdx_) + " is not the Fieldscribe plug-in"},
+        {"settings path too long", {list, "/S=where", "/O=-"}, "", Join(app_, std::string(250, 'i')), wcx, {},
+         scribedrop::kExitPathTooLong, "the Fieldscribe.ini path in " + Join(app_, "Scribedrop.ini") + " is "},
+        {"contplug.ini path too long", {list, "/S=where", "/O=-"}, "", ini, wcx, {},
+         scribedrop::kExitPathTooLong, "the pathSend2Wdx path in", false, Join(app_, std::string(250, 'c'))},
         {"missing list file", {"/L=" + (root_ / "gone.txt"), "/S=where", "/O=-"}, "", ini, wcx, {},
          scribedrop::kExitBadListFile, "cannot read the list file " + (root_ / "gone.txt")},
         {"blank list file", {"/L=" + (root_ / "blank.txt"), "/S=where", "/O=-"}, "", ini, wcx, {},
@@ -612,7 +647,7 @@ TEST_F(Program, SilentEndsAndErrorStops) {
     };
     for (const auto& c : cases) {
         if (c.posixOnly && kWindows) continue;
-        Settings(c.fieldscribeIni, c.library);
+        Settings(c.fieldscribeIni, c.library, c.contPlug);
         const Outcome o = Run(c.args, c.input, c.env);
         EXPECT_EQ(o.code, c.code) << c.what << ": " << o.err;
         EXPECT_EQ(o.out, "") << c.what;
