@@ -256,7 +256,8 @@ TEST(SchemeFilePath, ReadFromTheFileAndNeverCut) {
     const std::string d(1, plat::PathDelim());
     const std::pair<std::string, std::string> cases[] = {
         {std::string(300, 'n'), dir.path() + d + std::string(300, 'n')},
-        {d + std::string(300, 'a') + d + "Scheme.ini", d + std::string(300, 'a') + d + "Scheme.ini"},
+        {dir.path() + d + std::string(300, 'a') + d + "Scheme.ini",  // absolute
+         dir.path() + d + std::string(300, 'a') + d + "Scheme.ini"},
     };
     for (const auto& [value, expected] : cases) {
         WriteFile(file, "[Main]\nSchemeFile=" + value + "\n");
