@@ -722,8 +722,7 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  listed with its files, then each subfolder and its contents.\n"
         "                  Without /L= the list is read from standard input.\n"
         "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-        "                  [Main] of scheme.use names it; with neither,\n"
-        "                  nothing is done.\n"
+        "                  [Main] of scheme.use names it.\n"
         "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
         "                  is written whole or not at all\n"
         "  /O=-            write the listing to standard output\n"
@@ -737,9 +736,11 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
         "  Fieldscribe.wcx  the plug-in library (default " + library + " beside the program)\n"
         "\n"
-        "Exit codes: 0 done, also when there was nothing to do; 2 the list cannot be read\n"
+        "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"
         "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
-        "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written.\n";
+        "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
+        "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
+        "10 a path in Scribedrop.ini is longer than 259 characters.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
