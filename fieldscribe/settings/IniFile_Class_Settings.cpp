@@ -68,7 +68,7 @@ void TMyIni::ReadSettings() {
     WdxFolder = ReadText(f, "WdxFolder", "", kPathCapacity);
     LastScheme = ReadText(f, "LastScheme", "", kPathCapacity);
     Language = ReadText(f, "Language", "English.lng", kPathCapacity);
-    SchemeFile = profile::ReadString(f, kMain, "SchemeFile", "");  // reaches a file: whole
+    SchemeFile = f.ReadString(kMain, "SchemeFile", "");  // reaches a file: whole
     TCIni = ReadText(f, "TCIni", "", kPathCapacity);
     UnloadingFile = ReadText(f, "UnloadingFile", "", kPathCapacity);
     ListingEncoding = ListingEncodingFromText(ReadText(f, "ListingEncoding", "", kPathCapacity));
