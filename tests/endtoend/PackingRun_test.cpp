@@ -136,6 +136,7 @@ TEST_F(PackingRun, WritesThroughSymbolicLinksReachTheFilesTheyName) {
     std::remove(Settings().c_str());
     std::filesystem::create_symlink(dir_ / "real/Fieldscribe.ini", Settings(), ec);
     if (ec) GTEST_SKIP() << "no symbolic links here";
+    std::remove(Schemes().c_str());
     std::filesystem::create_symlink(dir_ / "real/Scheme.ini", Schemes(), ec);
     ASSERT_FALSE(ec);
     std::filesystem::create_symlink(dir_ / "real/list.lst", Out("list.lst"), ec);
