@@ -7,6 +7,11 @@
 //   FS_TESTPLUGIN_NO_FIELDS / _NO_VALUE / _NO_DEFAULTS   leave out that entry point
 //   FS_TESTPLUGIN_SINGLE    one field "Only" holding the base name
 //   FS_TESTPLUGIN_MANY      300 fields "F0".."F299" holding "v0".."v299"
+//   FS_TESTPLUGIN_SCRIBBLE  after each value, writes 259 characters and a terminator
+//                           into the file name it was handed, as some real plug-ins
+//                           do with the 260-character buffer Total Commander gives them
+//   FS_TESTPLUGIN_CHATTY    prints to standard output on loading and with every value,
+//                           as some real plug-ins do
 //
 // When the environment variable FSTEST_WDX_LOG names a file, each call of
 // ContentSetDefaultParams, ContentGetValue and ContentPluginUnloading appends a line
@@ -18,6 +23,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(FS_TESTPLUGIN_CHATTY)
+#include <string>
+#if defined(_WIN32)
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+#endif
 
 #ifndef FS_TESTPLUGIN_VARIANT
 #error "FS_TESTPLUGIN_VARIANT must name the variant being built"
@@ -220,8 +233,29 @@ bool isField(int index) { return index >= 0 && index < kFieldCount; }
 
 }  // namespace
 
+#if defined(FS_TESTPLUGIN_CHATTY)
+namespace {
+// Both through the C library's buffer and straight to the process's standard output.
+void chat(const char* what) {
+    std::printf("chatty plug-in: %s (stdio)\n", what);
+    std::fflush(stdout);
+#if defined(_WIN32)
+    DWORD written = 0;
+    const std::string line = std::string("chatty plug-in: ") + what + " (handle)\n";
+    WriteFile(GetStdHandle(STD_OUTPUT_HANDLE), line.data(), DWORD(line.size()), &written, nullptr);
+#else
+    const std::string line = std::string("chatty plug-in: ") + what + " (descriptor)\n";
+    if (write(1, line.data(), line.size()) < 0) return;
+#endif
+}
+}  // namespace
+#endif
+
 #if !defined(FS_TESTPLUGIN_NO_DEFAULTS)
 FS_EXPORT void FS_STDCALL ContentSetDefaultParams(wdx::ContentDefaultParamStruct* dps) {
+#if defined(FS_TESTPLUGIN_CHATTY)
+    chat("loaded");
+#endif
     if (!dps) {
         logLine("SetDefaultParams %s null\n", kVariant);
         return;
@@ -252,13 +286,25 @@ FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int Uni
                                          void* FieldValue, int maxlen, int /*flags*/) {
     const char* fileName = FileName ? FileName : "";
     logLine("GetValue %s %d %d %s\n", kVariant, FieldIndex, UnitIndex, fileName);
+#if defined(FS_TESTPLUGIN_CHATTY)
+    chat(fileName);
+#endif
     if (!isField(FieldIndex)) return wdx::ft_nosuchfield;
     if (UnitIndex < 0 || UnitIndex >= unitCount(typeOf(FieldIndex), unitsOf(FieldIndex)))
         return wdx::ft_nosuchfield;
     const char* baseName = baseNameOf(fileName);
     const Request request{fileName, baseName, static_cast<int32_t>(std::strlen(baseName)),
                           UnitIndex, FieldValue, maxlen};
+#if defined(FS_TESTPLUGIN_SCRIBBLE)
+    const int type = valueOf(FieldIndex, request);
+    if (FileName) {
+        std::memset(FileName, 'z', 259);
+        FileName[259] = '\0';
+    }
+    return type;
+#else
     return valueOf(FieldIndex, request);
+#endif
 }
 #endif
 

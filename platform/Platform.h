@@ -86,17 +86,6 @@ struct DirEntry {
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
                                     unsigned attrs, bool kindsOnly = false);
 
-// What tells one folder from every other while a walk runs, links followed: device
-// and inode on Linux, volume serial number and file ID on Windows. A walk compares
-// these, not names, to see that a link leads back into a folder it is inside.
-struct FolderId {
-    uint64_t volume = 0;
-    uint64_t file = 0;
-    bool operator==(const FolderId& o) const { return volume == o.volume && file == o.file; }
-};
-// False when the folder cannot be asked about.
-bool GetFolderId(const std::string& folder, FolderId& id);
-
 // The short (8.3) form of an existing path; empty when the system reports none.
 // Linux has no short names and always answers empty.
 std::string ShortPathName(const std::string& path);
@@ -217,5 +206,54 @@ void SetFileChooser(FileChooser chooser);
 using ShellOpener = std::function<bool(const std::string& target)>;
 bool ShellOpen(const std::string& target);
 void SetShellOpener(ShellOpener opener);
+
+}  // namespace plat
+
+namespace plat {
+
+// ---- links, folder identities, plug-in files ------------------------------------------
+
+// The file a path finally names when its last component is a symbolic link (followed
+// link by link, relative targets taken from the link's folder, a dangling target
+// included); the path itself otherwise. Writes go there, so a link keeps pointing
+// at the file it names.
+std::string ResolveLinkTarget(const std::string& path);
+
+// What makes a folder the same folder whichever path reaches it, links followed: device
+// and inode on Linux, volume serial number and file index on Windows. A walk compares
+// these, not names, to see that a link leads back into a folder it is inside.
+struct FolderId {
+    uint64_t volume = 0;
+    uint64_t index = 0;
+    bool operator<(const FolderId& o) const {
+        return volume != o.volume ? volume < o.volume : index < o.index;
+    }
+    bool operator==(const FolderId& o) const { return volume == o.volume && index == o.index; }
+};
+// False when the folder cannot be reached.
+bool GetFolderId(const std::string& folder, FolderId& id);
+
+// The library to load for a catalogued content plug-in: the 64-bit Windows build
+// takes "x.wdx64" when it lies beside "x.wdx", as the 64-bit host does; every other
+// build loads the path as it stands.
+std::string NativePluginPath(const std::string& path);
+
+// While an object lives, whatever the process (or a library it loaded) writes to
+// standard output goes to standard error instead. Pause() puts standard output back
+// for a moment, e.g. to write the listing itself; Resume() redirects again.
+class StdoutToStderr {
+public:
+    StdoutToStderr();
+    ~StdoutToStderr();
+    StdoutToStderr(const StdoutToStderr&) = delete;
+    StdoutToStderr& operator=(const StdoutToStderr&) = delete;
+    void Pause();
+    void Resume();
+
+private:
+    intptr_t saved_ = -1;  // the original standard output (descriptor or handle)
+    int savedFd_ = -1;     // Windows: the C runtime's descriptor 1 while redirected
+    bool active_ = false;
+};
 
 }  // namespace plat

@@ -105,9 +105,12 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+bool WriteFileAtomic(const std::string& requested, std::string_view bytes, std::string& error,
                      WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
+    // Through a symbolic link the file it names is replaced (temporary file beside it),
+    // never the link itself.
+    const std::string path = ResolveLinkTarget(requested);
     auto fail = [&](WriteFailure kind, const char* what, int err) {
         error = std::string(what) + " " + path + ": " + std::strerror(err);
         if (failure) *failure = kind;
@@ -210,14 +213,6 @@ void PreferLargePages(void* start, size_t bytes) {
     (void)start;
     (void)bytes;
 #endif
-}
-
-bool GetFolderId(const std::string& folder, FolderId& id) {
-    struct stat st;
-    if (stat(folder.empty() ? "." : folder.c_str(), &st) != 0) return false;
-    id.volume = uint64_t(st.st_dev);
-    id.file = uint64_t(st.st_ino);
-    return true;
 }
 
 void ReleaseFreeMemory() {

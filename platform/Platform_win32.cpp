@@ -2,6 +2,7 @@
 // every system call here takes the wide (UTF-16) form, converted at the call, so
 // names outside the ANSI code page and paths past MAX_PATH work.
 #include "Platform.h"
+#include "PathWide_win32.h"
 #include "PlatformFaults.h"
 #include "PlatformInternal.h"
 #include "TextCodec.h"
@@ -17,7 +18,6 @@
 #include <atomic>
 
 namespace plat {
-namespace {
 
 std::wstring Widen(const std::string& text) {
     const std::u16string wide = Utf8ToUtf16(text);
@@ -57,6 +57,8 @@ std::string PlainPath(const std::wstring& path) {
     if (path.rfind(L"\\\\?\\", 0) == 0) return Narrow(path.substr(4));
     return Narrow(path);
 }
+
+namespace {
 
 }  // namespace
 
@@ -169,9 +171,12 @@ static std::string LastErrorText() {
     return n ? Narrow(buf, n) : std::string("system error");
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+bool WriteFileAtomic(const std::string& requested, std::string_view bytes, std::string& error,
                      WriteFailure* failure) {
     static std::atomic<unsigned> counter{0};
+    // Through a symbolic link the file it names is replaced (temporary file beside it),
+    // never the link itself.
+    const std::string path = ResolveLinkTarget(requested);
     auto fail = [&](WriteFailure kind, const char* what) {
         error = std::string(what) + " " + path + ": " + LastErrorText();
         if (failure) *failure = kind;
@@ -242,21 +247,6 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
 
 // Large pages on Windows need a privilege users do not have: no advice to give.
 void PreferLargePages(void*, size_t) {}
-
-bool GetFolderId(const std::string& folder, FolderId& id) {
-    // A folder opens only with backup semantics; no access is asked for, only its identity.
-    HANDLE h = CreateFileA(folder.empty() ? "." : folder.c_str(), 0,
-                           FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                           OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool ok = GetFileInformationByHandle(h, &info) != 0;
-    CloseHandle(h);
-    if (!ok) return false;
-    id.volume = info.dwVolumeSerialNumber;
-    id.file = (uint64_t(info.nFileIndexHigh) << 32) | info.nFileIndexLow;
-    return true;
-}
 
 void ReleaseFreeMemory() { HeapCompact(GetProcessHeap(), 0); }
 

@@ -48,15 +48,20 @@ void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n"
 struct Delivery {
     std::string output;
     fs::ListingEncoding encoding;  // of the output file and standard output
+    plat::StdoutToStderr* pluginOutput = nullptr;
     int result = -1;
 };
 int Deliver(std::string_view listing, const Delivery& delivery);
 
-// The plug-in hands the listing over in UTF-8.
+// The plug-in hands the listing over in UTF-8. Standard output is the listing's own
+// for that moment; before and after it, what content plug-ins print goes to standard
+// error.
 void FS_STDCALL DeliverListing(void* owner, const char* bytes, size_t size) {
     auto* d = static_cast<Delivery*>(owner);
     if (size == 0) return;
+    if (d->pluginOutput) d->pluginOutput->Pause();
     d->result = Deliver(std::string_view(bytes, size), *d);
+    if (d->pluginOutput) d->pluginOutput->Resume();
 }
 
 // Puts the listing where the command line asked for it: a file or standard output in
@@ -256,8 +261,7 @@ std::string UsageText() {
            "                  listed with its files, then each subfolder and its contents.\n"
            "                  Without /L= the list is read from standard input.\n"
            "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-           "                  [Main] of scheme.use names it; with neither,\n"
-           "                  nothing is done.\n"
+           "                  [Main] of scheme.use names it.\n"
            "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
            "                  is written whole or not at all\n"
            "  /O=-            write the listing to standard output\n"
@@ -271,9 +275,11 @@ std::string UsageText() {
            "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
            "  Fieldscribe.wcx  the plug-in library (default " + LibraryName() + " beside the program)\n"
            "\n"
-           "Exit codes: 0 done, also when there was nothing to do; 2 the list cannot be read\n"
+           "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"
            "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
-           "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written.\n";
+           "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
+           "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
+           "10 a path in Scribedrop.ini is longer than 259 characters.\n";
 }
 
 int Run(const StringList& args, const std::string& programFolder) {
@@ -289,6 +295,15 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string settingsFolder = SettingsFolder(programFolder);
     const std::string iniFile = settingsFolder + "Scribedrop.ini";
     const Settings s = ReadSettings(programFolder, settingsFolder);
+    for (const auto& [key, path] : {std::pair<const char*, const std::string*>{"Fieldscribe.ini", &s.fieldscribeIni},
+                                    {"pathSend2Wdx", &s.pathSend2Wdx}}) {
+        if (path->size() <= kPathCapacity) continue;
+        Complain("the " + std::string(key) + " path in " + iniFile + " is " + std::to_string(path->size()) +
+                 " characters long; the plug-in holds at most " + std::to_string(kPathCapacity) +
+                 ": move the file to a shorter path");
+        return kExitPathTooLong;
+    }
+
     if (!plat::FileExists(s.fieldscribeIni)) {
         plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
         Complain("no file at " + s.fieldscribeIni + "; set Fieldscribe.ini in section [Main] of " +
@@ -304,7 +319,11 @@ int Run(const StringList& args, const std::string& programFolder) {
 
     std::string scheme = a.scheme;
     if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
-    if (scheme.empty()) return kExitOk;
+    if (scheme.empty()) {
+        Complain("no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in " +
+                 settingsFolder + "scheme.use");
+        return kExitNoScheme;
+    }
 
     Selection selection;
     std::string error;
@@ -321,26 +340,40 @@ int Run(const StringList& args, const std::string& programFolder) {
     selection = Selection();
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
+    // From loading the plug-in to unloading it, content plug-ins may print: that goes to
+    // standard error, so that /O=- carries the listing alone.
+    plat::StdoutToStderr pluginOutput;
     plat::LibHandle lib = plat::LoadLib(s.fieldscribeWcx);
-    if (!lib) return kExitOk;
-    int result = kExitOk;
-    auto setDefaults = reinterpret_cast<PackSetDefaultParamsFn>(plat::LibSymbol(lib, "PackSetDefaultParams"));
-    if (setDefaults) {
-        setDefaults(&params);
-        auto copy = reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip"));
-        if (copy) {
-            // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
-            const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
-            Delivery delivery{a.output, fs::ListingEncodingFromText(profile::ReadString(
-                                            pluginSettings, "Main", "ListingEncoding", ""))};
-            FsListingOutput output{&delivery, &DeliverListing};
-            copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
-                 base.c_str(), &output);
-            if (delivery.result >= 0) result = delivery.result;
-        }
+    auto setDefaults =
+        lib ? reinterpret_cast<PackSetDefaultParamsFn>(plat::LibSymbol(lib, "PackSetDefaultParams")) : nullptr;
+    auto copy = lib ? reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip")) : nullptr;
+    if (!setDefaults || !copy) {
+        if (lib) plat::FreeLib(lib);
+        Complain(s.fieldscribeWcx + (lib ? " is not the Fieldscribe plug-in (it lacks its exports)"
+                                         : " does not load: it must be the " + LibraryName() +
+                                               " built for this system"));
+        return kExitPluginNotLoaded;
     }
+    setDefaults(&params);
+    // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
+    const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
+    Delivery delivery{a.output,
+                      fs::ListingEncodingFromText(profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
+                      &pluginOutput};
+    FsListingOutput output{&delivery, &DeliverListing};
+    const int32_t size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                              s.fieldscribeIni.c_str(), base.c_str(), &output);
     plat::FreeLib(lib);
-    return result;
+    if (size == FS_EXPORT_NO_SUCH_SCHEME) {
+        Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni +
+                 "; check the name given with /S= or in scheme.use");
+        return kExitUnknownScheme;
+    }
+    if (size == FS_EXPORT_PATH_TOO_LONG) {
+        Complain("the plug-in cannot hold the settings path " + s.fieldscribeIni + "; move it to a shorter path");
+        return kExitPathTooLong;
+    }
+    return delivery.result >= 0 ? delivery.result : int(kExitOk);
 }
 
 }  // namespace scribedrop

@@ -11,8 +11,8 @@
 
 namespace scribedrop {
 
-// Exit codes. The ends where there is nothing to do (no scheme, a plug-in library
-// that does not load or lacks an export, an empty listing) are successes.
+// Exit codes. An empty listing is a success; every stop that leaves the user without
+// a listing has its own code and a line on standard error.
 enum ExitCode : int {
     kExitOk = 0,
     kExitUnexpected = 1,
@@ -21,7 +21,15 @@ enum ExitCode : int {
     kExitNoPluginFile = 4,
     kExitNoClipboard = 5,
     kExitOutputNotWritable = 6,
+    kExitNoScheme = 7,
+    kExitUnknownScheme = 8,
+    kExitPluginNotLoaded = 9,
+    kExitPathTooLong = 10,
 };
+
+// The longest settings path the plug-in holds (and the longest contplug.ini path its
+// default-parameter record carries); a longer one is refused, never shortened.
+constexpr size_t kPathCapacity = 259;
 
 // The command line, every argument examined in order, the last of a kind winning.
 struct Arguments {

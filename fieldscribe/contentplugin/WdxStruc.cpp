@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <vector>
 
 namespace fs {
 
@@ -18,7 +20,8 @@ bool TWdxInfo::Load(const std::string& pluginName, const std::string& libraryPat
     wdx::ContentDefaultParamStruct copy = params;
     copy.DefaultIniName[sizeof copy.DefaultIniName - 1] = '\0';
     if (Module) plat::FreeLib(Module);
-    Module = plat::LoadLib(libraryPath);
+    // The catalogue names "x.wdx"; a 64-bit build takes its "x.wdx64" beside it.
+    Module = plat::LoadLib(plat::NativePluginPath(libraryPath));
     PluginName = pluginName;
     LibraryPath = libraryPath;
     FieldsRead = false;
@@ -220,34 +223,39 @@ T ReadAt(const char* buffer, size_t offset = 0) {
 std::string FormatFloat(double v, char decimalSeparator) {
     if (std::isnan(v)) return "NAN";
     if (std::isinf(v)) return v > 0 ? "INF" : "-INF";
+    if (v == 0.0) return "0";
+    // Round to 15 significant digits first; the notation follows from the rounded
+    // number, so 999999999999999.9 becomes 1E15 rather than 16 digits of noise.
     char buf[64];
-    double mag = std::fabs(v);
-    bool fixed = v == 0.0 || (mag >= 0.00001 && mag < 1e15);
-    if (fixed) {
-        std::snprintf(buf, sizeof buf, "%.15g", v);
-        // %.15g may still pick exponent form near the edges; force fixed there.
-        if (std::strchr(buf, 'e')) std::snprintf(buf, sizeof buf, "%.*f", 15, v);
-    } else {
-        std::snprintf(buf, sizeof buf, "%.14E", v);
+    std::snprintf(buf, sizeof buf, "%.14e", v);
+    const bool negative = buf[0] == '-';
+    const char* p = buf + (negative ? 1 : 0);
+    std::string digits;
+    for (; *p && *p != 'e'; ++p)
+        if (*p >= '0' && *p <= '9') digits += *p;
+    const int exponent = *p == 'e' ? std::atoi(p + 1) : 0;
+    while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+
+    std::string text = negative ? "-" : "";
+    auto appendFraction = [&](const std::string& fraction) {
+        if (!fraction.empty()) text += decimalSeparator + fraction;
+    };
+    const bool fixed = exponent < 15 && exponent >= -5;  // at most 15 integer digits, >= 0.00001
+    if (!fixed) {
+        text += digits[0];
+        appendFraction(digits.substr(1));
+        return text + "E" + std::to_string(exponent);
     }
-    std::string s = buf;
-    size_t e = s.find_first_of("eE");
-    std::string mantissa = s.substr(0, e);
-    std::string exponent = e == std::string::npos ? std::string() : s.substr(e);
-    if (mantissa.find('.') != std::string::npos) {
-        while (!mantissa.empty() && mantissa.back() == '0') mantissa.pop_back();
-        if (!mantissa.empty() && mantissa.back() == '.') mantissa.pop_back();
+    if (exponent < 0) {
+        text += '0';
+        appendFraction(std::string(size_t(-exponent - 1), '0') + digits);
+        return text;
     }
-    if (!exponent.empty()) {
-        // "1.25E20", "1.5E-7": a sign only when negative, no leading zeros.
-        bool negative = exponent.size() > 1 && exponent[1] == '-';
-        std::string digits = exponent.substr(exponent[1] == '-' || exponent[1] == '+' ? 2 : 1);
-        while (digits.size() > 1 && digits[0] == '0') digits.erase(0, 1);
-        exponent = std::string("E") + (negative ? "-" : "") + digits;
-    }
-    for (char& c : mantissa)
-        if (c == '.') c = decimalSeparator;
-    return mantissa + exponent;
+    const size_t integerDigits = size_t(exponent) + 1;
+    if (digits.size() <= integerDigits) return text + digits + std::string(integerDigits - digits.size(), '0');
+    text += digits.substr(0, integerDigits);
+    appendFraction(digits.substr(integerDigits));
+    return text;
 }
 
 std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize) {

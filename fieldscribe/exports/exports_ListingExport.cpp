@@ -4,6 +4,7 @@
 
 #include "FileProcessing.h"
 #include "Platform.h"
+#include "Profile.h"
 
 #include <cstring>
 
@@ -17,9 +18,15 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     const std::string target = text(targetNameArg);
     const char delim = plat::PathDelim();
 
+    const std::string settingsRef = text(settingsRefArg);
+    if (ExtractFilePath(settingsRef).size() + std::strlen("Fieldscribe.ini") >
+        TFileProcess::kSettingsPathCapacity)
+        return FS_EXPORT_PATH_TOO_LONG;
     TFileProcess run;
-    const int catalogued = run.PrepareExportRun(text(settingsRefArg), text(contPlugPathArg));
-    run.LoadScheme(text(schemeNameArg));
+    const int catalogued = run.PrepareExportRun(settingsRef, text(contPlugPathArg));
+    const std::string schemeName = text(schemeNameArg);
+    if (!profile::SectionExists(run.Scheme->FileName, schemeName)) return FS_EXPORT_NO_SUCH_SCHEME;
+    run.LoadScheme(schemeName);
     PluginTable table;
     if (catalogued > 0) table = run.LoadRunPlugins();
     const int slots = int(table.size());

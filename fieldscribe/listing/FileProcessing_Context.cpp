@@ -23,7 +23,7 @@ void TFileProcess::PrepareDefaults(const std::string& defaultIniName) {
     ContPlugPath = Cut(ExtractFilePath(defaultIniName) + "contplug.ini", 260);
     Settings->FileName = FindSettingsFile(defaultIniName);
     Settings->ReadSettings();
-    Scheme->FileName = Cut(Settings->ResolveSchemeFile(), kSchemePathCapacity);
+    Scheme->FileName = Settings->ResolveSchemeFile();
 }
 
 int TFileProcess::CountCatalogue() {
@@ -41,10 +41,9 @@ int TFileProcess::PrepareExportRun(const std::string& settingsReference,
                                    const std::string& contPlugPath) {
     CreateObjects();
     ContPlugPath = Cut(contPlugPath, 260);
-    Settings->FileName = Cut(ExtractFilePath(settingsReference) + kSettingsName,
-                             kSettingsPathCapacity);
+    Settings->FileName = ExtractFilePath(settingsReference) + kSettingsName;
     Settings->ReadSettings();
-    Scheme->FileName = Cut(Settings->ResolveSchemeFile(), kSchemePathCapacity);
+    Scheme->FileName = Settings->ResolveSchemeFile();
     return CountCatalogue();
 }
 

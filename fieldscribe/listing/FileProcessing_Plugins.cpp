@@ -36,8 +36,10 @@ StringList TFileProcess::CollectSchemePlugins() const {
     StringList needed;  // sorted ignoring case, each name once
     for (const auto& [letter, templ] : templates) {
         if (!UsesLetter(letter) || templ->find("@Mod=") == std::string::npos) continue;
-        // Blanks are protected, because the splits below also separate at blanks.
-        const std::string t = ReplaceAll(ReplaceAll(*templ, " ", "1_1"), "@Mod=", "", true);
+        // Blanks are protected, because the splits below also separate at blanks. The
+        // markers go as rendering drops them, so "x.wdx/IFE/" names the plug-in x.wdx.
+        const std::string t = ReplaceAll(
+            ReplaceAll(ReplaceAll(*templ, " ", "1_1"), "@Mod=", "", true), "/IFE/", "", true);
         for (const std::string& item : SplitText(';', t)) {
             if (item.find('@') == std::string::npos) continue;
             const StringList pieces = SplitText('@', item);

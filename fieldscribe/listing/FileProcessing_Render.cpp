@@ -261,7 +261,11 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
         if (sep.empty()) sep = " ";
     }
     const bool atFront = s.CounterPos == 1;
-    const int width = s.CounterLength;
+    // No padding at a width of 0 or less; a huge width pads no wider than a listing line
+    // may be, so a typo in the box never asks for gigabytes per line.
+    const size_t width = s.CounterLength <= 0
+                             ? 0
+                             : std::min(size_t(s.CounterLength), TFileProcess::kListingLineCapacity);
     const bool interval = run.UsesLetter('j');
     const std::string extra = interval ? run.RenderAdditionalText() : std::string();
     const long every = s.IntervalNbr;
@@ -278,7 +282,7 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
             d[k++] = char('0' + i % 10);
             i /= 10;
         } while (i != 0);
-        n.assign(width > int(k) ? size_t(width) - k : 0, '0');
+        n.assign(width > k ? width - k : 0, '0');
         while (k > 0) n += d[--k];
         return n;
     };
@@ -295,7 +299,7 @@ void ApplyPostPass(TFileProcess& run, std::string& listing) {
     // Every line ends with CR LF afterwards.
     size_t total = size - count.endBytes + 2 * lineCount;
     for (size_t i = 0; i < lineCount; ++i) {
-        if (counter) total += std::max(size_t(width), digits(i)) + sep.size();
+        if (counter) total += std::max(width, digits(i)) + sep.size();
         if (interval && extraAt[i]) total += extra.size();
     }
     // Every line moves towards the end or stays (its prefix and end only add bytes), so

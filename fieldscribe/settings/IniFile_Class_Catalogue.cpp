@@ -4,6 +4,9 @@
 #include "Platform.h"
 #include "Profile.h"
 
+#include <set>
+#include <vector>
+
 namespace fs {
 
 namespace {
@@ -19,16 +22,49 @@ std::string DropOneTrailingDelim(std::string folder) {
     return folder;
 }
 
-// Searches one folder tree and writes what it finds, key by key, so that a refused
-// write leaves the entries before it in the catalogue.
-void CatalogueTree(const std::string& settingsFile, const std::string& folder) {
+// Searches one folder tree, adding what it finds to the lists.
+void SearchTree(const std::string& folder, StringList& names, StringList& paths) {
     const std::string expanded = ExpandEnvPath(folder);
     // An empty folder would mean the root of the drive (or of the whole file system).
     if (expanded.empty()) return;
-    StringList names, paths;
     TMyIni::SearchFolder(expanded, kWdxMask, names, paths, true, plat::AttrNone);
+}
+
+// Writes the found plug-ins key by key: a name found again keeps its key and place.
+void WriteCatalogue(const std::string& settingsFile, const StringList& names,
+                    const StringList& paths) {
     for (size_t i = 0; i < names.size(); ++i)
         profile::WriteString(settingsFile, kPluginList, names[i], paths[i]);
+}
+
+// "x.wdx64" beside "x.wdx" is the 64-bit half of one plug-in: the pair is catalogued
+// once, under "x.wdx" (Windows' short names let "*.wdx" find both).
+bool IsSecondHalfOfPair(const std::string& name, const std::set<std::string>& upperNames) {
+    const std::string upper = UpperAscii(name);
+    const std::string wide = ".WDX64";
+    if (upper.size() <= wide.size() || upper.compare(upper.size() - wide.size(), wide.size(), wide) != 0)
+        return false;
+    return upperNames.count(upper.substr(0, upper.size() - 2)) != 0;
+}
+
+void SearchFolderOnce(const std::string& folder, const std::string& mask, StringList& names,
+                      StringList& paths, bool recurse, unsigned attributes,
+                      std::set<plat::FolderId>& entered) {
+    const std::string base = DropOneTrailingDelim(folder);
+    // A folder reached again through a symbolic link (or a junction) is not searched
+    // again: a link to a folder above would never end.
+    plat::FolderId id;
+    if (plat::GetFolderId(base.empty() ? std::string(1, plat::PathDelim()) : base, id) &&
+        !entered.insert(id).second)
+        return;
+    TMyIni::SearchFolderFiles(base, mask, names, paths, attributes);
+    if (!recurse) return;
+    const std::string prefix = base + plat::PathDelim();
+    // Asking for folders only: hidden and system folders stay out, with all they hold.
+    for (const plat::DirEntry& e : plat::ListDirectory(prefix, "*.*", plat::AttrDirectory)) {
+        if (!e.isDirectory || e.name == "." || e.name == "..") continue;
+        SearchFolderOnce(prefix + e.name, mask, names, paths, recurse, attributes, entered);
+    }
 }
 }  // namespace
 
@@ -44,7 +80,9 @@ void TMyIni::BrowseWdxFolder() {
 
 void TMyIni::ScanWdxFolder() {
     BrowseWdxFolder();
-    CatalogueTree(FileName, WdxFolder);
+    StringList names, paths;
+    SearchTree(WdxFolder, names, paths);
+    WriteCatalogue(FileName, names, paths);
 }
 
 void TMyIni::RebuildPluginList() {
@@ -58,8 +96,11 @@ void TMyIni::RebuildPluginList() {
     } else {
         folders.push_back(WdxFolder);
     }
+    // The whole search first: the old catalogue is replaced only by a complete new one.
+    StringList names, paths;
+    for (const std::string& folder : folders) SearchTree(folder, names, paths);
     profile::EraseSection(FileName, kPluginList);
-    for (const std::string& folder : folders) CatalogueTree(FileName, folder);
+    WriteCatalogue(FileName, names, paths);
 }
 
 int TMyIni::CountPlugins() const {
@@ -76,23 +117,19 @@ void TMyIni::ReadPluginList(StringList& names, StringList& paths) const {
 
 void TMyIni::SearchFolder(const std::string& folder, const std::string& mask, StringList& names,
                           StringList& paths, bool recurse, unsigned attributes) {
-    const std::string base = DropOneTrailingDelim(folder);
-    SearchFolderFiles(base, mask, names, paths, attributes);
-    if (!recurse) return;
-    const std::string prefix = base + plat::PathDelim();
-    // Asking for folders only: hidden and system folders stay out, with all they hold.
-    for (const plat::DirEntry& e : plat::ListDirectory(prefix, "*.*", plat::AttrDirectory)) {
-        if (!e.isDirectory || e.name == "." || e.name == "..") continue;
-        SearchFolder(prefix + e.name, mask, names, paths, recurse, attributes);
-    }
+    std::set<plat::FolderId> entered;
+    SearchFolderOnce(folder, mask, names, paths, recurse, attributes, entered);
 }
 
 void TMyIni::SearchFolderFiles(const std::string& folder, const std::string& mask,
                                StringList& names, StringList& paths, unsigned attributes) {
     const std::string prefix = DropOneTrailingDelim(folder) + plat::PathDelim();
-    for (const plat::DirEntry& e : plat::ListDirectory(prefix, mask, attributes)) {
+    const std::vector<plat::DirEntry> entries = plat::ListDirectory(prefix, mask, attributes);
+    std::set<std::string> upperNames;
+    for (const plat::DirEntry& e : entries) upperNames.insert(UpperAscii(e.name));
+    for (const plat::DirEntry& e : entries) {
         // An empty file cannot be a plug-in.
-        if (e.isDirectory || e.size == 0) continue;
+        if (e.isDirectory || e.size == 0 || IsSecondHalfOfPair(e.name, upperNames)) continue;
         const std::string path = prefix + e.name;
         names.push_back(ExtractFileName(path));
         paths.push_back(path);

@@ -10,7 +10,6 @@ namespace {
 const char kMain[] = "Main";
 constexpr size_t kPathCapacity = 259;
 constexpr size_t kWdxLngCapacity = 4;
-constexpr size_t kSchemeFileCapacity = 260;
 
 bool ReadFlag(const profile::Document& doc, const char* key, bool def) {
     return doc.ReadInteger(kMain, key, def ? 1 : 0) != 0;
@@ -43,7 +42,8 @@ std::string TMyIni::FindSettingsFile(const std::string& referencePath) {
     std::string chosen = first;
     for (const std::string& c : candidates)
         if (Acceptable(c)) chosen = c;  // the last acceptable candidate wins
-    return Cut(chosen, kPathCapacity);
+    // The path reaches the file: never cut into the path of another one.
+    return chosen;
 }
 
 void TMyIni::ReadSettings() {
@@ -68,7 +68,7 @@ void TMyIni::ReadSettings() {
     WdxFolder = ReadText(f, "WdxFolder", "", kPathCapacity);
     LastScheme = ReadText(f, "LastScheme", "", kPathCapacity);
     Language = ReadText(f, "Language", "English.lng", kPathCapacity);
-    SchemeFile = ReadText(f, "SchemeFile", "", kPathCapacity);
+    SchemeFile = f.ReadString(kMain, "SchemeFile", "");  // reaches a file: whole
     TCIni = ReadText(f, "TCIni", "", kPathCapacity);
     UnloadingFile = ReadText(f, "UnloadingFile", "", kPathCapacity);
     ListingEncoding = ListingEncodingFromText(ReadText(f, "ListingEncoding", "", kPathCapacity));
@@ -97,9 +97,10 @@ std::string TMyIni::GetSchemeFile() const { return SchemeFile.empty() ? "-1" : S
 std::string TMyIni::ResolveSchemeFile() const {
     const std::string value = GetSchemeFile();
     const std::string folder = ExtractFilePath(FileName);
-    if (value == "-1") return Cut(folder + "Scheme.ini", kSchemeFileCapacity);
-    if (plat::IsAbsolutePath(value)) return Cut(value, kSchemeFileCapacity);
-    return Cut(folder + value, kSchemeFileCapacity);
+    // Whole, however long: a cut would name another file.
+    if (value == "-1") return folder + "Scheme.ini";
+    if (plat::IsAbsolutePath(value)) return value;
+    return folder + value;
 }
 
 void TMyIni::SetLastScheme(const std::string& text) { LastScheme = Cut(text, kPathCapacity); }

@@ -11,9 +11,7 @@ namespace fs {
 
 namespace {
 
-constexpr size_t kFullNameCapacity = 259;
 constexpr size_t kShortPathCapacity = 259;
-constexpr size_t kSearchNameCapacity = 260;
 constexpr size_t kFieldCapacity = 1024;
 constexpr size_t kAlignedCapacity = 50;
 constexpr size_t kReplacePairCapacity = 20;
@@ -25,11 +23,18 @@ const char kBadAsciiPair[] = "Error in the ascii values";
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Every `from` becomes `to`; a letter is replaced in both its cases (ASCII only).
+// A replacement of code 0 removes the character instead: a listing never holds a
+// NUL (a clipboard copy would end there).
 void ReplaceCharacter(std::string& text, char from, char to) {
     const char folded = FoldAscii(from);
     const bool letter = folded >= 'A' && folded <= 'Z';
+    auto matches = [&](char c) { return c == from || (letter && FoldAscii(c) == folded); };
+    if (to == '\0') {
+        text.erase(std::remove_if(text.begin(), text.end(), matches), text.end());
+        return;
+    }
     for (char& c : text)
-        if (c == from || (letter && FoldAscii(c) == folded)) c = to;
+        if (matches(c)) c = to;
 }
 
 // The last of the first `count` slots named `name`, else slot 0; null when that
@@ -133,10 +138,11 @@ void TOneLine::RenderParsedField(const ParsedItem& item, const TFileProp& prop, 
     }
     if (!plugin->FieldsRead) plugin->ReadFields();
 
-    // Reused for every field of every entry: no allocation once it has grown.
+    // The path reaches the file, so it goes whole: the system's own limit is the only
+    // one. The buffer is reused for every field of every entry.
     std::string& fullName = FullName_;
-    fullName.assign(prop.SrcPath, 0, kFullNameCapacity);
-    AppendCut(fullName, prop.FileName, kFullNameCapacity);
+    fullName.assign(prop.SrcPath);
+    fullName += prop.FileName;
     std::string& v = Value;
     plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v);
     CutInPlace(v, kFieldCapacity);
@@ -185,9 +191,7 @@ std::string TOneLine::ExpandCodes(const std::string& text, const std::string& sr
                 return scratch;
             case 'N': return name;
             case 'n': {
-                std::string search = Cut(srcPath, kSearchNameCapacity);
-                AppendCut(search, fileName, kSearchNameCapacity);
-                scratch = plat::ShortEntryName(search);
+                scratch = plat::ShortEntryName(srcPath + fileName);
                 return scratch.empty() ? name : std::string_view(scratch);
             }
             case 'M': return lastPart;

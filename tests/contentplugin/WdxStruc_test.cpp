@@ -126,12 +126,72 @@ TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
     EXPECT_EQ(w.GetFieldValue("abc", "Bool", nullptr, false), "TRUE");  // 5 reads as true
 }
 
+TEST(FormatFloat, FifteenSignificantDigitsThenTheNotation) {
+    const std::pair<double, const char*> cases[] = {
+        {0.0, "0"},
+        {-0.0, "0"},
+        {2.5, "2,5"},
+        {-2.5, "-2,5"},
+        {0.1 + 0.2, "0,3"},
+        {100.0, "100"},
+        {123456789012345.0, "123456789012345"},
+        {999999999999999.9, "1E15"},  // rounds to 16 integer digits: exponent
+        {1e15, "1E15"},
+        {123456789012345678.0, "1,23456789012346E17"},
+        {1.23456789012345e-5, "0,0000123456789012345"},
+        {0.00001, "0,00001"},
+        {9.99999999999999e-6, "9,99999999999999E-6"},
+        {0.0000099999999999999999, "0,00001"},  // rounds up into fixed range
+        {1.5e-7, "1,5E-7"},
+        {-1.25e20, "-1,25E20"},
+        {1.0 / 3.0, "0,333333333333333"},
+        {2.0 / 3.0 * 1e5, "66666,6666666667"},
+    };
+    for (const auto& [value, expected] : cases) EXPECT_EQ(fs::FormatFloat(value, ','), expected) << value;
+    EXPECT_EQ(fs::FormatFloat(0.5, '.'), "0.5");
+}
+
 TEST_F(WdxInfoTest, FolderLosesItsTrailingDelimiter) {
     fs::TWdxInfo w;
     Open(w, "testplugin");
     const std::string folder = fstest::Join("data", "photos") + plat::PathDelim();
     EXPECT_EQ(w.GetFieldValue(folder, "Echo", nullptr, true), fstest::Join("data", "photos"));
     EXPECT_EQ(w.GetFieldValue(folder, "Echo", nullptr, false), folder);
+}
+
+TEST_F(WdxInfoTest, PluginMayWriteIntoTheNameItIsHanded) {
+    // The plug-in fills 260 bytes of the name buffer after answering; short names,
+    // folders and names longer than that buffer must all survive it.
+    fs::TWdxInfo w;
+    Open(w, "testplugin_scribble");
+    const std::string folder = fstest::Join("data", "photos") + plat::PathDelim();
+    const std::string longName = fstest::Join("data", std::string(300, 'n'));
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(w.GetFieldValue("a.txt", "Echo", nullptr, false), "a.txt");
+        EXPECT_EQ(w.GetFieldValue(folder, "Echo", nullptr, true), fstest::Join("data", "photos"));
+        EXPECT_EQ(w.GetFieldValue(longName, "Echo", nullptr, false), longName);
+        EXPECT_EQ(w.GetFieldValue("", "Echo", nullptr, false), "");
+    }
+}
+
+TEST_F(WdxInfoTest, TheSixtyFourBitBuildLoadsTheSixtyFourBitHalfOfAPair) {
+    // pair.wdx is no library at all (a 32-bit build in a 64-bit host is as good as
+    // none); pair.wdx64 beside it is the real plug-in.
+    const bool win64 = WdxName("x") == "x.wdx64";
+    fstest::WriteFile(dir_ / "pair.wdx", fstest::ReadFile(BinFile("notalibrary.wdx")));
+    fstest::WriteFile(dir_ / "pair.wdx64", fstest::ReadFile(BinFile(WdxName("testplugin_single"))));
+    fs::TWdxInfo w;
+    EXPECT_EQ(w.Load("pair.wdx", dir_ / "pair.wdx", Params("x")), win64);
+    EXPECT_EQ(w.LibraryPath, dir_ / "pair.wdx");  // the catalogued path stays as it is
+    if (win64) {
+        w.Loaded = true;
+        w.ReadFields();
+        EXPECT_EQ(w.GetFieldValue("x.txt", "Only", nullptr, false), "x.txt");
+    }
+    // Without its 64-bit half the catalogued file is loaded as it stands.
+    fstest::WriteFile(dir_ / "alone.wdx", fstest::ReadFile(BinFile(WdxName("testplugin_single"))));
+    fs::TWdxInfo alone;
+    EXPECT_TRUE(alone.Load("alone.wdx", dir_ / "alone.wdx", Params("x")));
 }
 
 TEST_F(WdxInfoTest, SingleFieldPluginAnswersEveryName) {

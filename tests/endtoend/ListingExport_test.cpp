@@ -67,10 +67,24 @@ TEST_F(ListingExport, EmptyListsAndUnknownSchemes) {
     EXPECT_EQ(Export({}, "Head", out), 6);
     EXPECT_EQ(out, "0 H.\r\n");  // the target-name codes expand to nothing
 
-    out = "untouched";
-    EXPECT_EQ(Export({"a.txt"}, "NoSuchScheme", out), 0);
-    EXPECT_EQ(out, "untouched");
+    // A scheme that is not there is told apart from an empty listing.
+    for (const char* name : {"NoSuchScheme", "Hea", ""}) {
+        out = "untouched";
+        EXPECT_EQ(Export({"a.txt"}, name, out), -1) << name;
+        EXPECT_EQ(out, "untouched");
+    }
+    EXPECT_EQ(Export({}, "HEAD", out), 6);  // scheme names ignore case, as loading does
     EXPECT_TRUE(fstest::ShownMessages().empty());
+}
+
+TEST_F(ListingExport, ASettingsPathTooLongIsRefusedNotShortened) {
+    // Cut to 259 characters, this path would name another settings file.
+    const std::string deep = dir_ / std::string(250, 'd');
+    std::string out = "untouched";
+    EXPECT_EQ(host_.Export({"a.txt"}, "S", dir_ / "cfg/contplug.ini", "", fstest::Join(deep, "x.ini"),
+                           dir_ / "src" + D, out),
+              -2);
+    EXPECT_EQ(out, "untouched");
 }
 
 }  // namespace

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 #include <map>
 
 using fstest::PluginHost;
@@ -120,6 +122,37 @@ TEST_F(PackingRun, StartUpSwallowsSettingsThatCannotBeWritten) {
     EXPECT_TRUE(fstest::ShownMessages().empty());
 }
 
+TEST_F(PackingRun, WritesThroughSymbolicLinksReachTheFilesTheyName) {
+    // Settings, scheme file and listing each a link into another folder: every write
+    // updates the file the link names, and the links stay links.
+    fstest::MakeDir(dir_ / "real");
+    WriteFile(dir_ / "real/Fieldscribe.ini", "[Main]\nRun=1\nRememberLast=0\nAssocSchemExt=1\nKnownPlugin=1\n"
+                                             "[PluginList]\ntestplugin.wdx=" +
+                                                 fstest::BinFile(fstest::WdxName("testplugin")) + "\n");
+    WriteFile(dir_ / "real/Scheme.ini", Section("List", {{"Use", "c"}, {"Name", "%N"}, {"Extension", ".lst"}}) +
+                                            Section("RunTemp", {{"Use", "c"}}));
+    WriteFile(dir_ / "real/list.lst", "old listing");
+    std::error_code ec;
+    std::remove(Settings().c_str());
+    std::filesystem::create_symlink(dir_ / "real/Fieldscribe.ini", Settings(), ec);
+    if (ec) GTEST_SKIP() << "no symbolic links here";
+    std::remove(Schemes().c_str());
+    std::filesystem::create_symlink(dir_ / "real/Scheme.ini", Schemes(), ec);
+    ASSERT_FALSE(ec);
+    std::filesystem::create_symlink(dir_ / "real/list.lst", Out("list.lst"), ec);
+    ASSERT_FALSE(ec);
+
+    host_.SetDefaultParams(DefaultIni());  // writes Run=0 and drops RunTemp
+    fstest::ScriptedAnswers().push_back(plat::IdYes);  // overwrite the listing
+    EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt"}), 0);
+
+    for (const std::string& link : {Settings(), Schemes(), Out("list.lst")})
+        EXPECT_TRUE(std::filesystem::is_symlink(std::filesystem::symlink_status(link, ec))) << link;
+    EXPECT_NE(ReadFile(dir_ / "real/Fieldscribe.ini").find("Run=0"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir_ / "real/Scheme.ini").find("RunTemp"), std::string::npos);
+    EXPECT_EQ(ReadFile(dir_ / "real/list.lst"), "a.txt\r\n");
+}
+
 struct ListingCase {
     const char* what;
     std::map<std::string, std::string> keys;  // scheme keys besides Extension
@@ -144,6 +177,16 @@ TEST_F(PackingRun, ListingsFromSchemes) {
          " | a.txt | 5\r\n | b.jpg | 5\r\n | c.txt | 5\r\n | d.txt | 5\r\n"},
         {"numbering", {{"Use", "c"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterLength", "3"}, {"CounterPos", "1"}},
          "000 a.txt\r\n001 b.jpg\r\n002 c.txt\r\n003 d.txt\r\n"},
+        {"numbering with a negative width pads nothing",
+         {{"Use", "c"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterLength", "-1"}, {"CounterPos", "1"}},
+         "0 a.txt\r\n1 b.jpg\r\n2 c.txt\r\n3 d.txt\r\n"},
+        {"numbering after with a negative width",
+         {{"Use", "c"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterLength", "-7"}, {"CounterPos", "2"}},
+         "a.txt 0\r\nb.jpg 1\r\nc.txt 2\r\nd.txt 3\r\n"},
+        {"a huge width pads to a listing line's bound",
+         {{"Use", "c"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterLength", "2147483647"}, {"CounterPos", "1"}},
+         std::string(5119, '0') + "0 a.txt\r\n" + std::string(5119, '0') + "1 b.jpg\r\n" +
+             std::string(5119, '0') + "2 c.txt\r\n" + std::string(5119, '0') + "3 d.txt\r\n"},
         {"numbering after, with header and footer",
          {{"Use", "acgh"}, {"Header", "H"}, {"footer", "F"}, {"divider", ";"}, {"Name", "%M"}, {"AddCounter", "1"}, {"CounterPos", "2"}},
          "H;0\r\n;a.txt;1\r\n;b.jpg;2\r\n;c.txt;3\r\n;d.txt;4\r\nF;5\r\n"},
@@ -151,6 +194,10 @@ TEST_F(PackingRun, ListingsFromSchemes) {
          "a.txt\r\nb.jpg\r\n--\tc.txt\r\nd.txt\r\n"},
         {"interval text needs a divider", {{"Use", "cj"}, {"Name", "%M"}, {"AdditionalText", "--"}, {"IntervalNbr", "1"}},
          "a.txt\r\nb.jpg\r\nc.txt\r\nd.txt\r\n"},
+        {"empty-field marker after the plug-in name",
+         {{"Use", "c"}, {"Name", "@Mod=Name@testplugin.wdx/IFE/"}}, "a.txt\r\nb.jpg\r\nc.txt\r\nd.txt\r\n"},
+        {"empty-field marker in lower case", {{"Use", "c"}, {"Name", "@Mod=Length@testplugin.wdx/ife/;!"}},
+         "5!\r\n5!\r\n5!\r\n5!\r\n"},
         {"missing plug-in", {{"Use", "ci"}, {"Name", "@Mod=Name@nowhere.wdx;!"}, {"ExtensionList", "jpg"}},
          "the wanted plugin is missing!\r\n"},
         {"empty lines left out", {{"Use", "c"}, {"Name", "@Mod=Empty@testplugin.wdx;x"}, {"DoNotWriteEmpty", "1"}}, ""},

@@ -246,6 +246,8 @@ TEST(ScribedropSteps, BaseFolderAndRelativeNames) {
         {D + "sel" + D + "one.txt", D + "sel" + D},   // a file: its folder
         {"one.txt", ""},
         {"tree" + D, ""},
+        {D + "opt" + D, D},       // a top-level folder
+        {D + "vmlinuz", D},       // a file directly in the root
     };
     for (const auto& [first, base] : bases) EXPECT_EQ(scribedrop::BaseFolder(first), base) << first;
 
@@ -459,17 +461,21 @@ protected:
         wdx_ = fstest::WdxName("fileprops");
         Settings(Join(app_, "Fieldscribe.ini"), fstest::BinFile(fstest::WcxName()));
         WriteFile(Join(app_, "Fieldscribe.ini"),
-                  "[Main]\nRun=1\n[PluginList]\n" + wdx_ + "=" + fstest::BinFile(wdx_) + "\n");
+                  "[Main]\nRun=1\n[PluginList]\n" + wdx_ + "=" + fstest::BinFile(wdx_) +
+                      "\nchatty.wdx=" + fstest::BinFile(fstest::WdxName("testplugin_chatty")) + "\n");
         WriteFile(Join(app_, "Scheme.ini"),
                   "[where]\nUse=ck\nName=%P|%N\nDirectoryText=%P|%N\n"
                   "[my scheme]\nUse=c\nName=blank:%N\n"
                   "[props]\nUse=cek\nName=%N\nwdxinfo=\"@Mod=%T;Lines@" + wdx_ + ";%T;Type@" + wdx_ + "\"\n"
                   "DirectoryText=\"@Mod=%N;%T;Type@" + wdx_ + "\"\n"
+                  "[silent]\nUse=x\n"
+                  "[chatty]\nUse=c\nName=\"@Mod=%N=;Name@chatty.wdx\"\n"
                   "[RunTemp]\nUse=c\nName=handed over by a dialog\n");
         WriteFile(root_ / "list.txt", ListText());
     }
-    void Settings(const std::string& fieldscribeIni, const std::string& wcx) {
-        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
+    void Settings(const std::string& fieldscribeIni, const std::string& wcx, std::string contPlug = "") {
+        if (contPlug.empty()) contPlug = Join(app_, "contplug.ini");
+        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + contPlug +
                                                     "\nFieldscribe.ini=" + fieldscribeIni +
                                                     "\nFieldscribe.wcx=" + wcx + "\n");
     }
@@ -544,6 +550,17 @@ TEST_F(Program, LinkLoopsEndWithEveryEntryOnce) {
                                                      l + "self" + D, l + "up" + D}));
 }
 
+TEST_F(Program, PluginOutputStaysOffTheListing) {
+    // The plug-in prints on loading and with every value, through the C library and
+    // straight to the process's output: all of it lands on standard error.
+    WriteFile(root_ / "two.txt", sel_ + "one.txt\n" + sel_ + "two.txt\n");
+    const Outcome o = Run({"/L=" + (root_ / "two.txt"), "/S=chatty", "/O=-"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "one.txt=one.txt\r\ntwo.txt=two.txt\r\n");
+    EXPECT_NE(o.err.find("chatty plug-in: loaded"), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("chatty plug-in: " + sel_ + "two.txt"), std::string::npos) << o.err;
+}
+
 TEST_F(Program, DefaultParametersReachThePlugin) {
     const Outcome o = Run({"/L=" + (root_ / "list.txt"), "/S=where", "/O=-"});
     ASSERT_EQ(o.code, 0) << o.err;
@@ -562,10 +579,13 @@ TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {
     EXPECT_EQ(o.out, "");
     EXPECT_EQ(fstest::ReadFile(target), WhereListing());
 
-    // An empty listing changes nothing.
+    // An empty listing changes nothing, and neither does a scheme that is not there.
     WriteFile(target, "old contents");
-    o = Run({list, "/S=no such scheme", "/O=" + target});
+    o = Run({list, "/S=silent", "/O=" + target});
     EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target), "old contents");
+    o = Run({list, "/S=no such scheme", "/O=" + target});
+    EXPECT_EQ(o.code, scribedrop::kExitUnknownScheme) << o.err;
     EXPECT_EQ(fstest::ReadFile(target), "old contents");
 
     // A name with blanks, taken as written.
@@ -661,13 +681,23 @@ TEST_F(Program, SilentEndsAndErrorStops) {
         int code;
         std::string stderrHas;
         bool posixOnly = false;
+        std::string contPlug = "";
     } cases[] = {
-        {"no scheme", {list, "/O=-"}, "", ini, wcx, {}, scribedrop::kExitOk, ""},
-        {"unknown scheme", {list, "/S=nothing", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitOk, ""},
+        {"no scheme", {list, "/O=-"}, "", ini, wcx, {}, scribedrop::kExitNoScheme,
+         "no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in"},
+        {"unknown scheme", {list, "/S=nothing", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitUnknownScheme,
+         "no scheme \"nothing\" in the scheme file of " + ini},
+        {"misspelt scheme", {list, "/S=wher", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitUnknownScheme,
+         "no scheme \"wher\""},
         {"library that does not load", {list, "/S=where", "/O=-"}, "", ini,
-         fstest::BinFile("notalibrary.wdx"), {}, scribedrop::kExitOk, ""},
+         fstest::BinFile("notalibrary.wdx"), {}, scribedrop::kExitPluginNotLoaded,
+         fstest::BinFile("notalibrary.wdx") + " does not load"},
         {"library without the exports", {list, "/S=where", "/O=-"}, "", ini, fstest::BinFile(wdx_), {},
-         scribedrop::kExitOk, ""},
+         scribedrop::kExitPluginNotLoaded, fstest::BinFile(wdx_) + " is not the Fieldscribe plug-in"},
+        {"settings path too long", {list, "/S=where", "/O=-"}, "", Join(app_, std::string(250, 'i')), wcx, {},
+         scribedrop::kExitPathTooLong, "the Fieldscribe.ini path in " + Join(app_, "Scribedrop.ini") + " is "},
+        {"contplug.ini path too long", {list, "/S=where", "/O=-"}, "", ini, wcx, {},
+         scribedrop::kExitPathTooLong, "the pathSend2Wdx path in", false, Join(app_, std::string(250, 'c'))},
         {"missing list file", {"/L=" + (root_ / "gone.txt"), "/S=where", "/O=-"}, "", ini, wcx, {},
          scribedrop::kExitBadListFile, "cannot read the list file " + (root_ / "gone.txt")},
         {"blank list file", {"/L=" + (root_ / "blank.txt"), "/S=where", "/O=-"}, "", ini, wcx, {},
@@ -692,7 +722,7 @@ TEST_F(Program, SilentEndsAndErrorStops) {
     };
     for (const auto& c : cases) {
         if (c.posixOnly && kWindows) continue;
-        Settings(c.fieldscribeIni, c.library);
+        Settings(c.fieldscribeIni, c.library, c.contPlug);
         const Outcome o = Run(c.args, c.input, c.env);
         EXPECT_EQ(o.code, c.code) << c.what << ": " << o.err;
         EXPECT_EQ(o.out, "") << c.what;
@@ -767,8 +797,7 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  listed with its files, then each subfolder and its contents.\n"
         "                  Without /L= the list is read from standard input.\n"
         "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-        "                  [Main] of scheme.use names it; with neither,\n"
-        "                  nothing is done.\n"
+        "                  [Main] of scheme.use names it.\n"
         "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
         "                  is written whole or not at all\n"
         "  /O=-            write the listing to standard output\n"
@@ -782,9 +811,11 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
         "  Fieldscribe.wcx  the plug-in library (default " + library + " beside the program)\n"
         "\n"
-        "Exit codes: 0 done, also when there was nothing to do; 2 the list cannot be read\n"
+        "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"
         "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
-        "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written.\n";
+        "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
+        "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
+        "10 a path in Scribedrop.ini is longer than 259 characters.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;

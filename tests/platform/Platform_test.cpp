@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 using fstest::TempDir;
 using fstest::WriteFile;
@@ -120,6 +122,50 @@ TEST(Files, AtomicWriteRefusedAtEachStep) {
     plat::RefuseWriteStep refuse(plat::WriteStep::Create, plat::Refusal::AccessDenied, "locked");
     EXPECT_TRUE(plat::WriteFileAtomic(dir / "free.txt", "x", err)) << err;
     EXPECT_FALSE(plat::WriteFileAtomic(dir / "locked.txt", "x", err));
+}
+
+// A symbolic link to the file; false when this system (or user) cannot make one.
+bool MakeLink(const std::string& target, const std::string& link) {
+    std::error_code ec;
+    std::filesystem::create_symlink(target, link, ec);
+    return !ec;
+}
+
+bool IsLink(const std::string& path) {
+    std::error_code ec;
+    return std::filesystem::is_symlink(std::filesystem::symlink_status(path, ec));
+}
+
+TEST(Files, AtomicWriteThroughALinkUpdatesTheFileItNames) {
+    TempDir dir;
+    fstest::MakeDir(dir / "real");
+    fstest::MakeDir(dir / "links");
+    const std::string d(1, plat::PathDelim());
+    WriteFile(dir / "real/settings.ini", "old");
+    WriteFile(dir / "real/chained.ini", "old");
+    struct Case {
+        const char* what;
+        std::string link, target;  // target as stored in the link
+        std::string real;          // the file that must receive the bytes
+    } cases[] = {
+        {"absolute target", dir / "links/abs.ini", dir / "real/settings.ini", dir / "real/settings.ini"},
+        {"relative target in another folder", dir / "links/rel.ini", ".." + d + "real" + d + "settings.ini",
+         dir / "real/settings.ini"},
+        {"a link to a link", dir / "links/chain.ini", dir / "links/step.ini", dir / "real/chained.ini"},
+        {"a dangling link", dir / "links/dangling.ini", dir / "real/new.ini", dir / "real/new.ini"},
+    };
+    if (!MakeLink(dir / "real/chained.ini", dir / "links/step.ini")) GTEST_SKIP() << "no symbolic links here";
+    for (const Case& c : cases) {
+        ASSERT_TRUE(MakeLink(c.target, c.link)) << c.what;
+        std::string err;
+        ASSERT_TRUE(plat::WriteFileAtomic(c.link, std::string("new for ") + c.what, err)) << c.what << ": " << err;
+        EXPECT_TRUE(IsLink(c.link)) << c.what << ": the link was replaced by a plain file";
+        EXPECT_EQ(fstest::ReadFile(c.real), std::string("new for ") + c.what) << c.what;
+        EXPECT_EQ(fstest::ReadFile(c.link), std::string("new for ") + c.what) << c.what;
+    }
+    // The temporary files lay beside the real files and are gone.
+    EXPECT_EQ(plat::ListDirectory(dir / "links", "*.*", plat::AttrAny).size(), 5u);
+    EXPECT_EQ(plat::ListDirectory(dir / "real", "*.*", plat::AttrAny).size(), 3u);
 }
 
 TEST(Messages, HandlerSeesTextCaptionAndFlags) {

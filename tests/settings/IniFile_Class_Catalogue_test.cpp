@@ -8,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
 using fs::StringList;
 using fs::TMyIni;
@@ -271,6 +273,55 @@ TEST_F(PluginCatalogue, SearchFolderAppendsFilesThenSubfolders) {
     paths.clear();
     TMyIni::SearchFolder(dir / "no such folder", "*.wdx", names, paths, true, plat::AttrNone);
     EXPECT_TRUE(names.empty() && paths.empty());
+}
+
+// A symbolic link to a folder; false when this system (or user) cannot make one.
+bool LinkFolder(const std::string& target, const std::string& link) {
+    std::error_code ec;
+    std::filesystem::create_directory_symlink(target, link, ec);
+    return !ec;
+}
+
+TEST_F(PluginCatalogue, LinkedFoldersAreSearchedOnceAndLoopsEnd) {
+    // plugins/a.wdx  plugins/sub/b.wdx  and links: plugins/self -> .  plugins/sub/up -> ..
+    // plugins/sub2 -> sub (the same folder under another name)
+    const std::string root = dir / "plugins";
+    MakeDir(Join(root, "sub"));
+    WriteFile(Join(root, "a.wdx"), "plugin a");
+    WriteFile(Join(root, "sub/b.wdx"), "plugin b");
+    if (!LinkFolder(".", Join(root, "self"))) GTEST_SKIP() << "no symbolic links here";
+    ASSERT_TRUE(LinkFolder("..", Join(root, "sub/up")));
+    ASSERT_TRUE(LinkFolder("sub", Join(root, "sub2")));
+    const std::vector<Entry> expected = {{"a.wdx", Join(root, "a.wdx")}, {"b.wdx", Join(root, "sub/b.wdx")}};
+
+    settings.WdxFolder = root;
+    settings.RebuildPluginList();
+    ExpectCatalogue(settings.FileName, expected);
+
+    // Entering below the loop: the walk still ends, each real folder searched once.
+    StringList names, paths;
+    TMyIni::SearchFolder(Join(root, "sub/up"), "*.wdx", names, paths, true, plat::AttrNone);
+    EXPECT_EQ(names, (StringList{"a.wdx", "b.wdx"}));
+    EXPECT_EQ(paths, (StringList{Join(root, "sub/up/a.wdx"), Join(root, "sub/up/sub/b.wdx")}));
+}
+
+TEST_F(PluginCatalogue, APairOfBuildsIsOnePlugin) {
+    // x.wdx64 is the 64-bit half of x.wdx: one entry, under the 32-bit name. A 64-bit
+    // file alone is still a plug-in.
+    const std::string root = dir / "pairs";
+    MakeDir(root);
+    for (const char* name : {"pair.wdx", "PAIR.WDX64", "only64.wdx64", "other.wdx"})
+        WriteFile(Join(root, name), "plug-in bytes");
+    StringList names, paths;
+    TMyIni::SearchFolderFiles(root, "*.wdx*", names, paths, plat::AttrNone);
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (StringList{"only64.wdx64", "other.wdx", "pair.wdx"}));
+
+    settings.WdxFolder = root;
+    settings.RebuildPluginList();
+    for (const std::string& key : profile::ReadSectionKeys(settings.FileName, kPluginList))
+        EXPECT_NE(fs::UpperAscii(key), "PAIR.WDX64");
+    EXPECT_EQ(profile::ReadString(settings.FileName, kPluginList, "pair.wdx", ""), Join(root, "pair.wdx"));
 }
 
 TEST_F(PluginCatalogue, ARefusedWriteNamesTheSettingsFile) {

@@ -249,15 +249,22 @@ TEST(SchemeFilePath, ResolvesAgainstTheSettingsFolder) {
     }
 }
 
-TEST(SchemeFilePath, ReadFromTheFileAndCutTo260) {
+TEST(SchemeFilePath, ReadFromTheFileAndNeverCut) {
+    // A cut would name another file: the path reaches its file whole.
     TempDir dir;
     const std::string file = dir / "Fieldscribe.ini";
-    WriteFile(file, "[Main]\nSchemeFile=" + std::string(259, 'n') + "\n");
-    TMyIni s = SettingsAt(file);
-    s.ReadSettings();
-    const std::string resolved = s.ResolveSchemeFile();
-    EXPECT_EQ(resolved.size(), 260u);
-    EXPECT_EQ(resolved, (fs::ExtractFilePath(file) + s.SchemeFile).substr(0, 260));
+    const std::string d(1, plat::PathDelim());
+    const std::pair<std::string, std::string> cases[] = {
+        {std::string(300, 'n'), dir.path() + d + std::string(300, 'n')},
+        {dir.path() + d + std::string(300, 'a') + d + "Scheme.ini",  // absolute
+         dir.path() + d + std::string(300, 'a') + d + "Scheme.ini"},
+    };
+    for (const auto& [value, expected] : cases) {
+        WriteFile(file, "[Main]\nSchemeFile=" + value + "\n");
+        TMyIni s = SettingsAt(file);
+        s.ReadSettings();
+        EXPECT_EQ(s.ResolveSchemeFile(), expected);
+    }
 }
 
 }  // namespace

@@ -280,6 +280,12 @@ TEST_F(LineTest, CharacterReplacement) {
         {1, "65|95", "@Mod=Name@tp", "B_n_n_._"},  // both cases of a letter
         {1, "97|95", "@Mod=Name@tp", "B_n_n_._"},
         {1, "321|95", "@Mod=Name@tp", "B_n_n_._"},  // the low 8 bits count
+        // A replacement of code 0 removes the character: no NUL ever reaches a listing.
+        {1, "32|0", "@Mod=Spaces@tp", "padded"},
+        {1, "32|256", "@Mod=Spaces@tp", "padded"},
+        {1, "65|0", "@Mod=Name@tp", "Bnn."},
+        {0, "32|0", "@Mod=Multi@tp->B->F", "line1line2"},
+        {1, "0|95", "@Mod=Name@tp", "Banana.A"},
         {1, " 65 | 95 ", "@Mod=Name@tp", "B_n_n_._"},
         {0, "a|b", "@Mod=Name@tp->F", kBadPair},
         {0, "A|_", "@Mod=Name@tp->F", kBadPair},
@@ -362,7 +368,11 @@ TEST_F(LineTest, EntryHandedToThePlugin) {
 
     Entry deep;
     deep.srcPath = d + std::string(300, 'p') + d;
-    EXPECT_EQ(Render(table_, "@Mod=Echo@tp", deep).text, deep.srcPath.substr(0, 259));
+    // A path that reaches a file is never cut, however deep the file lies.
+    EXPECT_EQ(Render(table_, "@Mod=Echo@tp", deep).text, d + std::string(300, 'p') + d + "abcdef");
+    deep.fileName = "sub" + d;
+    deep.isDirectory = true;
+    EXPECT_EQ(Render(table_, "@Mod=Echo@tp", deep).text, d + std::string(300, 'p') + d + "sub");
 }
 
 TEST_F(LineTest, Capacities) {
