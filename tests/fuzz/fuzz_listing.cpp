@@ -43,19 +43,6 @@ const Folder& Setup() {
     return folder;
 }
 
-// ---- Faults mended on other branches, stepped around until they are merged: delete
-// this function and its call then. Their inputs stay in the seed corpus.
-bool KnownFault(const std::string& file, const std::string& scheme) {
-    // Counter padding of a negative width, or of one far beyond a listing line.
-    const int width = profile::ReadInteger(file, scheme, "CounterLength", 0);
-    if (width < 0 || width > 6144) return true;
-    // A replacement pair whose new code is 0 (or wraps to it) puts a NUL in the listing.
-    const fs::StringList pair =
-        fs::SplitText('|', profile::ReadString(file, scheme, "StrReplaceValue", ""));
-    int code = 0;
-    return pair.size() == 2 && profile::ParseInteger(pair[1], code) && code % 256 == 0;
-}
-
 void FS_STDCALL Keep(void* owner, const char* bytes, size_t size) {
     static_cast<std::string*>(owner)->assign(bytes, size);
 }
@@ -67,7 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fstest::WriteFile(f.schemeFile, std::string(reinterpret_cast<const char*>(data), size));
     const std::vector<std::string> sections = profile::ReadSections(f.schemeFile);
     const std::string scheme = sections.empty() ? std::string() : sections.front();
-    if (KnownFault(f.schemeFile, scheme)) return 0;
 
     const char d = plat::PathDelim();
     const std::string addList = std::string("a.txt") + '\0' + "sub" + d + '\0' + "sub" + d +
@@ -76,7 +62,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FsListingOutput output{&listing, Keep};
     const int written = fs::RunListingExport(addList.c_str(), scheme.c_str(), "", "listing.txt",
                                              f.settingsFile.c_str(), f.source.c_str(), &output);
-    FUZZ_CHECK(written == int(listing.size()),
+    // A negative result (no such scheme, a settings path too long) delivers nothing.
+    FUZZ_CHECK(written < 0 ? listing.empty() : written == int(listing.size()),
                "returned " + std::to_string(written) + " for " + std::to_string(listing.size()) +
                    " bytes");
     FUZZ_CHECK(listing.find('\0') == std::string::npos, "a NUL in the listing");
