@@ -19,17 +19,18 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     language.ListLanguages(files);
     FUZZ_CHECK(files == fs::StringList{"Fuzzed.lng"}, "the language folder lists one file");
     language.LoadLanguage("Fuzzed.lng");
-    for (const std::string& t : language.Button) FUZZ_CHECK(t.size() <= 50, t);
-    for (const std::string& t : language.TabSheet) FUZZ_CHECK(t.size() <= 50, t);
-    for (const std::string& t : language.CheckBox) FUZZ_CHECK(t.size() <= 100, t);
-    for (const std::string& t : language.Label) FUZZ_CHECK(t.size() <= 100, t);
-    for (const std::string& t : language.Radio) FUZZ_CHECK(t.size() <= 100, t);
-    for (const std::string& t : language.GroupBox) FUZZ_CHECK(t.size() <= 100, t);
+    for (const std::string& t : language.Button) FUZZ_CHECK(fs::Utf8Length(t) <= 50, t);
+    for (const std::string& t : language.TabSheet) FUZZ_CHECK(fs::Utf8Length(t) <= 50, t);
+    for (const std::string& t : language.CheckBox) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
+    for (const std::string& t : language.Label) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
+    for (const std::string& t : language.Radio) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
+    for (const std::string& t : language.GroupBox) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
     for (const std::string* t : {&language.Language, &language.Author, &language.Email,
                                  &language.HomePage, &language.ComboBox1, &language.EmptyScheme})
-        FUZZ_CHECK(t->size() <= 100, *t);
-    FUZZ_CHECK(language.CommentFrameTitle.size() <= 50, language.CommentFrameTitle);
-    FUZZ_CHECK(language.Edit1Hint.size() <= 260 && language.LabelCommentHint.size() <= 260,
+        FUZZ_CHECK(fs::Utf8Length(*t) <= 100, *t);
+    FUZZ_CHECK(fs::Utf8Length(language.CommentFrameTitle) <= 50, language.CommentFrameTitle);
+    FUZZ_CHECK(fs::Utf8Length(language.Edit1Hint) <= 260 &&
+                   fs::Utf8Length(language.LabelCommentHint) <= 260,
                "hints");
     return 0;
 }

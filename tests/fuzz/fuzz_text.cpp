@@ -32,7 +32,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (from.empty() || !fs::Contains(fs::UpperAscii(text), fs::UpperAscii(from)))
         FUZZ_CHECK(replaced == text && folded == text, "replaced without a match");
 
-    FUZZ_CHECK(fs::Cut(text, cut).size() == std::min(text.size(), cut), "cut");
+    // A cut counts characters (a byte that is no part of a valid sequence counts one),
+    // keeps a prefix and never ends inside a character.
+    const std::string kept = fs::Cut(text, cut);
+    FUZZ_CHECK(fs::Utf8Length(kept) == std::min(fs::Utf8Length(text), cut), "cut length");
+    FUZZ_CHECK(text.compare(0, kept.size(), kept) == 0, "cut keeps a prefix");
+    FUZZ_CHECK(fs::Utf8Length(kept) + fs::Utf8Length(std::string_view(text).substr(kept.size())) ==
+                   fs::Utf8Length(text),
+               "cut ends at a character boundary");
     std::string inPlace = text;
     fs::CutInPlace(inPlace, cut);
     FUZZ_CHECK(inPlace == fs::Cut(text, cut), "cut in place");
