@@ -94,15 +94,17 @@ RECT RectIn(HWND control, HWND container) {
 // font, plus the check mark or the button's frame beside it.
 SIZE TextRoom(HWND control, const std::string& text, UINT format) {
     HDC dc = GetDC(control);
-    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(control, WM_GETFONT, 0, 0)));
+    HGDIOBJ old = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    // The texts are UTF-8 and the controls wide: measured as the screen shows them.
+    const std::wstring wide = Wide(text);
     SIZE size{};
     if (format & DT_WORDBREAK) {
         RECT r{};
         GetClientRect(control, &r);
-        DrawTextA(dc, text.c_str(), -1, &r, format | DT_CALCRECT);
+        DrawTextW(dc, wide.c_str(), -1, &r, format | DT_CALCRECT);
         size = {r.right - r.left, r.bottom - r.top};
     } else {
-        GetTextExtentPoint32A(dc, text.c_str(), int(text.size()), &size);
+        GetTextExtentPoint32W(dc, wide.c_str(), int(wide.size()), &size);
     }
     SelectObject(dc, old);
     ReleaseDC(control, dc);
