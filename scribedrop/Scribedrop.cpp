@@ -3,6 +3,7 @@
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
 #include "Platform.h"
+#include "IniFile_Class.h"
 #include "Profile.h"
 #include "TextCodec.h"
 #include "Version.h"
@@ -282,6 +283,18 @@ std::string UsageText() {
            "10 a path in Scribedrop.ini is longer than 259 characters.\n";
 }
 
+namespace {
+// Whether the plug-in's scheme file holds the scheme. The plug-in renders nothing for a
+// name it does not know, just as for a scheme that lists nothing; only the first is
+// the user's mistake.
+bool SchemeKnown(const std::string& pluginSettings, const std::string& scheme) {
+    fs::TMyIni settings;
+    settings.FileName = pluginSettings;
+    settings.ReadSettings();
+    return profile::SectionExists(settings.ResolveSchemeFile(), scheme);
+}
+}  // namespace
+
 int Run(const StringList& args, const std::string& programFolder) {
     const Arguments a = ReadArguments(args);
     if (a.help) {
@@ -364,7 +377,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const int32_t size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "",
                               s.fieldscribeIni.c_str(), base.c_str(), &output);
     plat::FreeLib(lib);
-    if (size == FS_EXPORT_NO_SUCH_SCHEME) {
+    if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni +
                  "; check the name given with /S= or in scheme.use");
         return kExitUnknownScheme;

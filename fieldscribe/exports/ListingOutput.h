@@ -18,11 +18,10 @@ typedef struct FsListingOutput {
     void(FS_STDCALL* replace)(void* owner, const char* bytes, size_t size);
 } FsListingOutput;
 
-/* Results of CopyWdxInfoToClip below zero: nothing was rendered because the settings
-   file's path is longer than the plug-in can hold (it is never shortened into the
-   path of another file), or because the scheme file holds no scheme of that name. */
+/* A result of CopyWdxInfoToClip below zero: nothing was rendered because the settings
+   file's path is longer than the plug-in can hold (it is never shortened into the path
+   of another file). A scheme the scheme file does not hold renders nothing: result 0. */
 #define FS_EXPORT_PATH_TOO_LONG (-2)
-#define FS_EXPORT_NO_SUCH_SCHEME (-1)
 
 #ifdef __cplusplus
 }

@@ -4,7 +4,6 @@
 
 #include "FileProcessing.h"
 #include "Platform.h"
-#include "Profile.h"
 
 #include <cstring>
 
@@ -25,7 +24,6 @@ int RunListingExport(const char* addList, const char* schemeNameArg, const char*
     TFileProcess run;
     const int catalogued = run.PrepareExportRun(settingsRef, text(contPlugPathArg));
     const std::string schemeName = text(schemeNameArg);
-    if (!profile::SectionExists(run.Scheme->FileName, schemeName)) return FS_EXPORT_NO_SUCH_SCHEME;
     run.LoadScheme(schemeName);
     PluginTable table;
     if (catalogued > 0) table = run.LoadRunPlugins();

@@ -67,10 +67,10 @@ TEST_F(ListingExport, EmptyListsAndUnknownSchemes) {
     EXPECT_EQ(Export({}, "Head", out), 6);
     EXPECT_EQ(out, "0 H.\r\n");  // the target-name codes expand to nothing
 
-    // A scheme that is not there is told apart from an empty listing.
+    // A scheme that is not there renders nothing: result 0, the caller's stream as it was.
     for (const char* name : {"NoSuchScheme", "Hea", ""}) {
         out = "untouched";
-        EXPECT_EQ(Export({"a.txt"}, name, out), -1) << name;
+        EXPECT_EQ(Export({"a.txt"}, name, out), 0) << name;
         EXPECT_EQ(out, "untouched");
     }
     EXPECT_EQ(Export({}, "HEAD", out), 6);  // scheme names ignore case, as loading does
