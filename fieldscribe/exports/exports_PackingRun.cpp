@@ -118,7 +118,11 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
     TFileProcess run;
     run.PrepareDefaults(Module().DefaultIniName);
-    PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
+    // Starter schemes only for a host that introduced itself (Double Commander), whose
+    // users have no installer to put them in place; Total Commander users get the
+    // "configure first" message and the dialog, as ever.
+    if (Module().ExtensionHost)
+        PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
     run.StoreDefaults();
 }
 

@@ -93,6 +93,19 @@ TEST_F(DoubleCommanderHost, FirstUseWritesTheStarterSchemesAndCataloguesTheSampl
     EXPECT_TRUE(HostBoxMessages().empty());
 }
 
+TEST_F(DoubleCommanderHost, AHostThatDoesNotIntroduceItselfGetsNoStarterSchemes) {
+    // Total Commander and programs loading the plug-in directly: nothing is written
+    // for them, and the first pack asks the user to configure the plug-in.
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    EXPECT_FALSE(plat::FileExists(Cfg("Scheme.ini")));
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "PluginList", "fileprops.wdx", "<none>"),
+              "<none>");
+    EXPECT_EQ(PackAll(dir_ / "out.lst"), 21);  // E_EABORTED: no scheme to use
+    EXPECT_FALSE(plat::FileExists(dir_ / "out.lst"));
+    ASSERT_EQ(ShownMessages().size(), 1u);
+    EXPECT_EQ(ShownMessages()[0].text, "You have to Configure the Plugin");
+}
+
 TEST_F(DoubleCommanderHost, TheUsersFilesAreNeverReplaced) {
     WriteFile(Cfg("Scheme.ini"), "[Mine]\nUse=c\nName=\"%N!\"\n");
     WriteFile(Cfg("Fieldscribe.ini"), "[Main]\nLastScheme=Mine\n");
