@@ -42,6 +42,7 @@ int RunListingExport(const char* addList, const char* schemeName, const char* co
                      const char* targetName, const char* settingsRef, const char* srcPath,
                      FsListingOutput* output);
 void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params);
+void RunFirstUseForHost();
 // `parent` is the host's window, over which the configuration dialog opens.
 void RunConfigurePacker(void* parent);
 

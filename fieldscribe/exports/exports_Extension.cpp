@@ -10,6 +10,7 @@ FS_EXPORT void ExtensionInitialize(dcx::tExtensionStartupInfo* info) {
         if (!info) return;
         plat::AttachHost(info);
         fs::Module().ExtensionHost = true;
+        fs::RunFirstUseForHost();
     } catch (...) {
     }
 }

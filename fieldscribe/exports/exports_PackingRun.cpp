@@ -118,12 +118,20 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
     TFileProcess run;
     run.PrepareDefaults(Module().DefaultIniName);
-    // Starter schemes only for a host that introduced itself (Double Commander), whose
-    // users have no installer to put them in place; Total Commander users get the
-    // "configure first" message and the dialog, as ever.
     if (Module().ExtensionHost)
         PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
     run.StoreDefaults();
+}
+
+// Starter schemes only for a host that introduced itself (Double Commander), whose
+// users have no installer to put them in place; Total Commander users get the
+// "configure first" message and the dialog, as ever. Such a host may introduce itself
+// before or after it hands over the settings folder: whichever comes second runs this.
+void RunFirstUseForHost() {
+    if (!Module().ExtensionHost || Module().DefaultIniName.empty()) return;
+    TFileProcess run;
+    run.PrepareDefaults(Module().DefaultIniName);
+    PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
 }
 
 }  // namespace fs

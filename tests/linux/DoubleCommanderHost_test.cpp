@@ -93,6 +93,17 @@ TEST_F(DoubleCommanderHost, FirstUseWritesTheStarterSchemesAndCataloguesTheSampl
     EXPECT_TRUE(HostBoxMessages().empty());
 }
 
+TEST_F(DoubleCommanderHost, StarterSchemesAlsoWhenTheHostIntroducesItselfAfterTheSettingsFolder) {
+    // Double Commander hands over the settings folder first, then introduces itself.
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    EXPECT_FALSE(plat::FileExists(Cfg("Scheme.ini")));
+    Introduce();
+    EXPECT_EQ(profile::ReadString(Cfg("Scheme.ini"), "Paths", "Use", "<missing>"), "ck");
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", ""), "Paths");
+    EXPECT_EQ(PackAll(dir_ / "out.lst"), 0);
+    EXPECT_EQ(ReadFile(dir_ / "out.lst"), "a b.txt\r\n\xC3\xA9t\xC3\xA9.txt\r\n");
+}
+
 TEST_F(DoubleCommanderHost, AHostThatDoesNotIntroduceItselfGetsNoStarterSchemes) {
     // Total Commander and programs loading the plug-in directly: nothing is written
     // for them, and the first pack asks the user to configure the plug-in.
