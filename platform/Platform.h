@@ -55,6 +55,43 @@ enum class WriteFailure { None, Create, Write };
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
                      WriteFailure* failure = nullptr);
 
+// A file written whole or not at all, piece by piece: the pieces go to a temporary
+// file beside the target (through a symbolic link: beside the file it names) that
+// replaces the target on Commit. Until then the target is untouched; a writer
+// destroyed or aborted before Commit removes its temporary file.
+// Open refuses what WriteFileAtomic refuses, with the same messages and failure
+// kinds. After a failure the writer is aborted, and every later Write or Commit
+// returns false with the first failure's message and kind again, so a caller may
+// leave the checking to Commit. Opening an open writer aborts its unfinished file.
+class AtomicFileWriter {
+public:
+    AtomicFileWriter() = default;
+    ~AtomicFileWriter();  // Abort() unless committed
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+    bool Open(const std::string& path, std::string& error, WriteFailure* failure = nullptr);
+    bool Write(std::string_view bytes, std::string& error, WriteFailure* failure = nullptr);
+    bool Commit(std::string& error, WriteFailure* failure = nullptr);
+    void Abort();
+    bool IsOpen() const;
+
+private:
+    // Records a failure (message "<what> <path>: <reason>"), aborts, returns false.
+    bool Fail(WriteFailure kind, const char* what, const std::string& reason, std::string& error,
+              WriteFailure* failure);
+    // The answer of Write and Commit on a writer that is not open.
+    bool NotOpen(std::string& error, WriteFailure* failure) const;
+
+    std::string path_;    // the file replaced, links resolved: named in messages
+    std::string target_;  // the same made absolute, so a change of folder cannot move it
+    std::string temp_;    // the temporary file while it exists
+    intptr_t handle_ = -1;  // its descriptor or handle while open
+    uint64_t written_ = 0;
+    uint64_t flushStarted_ = 0;  // Linux: bytes whose write-back was started early
+    WriteFailure failedKind_ = WriteFailure::None;
+    std::string failedError_;
+};
+
 // Attribute bits of a directory search, with the meaning of the host's search:
 // an entry is returned only when each of its hidden/system/folder attributes is
 // asked for. AttrNone returns ordinary files only.

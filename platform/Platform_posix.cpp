@@ -105,50 +105,125 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     return ok;
 }
 
-bool WriteFileAtomic(const std::string& requested, std::string_view bytes, std::string& error,
-                     WriteFailure* failure) {
-    static std::atomic<unsigned> counter{0};
+namespace {
+
+std::atomic<unsigned> g_tempCounter{0};
+
+// Every this many bytes the kernel is asked to start writing the file back, so the
+// flush at Commit waits only for the tail of a large file.
+constexpr uint64_t kWriteBackStep = uint64_t(8) << 20;
+
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+bool AtomicFileWriter::IsOpen() const { return handle_ >= 0; }
+
+void AtomicFileWriter::Abort() {
+    if (handle_ >= 0) close(int(handle_));
+    handle_ = -1;
+    if (!temp_.empty()) unlink(temp_.c_str());
+    temp_.clear();
+}
+
+bool AtomicFileWriter::Fail(WriteFailure kind, const char* what, const std::string& reason,
+                            std::string& error, WriteFailure* failure) {
+    Abort();
+    failedKind_ = kind;
+    failedError_ = std::string(what) + " " + path_ + ": " + reason;
+    error = failedError_;
+    if (failure) *failure = kind;
+    return false;
+}
+
+bool AtomicFileWriter::NotOpen(std::string& error, WriteFailure* failure) const {
+    if (failedKind_ != WriteFailure::None) {
+        error = failedError_;
+        if (failure) *failure = failedKind_;
+    } else {
+        error = "Cannot write file " + path_ + ": the file is not open";
+        if (failure) *failure = WriteFailure::Write;
+    }
+    return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
+                            WriteFailure* failure) {
+    Abort();
+    failedKind_ = WriteFailure::None;
+    failedError_.clear();
+    written_ = flushStarted_ = 0;
+    if (failure) *failure = WriteFailure::None;
     // Through a symbolic link the file it names is replaced (temporary file beside it),
     // never the link itself.
-    const std::string path = ResolveLinkTarget(requested);
-    auto fail = [&](WriteFailure kind, const char* what, int err) {
-        error = std::string(what) + " " + path + ": " + std::strerror(err);
-        if (failure) *failure = kind;
-        return false;
-    };
-    if (failure) *failure = WriteFailure::None;
+    path_ = ResolveLinkTarget(requested);
+    target_ = path_;
+    if (!target_.empty() && target_[0] != '/') {
+        char cwd[PATH_MAX];
+        if (getcwd(cwd, sizeof cwd)) target_ = std::string(cwd) + "/" + target_;
+    }
     struct stat old;
-    const bool exists = stat(path.c_str(), &old) == 0;
+    const bool exists = stat(target_.c_str(), &old) == 0;
     if (exists && (S_ISDIR(old.st_mode) || ModeIsReadOnly(old.st_mode)))
-        return fail(WriteFailure::Create, "Cannot replace file", S_ISDIR(old.st_mode) ? EISDIR : EACCES);
-    std::string tmp = path + ".~" + std::to_string(getpid()) + "_" + std::to_string(counter++);
-    int fd = WriteStepRefused(WriteStep::Create, path) ? -1 : open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0666);
-    if (fd < 0) return fail(WriteFailure::Create, "Cannot create file", errno);
+        return Fail(WriteFailure::Create, "Cannot replace file",
+                    std::strerror(S_ISDIR(old.st_mode) ? EISDIR : EACCES), error, failure);
+    const std::string temp =
+        target_ + ".~" + std::to_string(getpid()) + "_" + std::to_string(g_tempCounter++);
+    const int fd = WriteStepRefused(WriteStep::Create, path_)
+                       ? -1
+                       : open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return Fail(WriteFailure::Create, "Cannot create file", std::strerror(errno), error, failure);
+    handle_ = fd;
+    temp_ = temp;
     // Keep the mode of a file we replace, so a rewrite does not change who may read it.
     if (exists) fchmod(fd, old.st_mode & 07777);
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes, std::string& error, WriteFailure* failure) {
+    if (handle_ < 0) return NotOpen(error, failure);
+    if (failure) *failure = WriteFailure::None;
+    const int fd = int(handle_);
     size_t done = 0;
     while (done < bytes.size()) {
-        ssize_t w = WriteStepRefused(WriteStep::Write, path) ? -1 : write(fd, bytes.data() + done, bytes.size() - done);
+        ssize_t w = WriteStepRefused(WriteStep::Write, path_) ? -1 : write(fd, bytes.data() + done, bytes.size() - done);
         if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            int err = w < 0 ? errno : EIO;
-            close(fd);
-            unlink(tmp.c_str());
-            return fail(WriteFailure::Write, "Cannot write file", err);
-        }
+        if (w <= 0)
+            return Fail(WriteFailure::Write, "Cannot write file", std::strerror(w < 0 ? errno : EIO),
+                        error, failure);
         done += size_t(w);
     }
-    if (fsync(fd) != 0 || close(fd) != 0) {
-        int err = errno;
-        unlink(tmp.c_str());
-        return fail(WriteFailure::Write, "Cannot write file", err);
+    written_ += bytes.size();
+#if defined(__linux__) && defined(SYNC_FILE_RANGE_WRITE)
+    // Only advice: a kernel that cannot start early leaves it all to the fsync.
+    if (written_ - flushStarted_ >= kWriteBackStep) {
+        const uint64_t upTo = written_ - written_ % kWriteBackStep;
+        sync_file_range(fd, off64_t(flushStarted_), off64_t(upTo - flushStarted_), SYNC_FILE_RANGE_WRITE);
+        flushStarted_ = upTo;
     }
-    if (WriteStepRefused(WriteStep::Replace, path) || rename(tmp.c_str(), path.c_str()) != 0) {
-        int err = errno;
-        unlink(tmp.c_str());
-        return fail(WriteFailure::Create, "Cannot replace file", err);
-    }
+#endif
     return true;
+}
+
+bool AtomicFileWriter::Commit(std::string& error, WriteFailure* failure) {
+    if (handle_ < 0) return NotOpen(error, failure);
+    if (failure) *failure = WriteFailure::None;
+    const int fd = int(handle_);
+    handle_ = -1;
+    int err = fsync(fd) == 0 ? 0 : errno;
+    if (close(fd) != 0 && err == 0) err = errno;
+    if (err != 0) return Fail(WriteFailure::Write, "Cannot write file", std::strerror(err), error, failure);
+    if (WriteStepRefused(WriteStep::Replace, path_) || rename(temp_.c_str(), target_.c_str()) != 0)
+        return Fail(WriteFailure::Create, "Cannot replace file", std::strerror(errno), error, failure);
+    temp_.clear();
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     WriteFailure* failure) {
+    AtomicFileWriter writer;
+    return writer.Open(path, error, failure) && writer.Write(bytes, error, failure) &&
+           writer.Commit(error, failure);
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,

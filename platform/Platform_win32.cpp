@@ -171,54 +171,128 @@ static std::string LastErrorText() {
     return n ? Narrow(buf, n) : std::string("system error");
 }
 
-bool WriteFileAtomic(const std::string& requested, std::string_view bytes, std::string& error,
-                     WriteFailure* failure) {
-    static std::atomic<unsigned> counter{0};
+namespace {
+
+std::atomic<unsigned> g_tempCounter{0};
+
+HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
+
+// The full form of a path, so a later change of the current folder cannot move it.
+std::string FullPath(const std::string& path) {
+    const std::wstring wide = Widen(path);
+    const DWORD n = GetFullPathNameW(wide.c_str(), 0, nullptr, nullptr);
+    if (n == 0) return path;
+    std::wstring full(n, L'\0');
+    const DWORD got = GetFullPathNameW(wide.c_str(), n, &full[0], nullptr);
+    if (got == 0 || got >= n) return path;
+    full.resize(got);
+    return Narrow(full);
+}
+
+}  // namespace
+
+AtomicFileWriter::~AtomicFileWriter() { Abort(); }
+
+bool AtomicFileWriter::IsOpen() const { return AsHandle(handle_) != INVALID_HANDLE_VALUE; }
+
+void AtomicFileWriter::Abort() {
+    if (IsOpen()) CloseHandle(AsHandle(handle_));
+    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    if (!temp_.empty()) DeleteFileW(WidePath(temp_).c_str());
+    temp_.clear();
+}
+
+bool AtomicFileWriter::Fail(WriteFailure kind, const char* what, const std::string& reason,
+                            std::string& error, WriteFailure* failure) {
+    Abort();
+    failedKind_ = kind;
+    failedError_ = std::string(what) + " " + path_ + ": " + reason;
+    error = failedError_;
+    if (failure) *failure = kind;
+    return false;
+}
+
+bool AtomicFileWriter::NotOpen(std::string& error, WriteFailure* failure) const {
+    if (failedKind_ != WriteFailure::None) {
+        error = failedError_;
+        if (failure) *failure = failedKind_;
+    } else {
+        error = "Cannot write file " + path_ + ": the file is not open";
+        if (failure) *failure = WriteFailure::Write;
+    }
+    return false;
+}
+
+bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
+                            WriteFailure* failure) {
+    Abort();
+    failedKind_ = WriteFailure::None;
+    failedError_.clear();
+    written_ = flushStarted_ = 0;
+    if (failure) *failure = WriteFailure::None;
     // Through a symbolic link the file it names is replaced (temporary file beside it),
     // never the link itself.
-    const std::string path = ResolveLinkTarget(requested);
-    auto fail = [&](WriteFailure kind, const char* what) {
-        error = std::string(what) + " " + path + ": " + LastErrorText();
-        if (failure) *failure = kind;
-        return false;
-    };
-    if (failure) *failure = WriteFailure::None;
-    const std::wstring widePath = WidePath(path);
-    const DWORD attrs = GetFileAttributesW(widePath.c_str());
+    path_ = ResolveLinkTarget(requested);
+    target_ = path_.empty() ? path_ : FullPath(path_);
+    const DWORD attrs = GetFileAttributesW(WidePath(target_).c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&
         (attrs & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY))) {
         SetLastError(ERROR_ACCESS_DENIED);
-        return fail(WriteFailure::Create, "Cannot replace file");
+        return Fail(WriteFailure::Create, "Cannot replace file", LastErrorText(), error, failure);
     }
-    std::string tmp = path + ".~" + std::to_string(GetCurrentProcessId()) + "_" +
-                      std::to_string(counter++);
-    const std::wstring wideTmp = WidePath(tmp);
-    HANDLE h = WriteStepRefused(WriteStep::Create, path)
-                   ? INVALID_HANDLE_VALUE
-                   : CreateFileW(wideTmp.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
-                                 FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return fail(WriteFailure::Create, "Cannot create file");
+    const std::string temp = target_ + ".~" + std::to_string(GetCurrentProcessId()) + "_" +
+                             std::to_string(g_tempCounter++);
+    const HANDLE h = WriteStepRefused(WriteStep::Create, path_)
+                         ? INVALID_HANDLE_VALUE
+                         : CreateFileW(WidePath(temp).c_str(), GENERIC_WRITE, 0, nullptr,
+                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (h == INVALID_HANDLE_VALUE)
+        return Fail(WriteFailure::Create, "Cannot create file", LastErrorText(), error, failure);
+    handle_ = reinterpret_cast<intptr_t>(h);
+    temp_ = temp;
+    return true;
+}
+
+bool AtomicFileWriter::Write(std::string_view bytes, std::string& error, WriteFailure* failure) {
+    if (!IsOpen()) return NotOpen(error, failure);
+    if (failure) *failure = WriteFailure::None;
     size_t done = 0;
-    bool ok = true;
     while (done < bytes.size()) {
-        DWORD chunk = DWORD(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
+        // One call takes at most a DWORD's worth; 1 GiB keeps well inside it.
+        const DWORD chunk = DWORD(bytes.size() - done > (1u << 30) ? (1u << 30) : bytes.size() - done);
         DWORD written = 0;
-        if (WriteStepRefused(WriteStep::Write, path) ||
-            !WriteFile(h, bytes.data() + done, chunk, &written, nullptr) || written == 0) {
-            ok = false;
-            break;
-        }
+        if (WriteStepRefused(WriteStep::Write, path_) ||
+            !WriteFile(AsHandle(handle_), bytes.data() + done, chunk, &written, nullptr) ||
+            written == 0)
+            return Fail(WriteFailure::Write, "Cannot write file", LastErrorText(), error, failure);
         done += written;
     }
-    if (ok) ok = FlushFileBuffers(h) != 0;
-    if (!ok) fail(WriteFailure::Write, "Cannot write file");
+    written_ += bytes.size();
+    return true;
+}
+
+bool AtomicFileWriter::Commit(std::string& error, WriteFailure* failure) {
+    if (!IsOpen()) return NotOpen(error, failure);
+    if (failure) *failure = WriteFailure::None;
+    const HANDLE h = AsHandle(handle_);
+    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+    const bool flushed = FlushFileBuffers(h) != 0;
+    const std::string reason = flushed ? std::string() : LastErrorText();
     CloseHandle(h);
-    if (ok && (WriteStepRefused(WriteStep::Replace, path) ||
-               !MoveFileExW(wideTmp.c_str(), widePath.c_str(),
-                            MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)))
-        ok = fail(WriteFailure::Create, "Cannot replace file");
-    if (!ok) DeleteFileW(wideTmp.c_str());
-    return ok;
+    if (!flushed) return Fail(WriteFailure::Write, "Cannot write file", reason, error, failure);
+    if (WriteStepRefused(WriteStep::Replace, path_) ||
+        !MoveFileExW(WidePath(temp_).c_str(), WidePath(target_).c_str(),
+                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return Fail(WriteFailure::Create, "Cannot replace file", LastErrorText(), error, failure);
+    temp_.clear();
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     WriteFailure* failure) {
+    AtomicFileWriter writer;
+    return writer.Open(path, error, failure) && writer.Write(bytes, error, failure) &&
+           writer.Commit(error, failure);
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
