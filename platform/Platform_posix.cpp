@@ -236,10 +236,11 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
     // Each name is folded once, into one block for the whole folder, not at every comparison.
     std::string folded;
     std::vector<size_t> keyStart;
+    const bool everyName = mask == "*.*" || mask == "*";
     while (dirent* de = readdir(d)) {
         const char* name = de->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
-        if (!(mask == "*.*" || mask == "*") && !MatchesMask(name, mask)) continue;
+        if (!everyName && !MatchesMask(name, mask)) continue;
         DirEntry e;
         const bool kindKnown = de->d_type != DT_UNKNOWN && de->d_type != DT_LNK;
         if (kindsOnly && kindKnown) {
@@ -251,28 +252,50 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
             e.readOnly = ModeIsReadOnly(st.st_mode);
             e.size = e.isDirectory ? 0 : uint64_t(st.st_size);
         }
-        e.name = name;
         e.hidden = name[0] == '.';
         if (!PassesAttributeFilter(e, attrs)) continue;
-        keyStart.push_back(folded.size());
-        for (const char* c = name; *c; ++c)
-            folded += (*c >= 'a' && *c <= 'z') ? char(*c - 'a' + 'A') : *c;
+        const size_t at = folded.size(), length = std::strlen(name);
+        e.name.assign(name, length);
+        keyStart.push_back(at);
+        folded.resize(at + length);
+        char* key = &folded[at];
+        for (size_t k = 0; k < length; ++k) {
+            const char c = name[k];
+            key[k] = (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c;
+        }
         result.push_back(std::move(e));
     }
     closedir(d);
     keyStart.push_back(folded.size());
-    auto key = [&](size_t i) {
-        return std::string_view(folded).substr(keyStart[i], keyStart[i + 1] - keyStart[i]);
+    // Sorted by the first eight bytes of each folded name read as one number, which
+    // settles most comparisons; the rest of the name, then the name as it stands,
+    // settle the others.
+    struct Key {
+        uint64_t head;
+        uint32_t index;
     };
-    std::vector<size_t> order(result.size());
-    for (size_t i = 0; i < order.size(); ++i) order[i] = i;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-        const std::string_view ka = key(a), kb = key(b);
-        return ka != kb ? ka < kb : result[a].name < result[b].name;
+    std::vector<Key> order(result.size());
+    for (size_t i = 0; i < order.size(); ++i) {
+        uint64_t head = 0;
+        const size_t start = keyStart[i], length = keyStart[i + 1] - start;
+        for (size_t k = 0; k < 8; ++k)
+            head = (head << 8) | (k < length ? static_cast<unsigned char>(folded[start + k]) : 0u);
+        order[i] = Key{head, uint32_t(i)};
+    }
+    std::sort(order.begin(), order.end(), [&](const Key& a, const Key& b) {
+        if (a.head != b.head) return a.head < b.head;
+        const size_t sa = keyStart[a.index], la = keyStart[a.index + 1] - sa;
+        const size_t sb = keyStart[b.index], lb = keyStart[b.index + 1] - sb;
+        if (la > 8 && lb > 8) {
+            const int c = std::memcmp(folded.data() + sa + 8, folded.data() + sb + 8, std::min(la, lb) - 8);
+            if (c != 0) return c < 0;
+        }
+        if (la != lb) return la < lb;
+        return result[a.index].name < result[b.index].name;
     });
     std::vector<DirEntry> sorted;
     sorted.reserve(result.size());
-    for (size_t i : order) sorted.push_back(std::move(result[i]));
+    for (const Key& k : order) sorted.push_back(std::move(result[k.index]));
     return sorted;
 }
 

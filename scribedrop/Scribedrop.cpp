@@ -1,5 +1,7 @@
 #include "Scribedrop.h"
 
+#include "BackgroundWalk.h"
+#include "GrowingBuffer.h"
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
 #include "Platform.h"
@@ -13,8 +15,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string_view>
-#include <new>
-#include <cstdlib>
+#include <exception>
 
 namespace scribedrop {
 namespace {
@@ -24,6 +25,10 @@ using CopyWdxInfoToClipFn = int32_t(FS_STDCALL*)(const char* addList, const char
                                                   const char* contPlugPath, const char* targetName,
                                                   const char* settingsRef, const char* srcPath,
                                                   FsListingOutput* output);
+using CopyWdxInfoInPiecesFn = int32_t(FS_STDCALL*)(const FsNameSource* source, const char* schemeName,
+                                                    const char* contPlugPath, const char* targetName,
+                                                    const char* settingsRef, const char* srcPath,
+                                                    const FsListingPieces* output);
 
 const char kWarningIni[] = "Invalid Fieldscribe.ini path in your Scribedrop.ini";
 const char kWarningWcx[] = "Invalid Fieldscribe.wcx path in your Scribedrop.ini";
@@ -46,105 +51,147 @@ std::string SecondItem(const std::string& escaped) {
 
 void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n", line.c_str()); }
 
-struct Delivery {
-    std::string output;
-    fs::ListingEncoding encoding;  // of the output file and standard output
-    plat::StdoutToStderr* pluginOutput = nullptr;
-    int result = -1;
-};
-int Deliver(std::string_view listing, const Delivery& delivery);
-
-// The plug-in hands the listing over in UTF-8. Standard output is the listing's own
-// for that moment; before and after it, what content plug-ins print goes to standard
-// error.
-void FS_STDCALL DeliverListing(void* owner, const char* bytes, size_t size) {
-    auto* d = static_cast<Delivery*>(owner);
-    if (size == 0) return;
-    if (d->pluginOutput) d->pluginOutput->Pause();
-    d->result = Deliver(std::string_view(bytes, size), *d);
-    if (d->pluginOutput) d->pluginOutput->Resume();
-}
-
-// Puts the listing where the command line asked for it: a file or standard output in
-// the plug-in's listing encoding, as a packing run writes its listing file; the
-// clipboard takes text, not bytes.
-int Deliver(std::string_view listing, const Delivery& delivery) {
-    const std::string& output = delivery.output;
-    std::string error;
-    // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
-    // plug-in's bytes, without a copy.
-    const fs::ListingEncoding encoding = delivery.encoding;
-    // So is any listing where the code page is UTF-8 (Linux): automatic and ANSI both
-    // mean the bytes as they are.
-    const bool asIs = encoding == fs::ListingEncoding::Utf8 ||
-                      ((encoding == fs::ListingEncoding::Auto || encoding == fs::ListingEncoding::Ansi) &&
-                       (plat::AnsiIsUtf8() || plat::IsAscii(listing)));
-    const std::string encoded =
-        asIs || output.empty() ? std::string() : fs::EncodeListing(encoding, std::string(listing));
-    const std::string_view bytes = asIs ? listing : std::string_view(encoded);
-    if (output == "-") {
-        if (plat::WriteStandardOutput(bytes)) return kExitOk;
-        Complain("cannot write the listing to standard output; make sure it is open for writing");
-        return kExitOutputNotWritable;
-    }
-    if (!output.empty()) {
-        if (plat::WriteFileAtomic(output, bytes, error)) return kExitOk;
-        Complain(error + "; give /O= a file in a folder you can write to");
-        return kExitOutputNotWritable;
-    }
-    if (CopyStreamToClipboard(std::string(listing), listing.size(), error)) return kExitOk;
-    Complain(error + " (or write the listing with /O=<file> or /O=- instead)");
-    return kExitNoClipboard;
-}
-
-// Bytes that grow in place where the allocator can: realloc moves the page mappings
-// of a large block instead of copying it, so a name block of a million names is
-// written once and its pages are touched once.
-class GrowableBlock {
+// Puts the listing where the command line asked for it, a piece at a time as the
+// plug-in hands it over: a file (written whole or not at all) or standard output, in
+// the plug-in's listing encoding, as a packing run writes its listing file. The
+// clipboard takes text, not bytes, and takes it whole; so does a choice of encoding
+// that depends on the whole listing. An empty listing changes nothing.
+class Delivery {
 public:
-    GrowableBlock() = default;
-    GrowableBlock(const GrowableBlock&) = delete;
-    GrowableBlock& operator=(const GrowableBlock&) = delete;
-    ~GrowableBlock() { std::free(data_); }
+    Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput)
+        : output_(std::move(output)), encoder_(encoding), encoding_(encoding), pluginOutput_(pluginOutput),
+          whole_(output_.empty() || !encoder_.PieceByPiece()) {}
 
-    void Append(std::string_view bytes) {
-        Reserve(size_ + bytes.size());
-        if (!bytes.empty()) std::memcpy(data_ + size_, bytes.data(), bytes.size());
-        size_ += bytes.size();
+    // False stops the listing: the output cannot take it.
+    bool Piece(std::string_view bytes) {
+        if (result_ != kExitOk) return false;
+        if (bytes.empty()) return true;
+        any_ = true;
+        if (whole_) {
+            listing_.Append(bytes);
+            return true;
+        }
+        const std::string_view encoded = encoder_.Encode(bytes, scratch_);
+        return output_ == "-" ? ToStandardOutput(encoded) : ToFile(encoded);
     }
-    void Push(char c) {
-        Reserve(size_ + 1);
-        data_[size_++] = c;
-    }
-    const char* data() const { return data_ ? data_ : ""; }
 
-private:
-    void Reserve(size_t wanted) {
-        if (wanted <= capacity_) return;
-        const size_t capacity = std::max(wanted, std::max(capacity_ * 2, size_t(1) << 20));
-        void* grown = std::realloc(data_, capacity);
-        if (!grown) throw std::bad_alloc();
-        data_ = static_cast<char*>(grown);
-        capacity_ = capacity;
-        plat::PreferLargePages(data_, capacity_);
+    // The exit code once the plug-in is done.
+    int Finish() {
+        if (result_ != kExitOk || !any_) return result_;
+        if (whole_) return DeliverWhole(listing_.view());
+        if (file_.IsOpen() && !file_.Commit(error_)) return Fail(kExitOutputNotWritable);
+        return kExitOk;
     }
-    char* data_ = nullptr;
-    size_t size_ = 0, capacity_ = 0;
-};
 
-// Each entry of the walk goes straight into the name block.
-class NameBlockSink : public EntrySink {
-public:
-    NameBlockSink(GrowableBlock& block, const std::string& base) : block_(block), base_(base) {}
-    void Add(const std::string& path) override {
-        block_.Append(RelativeName(path, base_));
-        block_.Push('\0');
+    // Something went wrong that the plug-in was not told about in words.
+    void Unexpected() {
+        if (result_ == kExitOk) result_ = kExitUnexpected;
     }
 
 private:
-    GrowableBlock& block_;
-    const std::string& base_;
+    // Standard output is the listing's own while a piece goes out; before and after,
+    // what content plug-ins print goes to standard error.
+    bool ToStandardOutput(std::string_view bytes) {
+        if (pluginOutput_) pluginOutput_->Pause();
+        const bool written = plat::WriteStandardOutput(bytes);
+        if (pluginOutput_) pluginOutput_->Resume();
+        if (written) return true;
+        error_ = "cannot write the listing to standard output";
+        Fail(kExitOutputNotWritable);
+        return false;
+    }
+
+    bool ToFile(std::string_view bytes) {
+        if ((file_.IsOpen() || file_.Open(output_, error_)) && file_.Write(bytes, error_)) return true;
+        Fail(kExitOutputNotWritable);
+        return false;
+    }
+
+    int DeliverWhole(std::string_view listing) {
+        if (output_.empty()) {
+            if (CopyStreamToClipboard(std::string(listing), listing.size(), error_)) return kExitOk;
+            return Fail(kExitNoClipboard);
+        }
+        // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
+        // plug-in's bytes, without a copy.
+        const bool asIs = plat::IsAscii(listing);
+        const std::string encoded = asIs ? std::string() : fs::EncodeListing(encoding_, std::string(listing));
+        const std::string_view bytes = asIs ? listing : std::string_view(encoded);
+        if (output_ == "-") return ToStandardOutput(bytes) ? kExitOk : result_;
+        if (plat::WriteFileAtomic(output_, bytes, error_)) return kExitOk;
+        return Fail(kExitOutputNotWritable);
+    }
+
+    int Fail(ExitCode code) {
+        if (result_ != kExitOk) return result_;
+        result_ = code;
+        if (code == kExitNoClipboard)
+            Complain(error_ + " (or write the listing with /O=<file> or /O=- instead)");
+        else if (output_ == "-")
+            Complain(error_ + "; make sure it is open for writing");
+        else
+            Complain(error_ + "; give /O= a file in a folder you can write to");
+        return result_;
+    }
+
+    const std::string output_;
+    fs::ListingPieceEncoder encoder_;
+    const fs::ListingEncoding encoding_;
+    plat::StdoutToStderr* pluginOutput_;
+    const bool whole_;
+    fs::GrowingBuffer listing_;  // when the listing goes out whole
+    plat::AtomicFileWriter file_;
+    std::string scratch_, error_;
+    int result_ = kExitOk;
+    bool any_ = false;
 };
+
+int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
+    auto* delivery = static_cast<Delivery*>(owner);
+    try {
+        return delivery->Piece(std::string_view(bytes, size)) ? 1 : 0;
+    } catch (...) {
+        delivery->Unexpected();
+        return 0;
+    }
+}
+
+// A plug-in without the export in pieces hands the whole listing over at once.
+void FS_STDCALL ReplaceListing(void* owner, const char* bytes, size_t size) {
+    WritePiece(owner, bytes, size);
+}
+
+// The walk, run when the plug-in asks for the names, on a thread of its own while
+// this one hands each piece on. Nothing thrown here may reach the plug-in: a failure
+// is kept and raised again once the plug-in has returned.
+struct NameSource {
+    const Selection& selection;
+    const std::string& base;
+    std::exception_ptr failure;
+};
+
+void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
+    auto* source = static_cast<NameSource*>(owner);
+    try {
+        BackgroundWalk walk(source->selection, source->base);
+        std::string piece;
+        bool refused = false;
+        while (!refused && walk.Next(piece)) refused = sink->add(sink->session, piece.data()) == 0;
+        if (refused)
+            walk.Stop();
+        else
+            source->failure = walk.Failure();
+    } catch (...) {
+        source->failure = std::current_exception();
+    }
+}
+
+// The whole add list at once, for a plug-in without the export in pieces.
+int32_t FS_STDCALL AppendNames(void* session, const char* names) {
+    auto* block = static_cast<fs::GrowingBuffer*>(session);
+    for (const char* p = names; *p; p += std::strlen(p) + 1) block->Append(std::string_view(p, std::strlen(p) + 1));
+    return 1;
+}
 
 }  // namespace
 
@@ -221,7 +268,10 @@ std::string_view RelativeName(std::string_view entry, const std::string& base) {
 }
 
 void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base) {
-    block += RelativeName(entry, base);
+    const std::string_view name = RelativeName(entry, base);
+    // The base folder itself has no name in the list: an empty name would end it there.
+    if (name.empty()) return;
+    block += name;
     block += '\0';
 }
 
@@ -345,12 +395,6 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitBadListFile;
     }
     const std::string base = BaseFolder(selection.First());
-    // The walk writes the name block as it goes: no list of full paths is ever held.
-    GrowableBlock block;
-    NameBlockSink sink(block, base);
-    ExpandSelection(selection, sink);
-    block.Push('\0');
-    selection = Selection();
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
     // From loading the plug-in to unloading it, content plug-ins may print: that goes to
@@ -360,6 +404,8 @@ int Run(const StringList& args, const std::string& programFolder) {
     auto setDefaults =
         lib ? reinterpret_cast<PackSetDefaultParamsFn>(plat::LibSymbol(lib, "PackSetDefaultParams")) : nullptr;
     auto copy = lib ? reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip")) : nullptr;
+    auto copyInPieces =
+        lib ? reinterpret_cast<CopyWdxInfoInPiecesFn>(plat::LibSymbol(lib, "CopyWdxInfoInPieces")) : nullptr;
     if (!setDefaults || !copy) {
         if (lib) plat::FreeLib(lib);
         Complain(s.fieldscribeWcx + (lib ? " is not the Fieldscribe plug-in (it lacks its exports)"
@@ -370,13 +416,32 @@ int Run(const StringList& args, const std::string& programFolder) {
     setDefaults(&params);
     // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
     const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
-    Delivery delivery{a.output,
+    Delivery delivery(a.output,
                       fs::ListingEncodingFromText(profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
-                      &pluginOutput};
-    FsListingOutput output{&delivery, &DeliverListing};
-    const int32_t size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "",
-                              s.fieldscribeIni.c_str(), base.c_str(), &output);
+                      &pluginOutput);
+    // The walk runs while the plug-in renders: names go in and listing comes out a piece
+    // at a time.
+    NameSource source{selection, base, nullptr};
+    int32_t size = 0;
+    if (copyInPieces) {
+        const FsNameSource names{&source, &ProduceNames};
+        const FsListingPieces pieces{&delivery, &WritePiece};
+        size = copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+                            base.c_str(), &pieces);
+    } else {
+        fs::GrowingBuffer block;
+        const FsNameSink sink{&block, &AppendNames};
+        ProduceNames(&source, &sink);
+        block.Push('\0');
+        FsListingOutput output{&delivery, &ReplaceListing};
+        if (!source.failure)
+            size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+                        base.c_str(), &output);
+    }
     plat::FreeLib(lib);
+    if (source.failure) std::rethrow_exception(source.failure);
+    const int delivered = delivery.Finish();
+    if (delivered != kExitOk) return delivered;
     if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni +
                  "; check the name given with /S= or in scheme.use");
@@ -386,7 +451,7 @@ int Run(const StringList& args, const std::string& programFolder) {
         Complain("the plug-in cannot hold the settings path " + s.fieldscribeIni + "; move it to a shorter path");
         return kExitPathTooLong;
     }
-    return delivery.result >= 0 ? delivery.result : int(kExitOk);
+    return kExitOk;
 }
 
 }  // namespace scribedrop

@@ -65,7 +65,8 @@ std::string VersionText();
 // The folder the names of the list are made relative to, from its first entry.
 std::string BaseFolder(const std::string& firstEntry);
 // Appends an entry in the add-list form: relative to `base` where the entry begins
-// with it (ASCII case ignored), else as it stands; then a NUL. Only a leading base
+// with it (ASCII case ignored), else as it stands; then a NUL. The base folder itself
+// has no name there and is left out. Only a leading base
 // goes: with a base of "/" every other slash of the name stays.
 std::string_view RelativeName(std::string_view entry, const std::string& base);
 void AppendRelativeName(std::string& block, const std::string& entry, const std::string& base);

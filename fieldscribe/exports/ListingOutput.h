@@ -1,10 +1,10 @@
-/* What CopyWdxInfoToClip hands a listing to: a plain C record owned by the caller.
-   The plug-in calls `replace` once with the whole listing; the caller keeps the
-   bytes. No C++ object crosses the library boundary. */
+/* What the listing exports take and hand over: plain C records owned by the caller.
+   No C++ object and no exception crosses the library boundary. */
 #ifndef FIELDSCRIBE_LISTING_OUTPUT_H
 #define FIELDSCRIBE_LISTING_OUTPUT_H
 
 #include <stddef.h>
+#include <stdint.h>
 
 #include "PluginApi.h"
 
@@ -18,9 +18,40 @@ typedef struct FsListingOutput {
     void(FS_STDCALL* replace)(void* owner, const char* bytes, size_t size);
 } FsListingOutput;
 
-/* A result of CopyWdxInfoToClip below zero: nothing was rendered because the settings
+/* CopyWdxInfoInPieces: a listing of names the caller finds as it goes (a walk of a
+   folder tree), written a piece at a time, so that neither the names nor the listing
+   are ever held whole.
+
+   The plug-in calls the source's `produce` once; it hands every name, in order, to
+   the sink's `add`, in pieces of any size, each piece in the add-list form (every
+   name ended by a NUL, the piece by one NUL more). `add` returns 0 when the listing
+   has stopped (the output refused a piece): the caller should stop producing. */
+typedef struct FsNameSink {
+    void* session;
+    int32_t(FS_STDCALL* add)(void* session, const char* names);
+} FsNameSink;
+
+typedef struct FsNameSource {
+    void* owner;
+    void(FS_STDCALL* produce)(void* owner, const FsNameSink* sink);
+} FsNameSource;
+
+/* Takes the next `size` bytes of the listing (a piece ends where a line or the listing
+   ends, so every character is whole); returns 0 to stop the listing. An empty listing
+   makes no call. */
+typedef struct FsListingPieces {
+    void* owner;
+    int32_t(FS_STDCALL* write)(void* owner, const char* bytes, size_t size);
+} FsListingPieces;
+
+/* A result of CopyWdxInfoInPieces: the output refused a piece and the listing stopped. */
+#define FS_EXPORT_STOPPED (-3)
+
+/* A result of either export below zero: nothing was rendered because the settings
    file's path is longer than the plug-in can hold (it is never shortened into the path
-   of another file). A scheme the scheme file does not hold renders nothing: result 0. */
+   of another file). A scheme the scheme file does not hold renders nothing: result 0.
+   CopyWdxInfoToClip returns the listing's size, CopyWdxInfoInPieces 1 when it wrote a
+   listing. */
 #define FS_EXPORT_PATH_TOO_LONG (-2)
 
 #ifdef __cplusplus

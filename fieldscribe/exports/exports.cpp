@@ -1,6 +1,6 @@
-// The export table of the plug-in: the twelve ANSI entry points (the wide ones live
-// in exports_Wide.cpp). Every body catches everything: no exception and no failure
-// crosses into the host.
+// The export table of the plug-in: the twelve ANSI entry points and the listing export
+// in pieces (the wide ones live in exports_Wide.cpp). Every body catches everything: no
+// exception and no failure crosses into the host.
 #include "exports.h"
 
 #include "PluginApi_HeaderData.h"
@@ -22,6 +22,18 @@ FS_EXPORT int FS_STDCALL CopyWdxInfoToClip(const char* addList, const char* sche
     try {
         return fs::RunListingExport(addList, schemeName, contPlugPath, targetName, settingsRef,
                                     srcPath, output);
+    } catch (...) {
+        return 0;
+    }
+}
+
+FS_EXPORT int FS_STDCALL CopyWdxInfoInPieces(const FsNameSource* source, const char* schemeName,
+                                             const char* contPlugPath, const char* targetName,
+                                             const char* settingsRef, const char* srcPath,
+                                             const FsListingPieces* output) {
+    try {
+        return fs::RunListingExportInPieces(source, schemeName, contPlugPath, targetName, settingsRef,
+                                            srcPath, output);
     } catch (...) {
         return 0;
     }

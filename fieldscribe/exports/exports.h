@@ -41,6 +41,9 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
 int RunListingExport(const char* addList, const char* schemeName, const char* contPlugPath,
                      const char* targetName, const char* settingsRef, const char* srcPath,
                      FsListingOutput* output);
+int RunListingExportInPieces(const FsNameSource* source, const char* schemeName, const char* contPlugPath,
+                             const char* targetName, const char* settingsRef, const char* srcPath,
+                             const FsListingPieces* output);
 void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params);
 void RunFirstUseForHost();
 // `parent` is the host's window, over which the configuration dialog opens.

@@ -1,64 +1,159 @@
 // The listing export: a packing run into the caller's memory, for a named scheme,
-// without messages, questions or files.
+// without messages, questions or files. The names come whole (CopyWdxInfoToClip) or
+// a piece at a time as the caller finds them (CopyWdxInfoInPieces); the listing goes
+// back whole or a piece at a time.
 #include "exports.h"
 
 #include "FileProcessing.h"
+#include "GrowingBuffer.h"
+#include "ListingWriter.h"
 #include "Platform.h"
 
+#include <climits>
 #include <cstring>
 
 namespace fs {
 
-int RunListingExport(const char* addList, const char* schemeNameArg, const char* contPlugPathArg,
-                     const char* targetNameArg, const char* settingsRefArg, const char* srcPathArg,
-                     FsListingOutput* output) {
-    auto text = [](const char* s) { return std::string(s ? s : ""); };
-    const std::string srcPath = text(srcPathArg);
-    const std::string target = text(targetNameArg);
-    const char delim = plat::PathDelim();
+namespace {
 
-    const std::string settingsRef = text(settingsRefArg);
-    if (ExtractFilePath(settingsRef).size() + std::strlen("Fieldscribe.ini") >
-        TFileProcess::kSettingsPathCapacity)
-        return FS_EXPORT_PATH_TOO_LONG;
-    TFileProcess run;
-    const int catalogued = run.PrepareExportRun(settingsRef, text(contPlugPathArg));
-    const std::string schemeName = text(schemeNameArg);
-    run.LoadScheme(schemeName);
-    PluginTable table;
-    if (catalogued > 0) table = run.LoadRunPlugins();
-    const int slots = int(table.size());
-
-    const bool divider = run.UsesLetter('h');
-    const bool depthFilter = run.UsesLetter('l');
-    const int maxDepth = run.Scheme->RecursionDepth;
-    // No +1 here: the listing export lists one level shallower than a packing run.
-    const int depthBase = CountChar(srcPath, delim);
-    const bool folderLines = run.UsesLetter('k');
-
-    std::string listing;
-    ListingReserve room(addList, run);
-    room.Start(listing);
-    run.WriteHeader(listing, srcPath, target);
-
-    int32_t number = 0;
-    std::string entry;  // one buffer for every name
-    for (const char* p = addList; p && *p; p += entry.size() + 1) {
-        entry.assign(p);
-        room.Entry(listing, entry.size());
-        if (depthFilter && CountChar(srcPath + entry, delim) - depthBase > maxDepth) continue;
-        bool skip = false, error = false;
-        const std::string line = run.RenderAddListEntry(std::string(), srcPath, entry, ++number,
-                                                        table, divider, folderLines, skip, error);
-        if (!skip) WriteText(line, listing, true);
+// One listing run over names that may come in several pieces.
+class ListingExport {
+public:
+    ListingExport(const char* schemeName, const char* contPlugPath, const char* targetName,
+                  const char* settingsRef, const char* srcPath, ListingSink& sink)
+        : srcPath_(Text(srcPath)), target_(Text(targetName)), sink_(sink) {
+        const std::string settings = Text(settingsRef);
+        if (ExtractFilePath(settings).size() + std::strlen("Fieldscribe.ini") >
+            TFileProcess::kSettingsPathCapacity) {
+            result_ = FS_EXPORT_PATH_TOO_LONG;
+            return;
+        }
+        const int catalogued = run_.PrepareExportRun(settings, Text(contPlugPath));
+        run_.LoadScheme(Text(schemeName));
+        if (catalogued > 0) table_ = run_.LoadRunPlugins();
+        slots_ = int(table_.size());
+        divider_ = run_.UsesLetter('h');
+        depthFilter_ = run_.UsesLetter('l');
+        maxDepth_ = run_.Scheme->RecursionDepth;
+        // No +1 here: the listing export lists one level shallower than a packing run.
+        depthBase_ = CountChar(srcPath_, plat::PathDelim());
+        folderLines_ = run_.UsesLetter('k');
+        out_ = std::make_unique<ListingWriter>(run_, sink_);
+        run_.WriteHeader(*out_, srcPath_, target_);
     }
 
-    run.WriteFooter(listing, srcPath, target);
-    run.UnloadRunPlugins(table, slots);
-    if (run.Scheme->AddCounter || run.UsesLetter('j')) ApplyPostPass(run, listing);
-    if (!listing.empty() && output && output->replace)
-        output->replace(output->owner, listing.data(), listing.size());
-    return int(listing.size());
+    ~ListingExport() {
+        if (out_) run_.UnloadRunPlugins(table_, slots_);
+    }
+
+    bool Ready() const { return result_ == 0; }
+    // A scheme with nothing to use (or none of that name) lists nothing: no name is needed.
+    bool WritesNothing() const { return run_.WritesNothing(); }
+    int Result() const { return result_; }
+    bool Stopped() const { return out_ && out_->Stopped(); }
+
+    // Renders every name of an add list (each ended by a NUL, the list by one more);
+    // false once the sink refused a piece.
+    bool Add(const char* addList) {
+        if (!out_ || out_->Stopped()) return false;
+        const char delim = plat::PathDelim();
+        for (const char* p = addList; p && *p; p += entry_.size() + 1) {
+            entry_.assign(p);
+            if (depthFilter_ && CountChar(srcPath_ + entry_, delim) - depthBase_ > maxDepth_) continue;
+            bool skip = false, error = false;
+            run_.RenderAddListEntry(noSubPath_, srcPath_, entry_, ++number_, table_, divider_, folderLines_,
+                                    skip, error, line_);
+            if (!skip) out_->Write(line_, true);
+            if (out_->Stopped()) return false;
+        }
+        return true;
+    }
+
+    // The footer and the last piece; the bytes the sink took.
+    uint64_t Finish() {
+        if (!out_) return 0;
+        run_.WriteFooter(*out_, srcPath_, target_);
+        out_->Finish();
+        return out_->Delivered();
+    }
+
+private:
+    static std::string Text(const char* s) { return std::string(s ? s : ""); }
+
+    const std::string srcPath_, target_, noSubPath_;
+    ListingSink& sink_;
+    TFileProcess run_;
+    PluginTable table_;
+    int slots_ = 0;
+    int result_ = 0;
+    bool divider_ = false, depthFilter_ = false, folderLines_ = false;
+    int maxDepth_ = 0, depthBase_ = 0;
+    int32_t number_ = 0;
+    std::string entry_, line_;  // one buffer each for every name
+    std::unique_ptr<ListingWriter> out_;
+};
+
+class BufferSink : public ListingSink {
+public:
+    bool Write(std::string_view bytes) override {
+        buffer.Append(bytes);
+        return true;
+    }
+    GrowingBuffer buffer;
+};
+
+class PiecesSink : public ListingSink {
+public:
+    explicit PiecesSink(const FsListingPieces* output) : output_(output) {}
+    bool Write(std::string_view bytes) override {
+        return output_ && output_->write && output_->write(output_->owner, bytes.data(), bytes.size()) != 0;
+    }
+
+private:
+    const FsListingPieces* output_;
+};
+
+// The plug-in's side of FsNameSink: each piece of names rendered as it comes.
+int32_t FS_STDCALL AddNames(void* session, const char* names) {
+    try {
+        return static_cast<ListingExport*>(session)->Add(names) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
+}  // namespace
+
+int RunListingExport(const char* addList, const char* schemeName, const char* contPlugPath,
+                     const char* targetName, const char* settingsRef, const char* srcPath,
+                     FsListingOutput* output) {
+    BufferSink sink;
+    uint64_t size = 0;
+    {
+        ListingExport run(schemeName, contPlugPath, targetName, settingsRef, srcPath, sink);
+        if (!run.Ready()) return run.Result();
+        run.Add(addList);
+        size = run.Finish();
+    }
+    if (size > 0 && output && output->replace) output->replace(output->owner, sink.buffer.data(), sink.buffer.size());
+    // The result is a 32-bit count: a listing past 2 GiB reports the largest one.
+    return size > uint64_t(INT_MAX) ? INT_MAX : int(size);
+}
+
+int RunListingExportInPieces(const FsNameSource* source, const char* schemeName, const char* contPlugPath,
+                             const char* targetName, const char* settingsRef, const char* srcPath,
+                             const FsListingPieces* output) {
+    PiecesSink sink(output);
+    ListingExport run(schemeName, contPlugPath, targetName, settingsRef, srcPath, sink);
+    if (!run.Ready()) return run.Result();
+    if (run.WritesNothing()) return 0;
+    if (source && source->produce) {
+        const FsNameSink names{&run, &AddNames};
+        source->produce(source->owner, &names);
+    }
+    const uint64_t size = run.Finish();
+    if (run.Stopped()) return FS_EXPORT_STOPPED;
+    return size > 0 ? 1 : 0;
 }
 
 }  // namespace fs

@@ -3,6 +3,7 @@
 
 #include "FileProcessing.h"
 #include "FileProcessing_FirstUse.h"
+#include "ListingWriter.h"
 #include "Platform.h"
 
 #include <cstring>
@@ -68,7 +69,9 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
 
     ListingReserve room(addList.c_str(), run);
     room.Start(listing);
-    run.WriteHeader(listing, srcPath, target);
+    StringSink sink(listing);
+    ListingWriter out(run, sink);
+    run.WriteHeader(out, srcPath, target);
 
     const bool divider = run.UsesLetter('h');
     const bool depthFilter = run.UsesLetter('l');
@@ -80,27 +83,27 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
 
     bool goOn = true;
     int32_t number = 0;
-    std::string fullName;
+    std::string fullName, line;
     for (const char* p = addList.c_str(); *p && goOn; p += std::strlen(p) + 1) {
         const std::string entry = p;
-        room.Entry(listing, entry.size());
+        room.Entry(listing, entry.size(), size_t(out.Rendered()));
         fullName = srcPath + entry;
         if (depthFilter && uint32_t(CountChar(fullName, delim) - depthBase) > maxDepth) continue;
         if (progress && !ReportProgress(fullName)) goOn = false;
         bool skip = false, error = false;
-        const std::string line = run.RenderAddListEntry(subPath, srcPath, entry, ++number, table,
-                                                        divider, folderLines, skip, error);
-        if (!skip) WriteText(line, listing, true);
+        run.RenderAddListEntry(subPath, srcPath, entry, ++number, table, divider, folderLines, skip,
+                               error, line);
+        if (!skip) out.Write(line, true);
         if (errorLog && error) WriteText(entry, errors, true);
     }
 
-    run.WriteFooter(listing, srcPath, target);
+    run.WriteFooter(out, srcPath, target);
+    out.Finish();
     run.UnloadRunPlugins(table, slots);
 
     int result = 0;
     std::string why;
     plat::WriteFailure failure = plat::WriteFailure::None;
-    if (run.Scheme->AddCounter || run.UsesLetter('j')) ApplyPostPass(run, listing);
     // The error log is written in the listing's encoding.
     const bool anyListing = !listing.empty(), anyErrors = !errors.empty();
     EncodeListing(run.Settings->ListingEncoding, listing, errors);

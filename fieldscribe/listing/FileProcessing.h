@@ -9,6 +9,8 @@
 
 namespace fs {
 
+class ListingWriter;
+
 class TFileProcess {
 public:
     static constexpr size_t kSettingsPathCapacity = 259;
@@ -37,8 +39,9 @@ public:
     bool UsesLetter(char letter) const;
 
     // ---- per-entry rendering ----------------------------------------------------------
-    std::string RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip,
-                            bool& error);
+    // Renders into `line`, which is cleared first.
+    void RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip, bool& error,
+                     std::string& line);
     std::string RenderHeader(const std::string& srcPath, const std::string& target);
     std::string RenderFooter(const std::string& srcPath, const std::string& target);
     std::string RenderDivider();
@@ -47,12 +50,13 @@ public:
     // ---- one walk step and the frame of a listing ----------------------------------
     // Fills Prop for one add-list entry and renders its line: file mode, folder mode
     // when folder lines are on, else nothing. The line is cut to a listing line.
-    std::string RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
-                                   const std::string& entry, int32_t number, PluginTable& table,
-                                   bool divider, bool folderLines, bool& skip, bool& error);
+    void RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                            const std::string& entry, int32_t number, PluginTable& table,
+                            bool divider, bool folderLines, bool& skip, bool& error,
+                            std::string& line);
     // Header (with a line break) and footer (without) unless the scheme has none.
-    void WriteHeader(std::string& listing, const std::string& srcPath, const std::string& target);
-    void WriteFooter(std::string& listing, const std::string& srcPath, const std::string& target);
+    void WriteHeader(ListingWriter& listing, const std::string& srcPath, const std::string& target);
+    void WriteFooter(ListingWriter& listing, const std::string& srcPath, const std::string& target);
 
     // ---- plug-in set of a run ---------------------------------------------------------------
     StringList CollectSchemePlugins() const;
@@ -61,6 +65,7 @@ public:
 
 private:
     TOneLine EntryLine;
+    std::string Part_;  // one part of an entry's line, its room kept from entry to entry
     void CreateObjects();
     int CountCatalogue();
     std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& srcPath,
@@ -89,24 +94,21 @@ public:
 
     ListingReserve(const char* addList, const TFileProcess& run);
     void Start(std::string& listing) const;
-    // After each entry of the add list, written or not; `nameLength` is its name's.
-    void Entry(std::string& listing, size_t nameLength) {
+    // After each entry of the add list, written or not; `nameLength` is its name's,
+    // `written` the bytes of all lines so far (some may not have reached `listing` yet).
+    void Entry(std::string& listing, size_t nameLength, size_t written) {
         ++done_;
         doneBytes_ += nameLength;
-        if (!estimated_ && (done_ == kSample || listing.size() + 512 > listing.capacity()))
-            Estimate(listing);
+        if (!estimated_ && (done_ == kSample || written + 512 > listing.capacity()))
+            Estimate(listing, written);
     }
     size_t Entries() const { return entries_; }
 
 private:
-    void Estimate(std::string& listing);
+    void Estimate(std::string& listing, size_t written);
     size_t entries_ = 0, nameBytes_ = 0, perLineExtra_ = 0;
     size_t done_ = 0, doneBytes_ = 0;
     bool estimated_ = false;
 };
-
-// The post-pass over a finished listing, in place: numbering and interval text, then
-// every line ends with CR LF.
-void ApplyPostPass(TFileProcess& run, std::string& listing);
 
 }  // namespace fs

@@ -2,12 +2,12 @@
 // which divider, and when a line counts as empty.
 #include "FileProcessing.h"
 
+#include "ListingWriter.h"
+
 #include "Platform.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <cstring>
-#include <vector>
 
 namespace fs {
 
@@ -39,18 +39,19 @@ bool TFileProcess::PassesExtensionFilter() const {
     return false;
 }
 
-std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip,
-                                      bool& error) {
+void TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip, bool& error,
+                               std::string& line) {
     skip = false;
     error = false;
+    line.clear();
     if (UsesLetter('i') && !PassesExtensionFilter()) {
         skip = true;
-        return std::string();
+        return;
     }
     const TSchema& s = *Scheme;
     // One engine for every entry of the run: it parses each template once.
     TOneLine& one = EntryLine;
-    std::string line;
+    std::string& part = Part_;
     int rendered = 0, empty = 0;
     for (char ch : s.Use) {
         const char letter = Lower(ch);
@@ -71,12 +72,12 @@ std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable
         ++rendered;
         bool allFieldsEmpty = false;
         one.SetTemplate(*templ);
-        std::string part = one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty);
+        one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty, part);
         CutInPlace(part, kPartCapacity);
         if (allFieldsEmpty) ++empty;
         if (allFieldsEmpty && templ->find("/IFE/") != std::string::npos) continue;
         if (line.empty() && part.size() <= kLineCapacity)
-            line = std::move(part);  // the usual line of one part: no copy
+            line.swap(part);  // the usual line of one part: no copy, both keep their room
         else
             AppendCut(line, part, kLineCapacity);
     }
@@ -84,7 +85,6 @@ std::string TFileProcess::RenderEntry(bool folderMode, bool divider, PluginTable
         skip = s.DoNotWriteEmpty != 0;
         error = s.SaveErrorLog != 0;
     }
-    return line;
 }
 
 std::string TFileProcess::HeaderOrFooter(char letter, const std::string& templ,
@@ -122,10 +122,10 @@ std::string TFileProcess::RenderAdditionalText() {
     return one.RenderPlainText();
 }
 
-std::string TFileProcess::RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
-                                             const std::string& entry, int32_t number,
-                                             PluginTable& table, bool divider, bool folderLines,
-                                             bool& skip, bool& error) {
+void TFileProcess::RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                                      const std::string& entry, int32_t number, PluginTable& table,
+                                      bool divider, bool folderLines, bool& skip, bool& error,
+                                      std::string& line) {
     Prop.SubPath = subPath;
     Prop.SrcPath = srcPath;
     Prop.FileName = entry;
@@ -134,22 +134,22 @@ std::string TFileProcess::RenderAddListEntry(const std::string& subPath, const s
     skip = false;
     error = false;
     const bool isFolder = !entry.empty() && entry.back() == plat::PathDelim();
-    if (isFolder && !folderLines) return std::string();
-    std::string line = RenderEntry(isFolder, divider, table, skip, error);
+    line.clear();
+    if (isFolder && !folderLines) return;
+    RenderEntry(isFolder, divider, table, skip, error, line);
     CutInPlace(line, kListingLineCapacity);
-    return line;
 }
 
-void TFileProcess::WriteHeader(std::string& listing, const std::string& srcPath,
+void TFileProcess::WriteHeader(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
     const std::string header = Cut(RenderHeader(srcPath, target), kListingLineCapacity);
-    if (header != "-1") WriteText(header, listing, true);
+    if (header != "-1") listing.Write(header, true);
 }
 
-void TFileProcess::WriteFooter(std::string& listing, const std::string& srcPath,
+void TFileProcess::WriteFooter(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
     const std::string footer = Cut(RenderFooter(srcPath, target), kListingLineCapacity);
-    if (footer != "-1") WriteText(footer, listing, false);
+    if (footer != "-1") listing.Write(footer, false);
 }
 
 ListingReserve::ListingReserve(const char* addList, const TFileProcess& run) {
@@ -174,10 +174,9 @@ void ListingReserve::Start(std::string& listing) const {
     plat::PreferLargePages(listing.data(), listing.capacity());
 }
 
-void ListingReserve::Estimate(std::string& listing) {
+void ListingReserve::Estimate(std::string& listing, size_t written) {
     estimated_ = true;
     if (done_ == 0) return;
-    const size_t written = listing.size();
     const size_t restEntries = entries_ > done_ ? entries_ - done_ : 0;
     const size_t restBytes = nameBytes_ > doneBytes_ ? nameBytes_ - doneBytes_ : 0;
     // Lines grow with the entry count and with the names' length: the larger guess, a
@@ -189,154 +188,6 @@ void ListingReserve::Estimate(std::string& listing) {
     if (wanted <= listing.capacity()) return;
     listing.reserve(wanted);
     plat::PreferLargePages(listing.data(), listing.capacity());
-}
-
-namespace {
-
-// Lines end at CR LF, LF or a lone CR, as SplitLines splits them; a last line without
-// an end is a line too. The same lines are found forwards (to count them) and
-// backwards (to move them), so the post-pass keeps no table of lines: a CR LF pair is
-// one end read from either side.
-bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
-
-struct LineCount {
-    size_t lines = 0;
-    size_t endBytes = 0;  // bytes of all the line ends
-};
-
-LineCount CountLines(const char* text, size_t size) {
-    LineCount n;
-    for (size_t start = 0; start < size;) {
-        // Two memchr calls per line: find_first_of asks memchr once per byte.
-        const void* lf = std::memchr(text + start, '\n', size - start);
-        const size_t limit = lf ? size_t(static_cast<const char*>(lf) - text) : size;
-        const void* cr = std::memchr(text + start, '\r', limit - start);
-        const size_t end = cr ? size_t(static_cast<const char*>(cr) - text) : limit;
-        ++n.lines;
-        if (end == size) break;
-        start = end + 1;
-        if (text[end] == '\r' && start < size && text[start] == '\n') ++start;
-        n.endBytes += start - end;
-    }
-    return n;
-}
-
-// The line that ends at `pos` (its end included): where its text starts and how long
-// the text is, without the end.
-void LineBefore(const char* text, size_t pos, bool hasEnd, size_t& from, size_t& length) {
-    size_t to = pos;
-    if (hasEnd) to -= (pos >= 2 && text[pos - 1] == '\n' && text[pos - 2] == '\r') ? 2 : 1;
-    // The line starts after the last CR or LF before its text: eight bytes at a time
-    // while none of them is one, then byte by byte.
-    constexpr uint64_t kOnes = 0x0101010101010101ULL, kHighs = 0x8080808080808080ULL;
-    auto holds = [](uint64_t word, uint64_t pattern) {
-        const uint64_t x = word ^ pattern;
-        return ((x - kOnes) & ~x & kHighs) != 0;
-    };
-    from = to;
-    while (from >= 8) {
-        uint64_t word;
-        std::memcpy(&word, text + from - 8, 8);
-        if (holds(word, kOnes * '\r') || holds(word, kOnes * '\n')) break;
-        from -= 8;
-    }
-    while (from > 0 && !IsLineEnd(text[from - 1])) --from;
-    length = to - from;
-}
-
-}  // namespace
-
-void ApplyPostPass(TFileProcess& run, std::string& listing) {
-    if (listing.empty()) return;
-    const size_t size = listing.size();
-    const LineCount count = CountLines(listing.data(), size);
-    const size_t lineCount = count.lines;
-    const bool lastHasEnd = IsLineEnd(listing[size - 1]);
-
-    const TSchema& s = *run.Scheme;
-    const bool counter = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
-    std::string sep;
-    if (counter) {
-        sep = run.RenderDivider();
-        if (sep.empty()) sep = " ";
-    }
-    const bool atFront = s.CounterPos == 1;
-    // No padding at a width of 0 or less; a huge width pads no wider than a listing line
-    // may be, so a typo in the box never asks for gigabytes per line.
-    const size_t width = s.CounterLength <= 0
-                             ? 0
-                             : std::min(size_t(s.CounterLength), TFileProcess::kListingLineCapacity);
-    const bool interval = run.UsesLetter('j');
-    const std::string extra = interval ? run.RenderAdditionalText() : std::string();
-    const long every = s.IntervalNbr;
-    auto digits = [](size_t i) {
-        size_t n = 1;
-        for (; i >= 10; i /= 10) ++n;
-        return n;
-    };
-    std::string n;  // one buffer for every line's number
-    auto number = [width, &n](size_t i) -> const std::string& {
-        char d[24];
-        size_t k = 0;
-        do {
-            d[k++] = char('0' + i % 10);
-            i /= 10;
-        } while (i != 0);
-        n.assign(width > k ? width - k : 0, '0');
-        while (k > 0) n += d[--k];
-        return n;
-    };
-    // Which lines get the additional text in front, as the forward count decides.
-    std::vector<bool> extraAt(interval ? lineCount : 0);
-    long c = 0;
-    for (size_t i = 0; i < extraAt.size(); ++i) {
-        if (c == every) {
-            extraAt[i] = true;
-            c = 0;
-        }
-        ++c;
-    }
-    // Every line ends with CR LF afterwards.
-    size_t total = size - count.endBytes + 2 * lineCount;
-    for (size_t i = 0; i < lineCount; ++i) {
-        if (counter) total += std::max(width, digits(i)) + sep.size();
-        if (interval && extraAt[i]) total += extra.size();
-    }
-    // Every line moves towards the end or stays (its prefix and end only add bytes), so
-    // filling from the back never overwrites a line not yet moved.
-    listing.resize(total);
-    char* const text = &listing[0];
-    auto put = [text](size_t at, const char* bytes, size_t count) {
-        std::memcpy(text + at, bytes, count);
-    };
-    size_t w = total;
-    size_t pos = size;  // the unread part of the old listing ends here
-    for (size_t i = lineCount; i-- > 0;) {
-        size_t from = 0, length = 0;
-        LineBefore(text, pos, i + 1 < lineCount || lastHasEnd, from, length);
-        pos = from;
-        if (counter) number(i);
-        w -= 2;
-        put(w, "\r\n", 2);
-        if (counter && !atFront) {
-            w -= n.size();
-            put(w, n.data(), n.size());
-            w -= sep.size();
-            put(w, sep.data(), sep.size());
-        }
-        w -= length;
-        std::memmove(text + w, text + from, length);
-        if (counter && atFront) {
-            w -= sep.size();
-            put(w, sep.data(), sep.size());
-            w -= n.size();
-            put(w, n.data(), n.size());
-        }
-        if (interval && extraAt[i]) {
-            w -= extra.size();
-            put(w, extra.data(), extra.size());
-        }
-    }
 }
 
 }  // namespace fs

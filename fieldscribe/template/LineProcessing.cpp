@@ -103,7 +103,14 @@ bool TOneLine::ParseWholeNumber(const std::string& text, int64_t& value) {
     return true;
 }
 
-void TOneLine::SetTemplate(const std::string& text) { Template = Cut(text, kTemplateCapacity); }
+void TOneLine::SetTemplate(const std::string& text) {
+    // A template within its capacity in bytes is within it in characters: it is copied
+    // into the room Template already has, as happens for every entry of a listing.
+    if (text.size() <= kTemplateCapacity)
+        Template.assign(text);
+    else
+        Template = Cut(text, kTemplateCapacity);
+}
 
 void TOneLine::SetValue(const std::string& text) { Value = Cut(text, kValueCapacity); }
 
@@ -195,31 +202,42 @@ const TOneLine::ParsedTemplate& TOneLine::ParseTemplate() {
 
 std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table,
                                  bool isDirectory, bool& allFieldsEmpty) {
-    allFieldsEmpty = false;
     std::string result;
+    RenderLine(prop, maxRight, table, isDirectory, allFieldsEmpty, result);
+    return result;
+}
+
+void TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table, bool isDirectory,
+                          bool& allFieldsEmpty, std::string& result) {
+    allFieldsEmpty = false;
+    result.clear();
     // A text item: its percent codes, cut by its range when it is bracketed. The
     // range source is kept in Value; `keepText` also keeps the bracketed text as
     // the template, as a whole-template text item does.
     auto renderText = [&](const ParsedItem& item, bool keepText) {
-        std::string piece = ExpandCodes(item.hasRange ? item.bracketText : item.text, prop.SrcPath,
-                                        prop.FileName, prop.FileIndex);
+        if (!item.hasRange && result.empty()) {
+            // The usual line of one text item: expanded in place, no copy.
+            ExpandCodes(item.text, prop.SrcPath, prop.FileName, prop.FileIndex, result);
+            return;
+        }
+        ExpandCodes(item.hasRange ? item.bracketText : item.text, prop.SrcPath, prop.FileName,
+                    prop.FileIndex, Piece_);
         if (item.hasRange) {
             if (keepText) SetTemplate(item.bracketText);
-            SetValue(piece);
-            piece = ApplyRange(item.range);
+            SetValue(Piece_);
+            Piece_ = ApplyRange(item.range);
         }
-        AppendResult(result, piece);
+        AppendResult(result, Piece_);
     };
     // Only a failed allocation can throw here; the listing then goes on with the
     // text rendered so far rather than losing the whole run.
     try {
         CutInPlace(Template, kTemplateCapacity);
-        result.reserve(std::min(kResultCapacity, Template.size() + 64));
         const ParsedTemplate& parsed = ParseTemplate();
         if (!parsed.itemMode) {
             // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
             renderText(parsed.items.front(), true);
-            return result;
+            return;
         }
 
         Template = parsed.stripped;
@@ -245,7 +263,6 @@ std::string TOneLine::RenderLine(const TFileProp& prop, int32_t maxRight, Plugin
     } catch (...) {
         // Keep what was rendered; the flag stays false.
     }
-    return result;
 }
 
 }  // namespace fs

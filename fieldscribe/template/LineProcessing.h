@@ -43,6 +43,9 @@ public:
     // plug-in value came out empty.
     std::string RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table,
                            bool isDirectory, bool& allFieldsEmpty);
+    // The same into `result`, whose room is kept from entry to entry.
+    void RenderLine(const TFileProp& prop, int32_t maxRight, PluginTable& table, bool isDirectory,
+                    bool& allFieldsEmpty, std::string& result);
     std::string ApplyRange(const std::string& range) const;
 
     // Leaves the field's text in Value.
@@ -51,6 +54,8 @@ public:
                      PluginTable& table, bool isDirectory);
     std::string ExpandCodes(const std::string& text, const std::string& srcPath,
                             const std::string& fileName, int32_t fileIndex) const;
+    void ExpandCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
+                     int32_t fileIndex, std::string& out) const;
     std::string RenderHeaderText(const std::string& first, const std::string& second) const;
     std::string RenderPlainText() const;
     static bool CheckAsciiPair(const StringList& pair);
@@ -79,6 +84,7 @@ private:
     static constexpr size_t kParsedCacheSize = 16;
     std::vector<std::unique_ptr<ParsedTemplate>> Parsed_;
     std::string FullName_;
+    std::string Piece_;  // a text item's expansion, its room kept from entry to entry
     const ParsedTemplate& ParseTemplate();
     void RenderParsedField(const ParsedItem& item, const TFileProp& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory);

@@ -78,10 +78,9 @@ std::string_view WithoutExtension(std::string_view name) {
 // here; `expand` returns the text of the set's own codes (empty for unknown ones),
 // so an unknown code, like a percent sign at the very end, yields nothing.
 template <typename Expand>
-std::string WalkCodes(const std::string& text, Expand expand) {
+void WalkCodes(const std::string& text, Expand expand, std::string& out) {
     constexpr size_t capacity = TOneLine::kResultCapacity;
-    std::string out;
-    out.reserve(std::min(capacity, text.size() + 64));
+    out.clear();
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '%') {
@@ -99,6 +98,13 @@ std::string WalkCodes(const std::string& text, Expand expand) {
         }
     }
     CutInPlace(out, capacity);
+}
+
+template <typename Expand>
+std::string WalkCodes(const std::string& text, Expand expand) {
+    std::string out;
+    out.reserve(std::min(TOneLine::kResultCapacity, text.size() + 64));
+    WalkCodes(text, expand, out);
     return out;
 }
 
@@ -172,6 +178,14 @@ void TOneLine::RenderParsedField(const ParsedItem& item, const TFileProp& prop, 
 
 std::string TOneLine::ExpandCodes(const std::string& text, const std::string& srcPath,
                                   const std::string& fileName, int32_t fileIndex) const {
+    std::string out;
+    out.reserve(std::min(kResultCapacity, text.size() + 64));
+    ExpandCodes(text, srcPath, fileName, fileIndex, out);
+    return out;
+}
+
+void TOneLine::ExpandCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
+                           int32_t fileIndex, std::string& out) const {
     const std::string_view name(fileName);
     const std::string_view folder = name.substr(0, AfterLast(name, plat::PathDelim()));
     const std::string_view lastPart = name.substr(folder.size());
@@ -181,7 +195,7 @@ std::string TOneLine::ExpandCodes(const std::string& text, const std::string& sr
     // %p, %n and %I build their text on demand; the file system is asked only when
     // the code is used.
     std::string scratch;
-    return WalkCodes(text, [&](char code) -> std::string_view {
+    WalkCodes(text, [&](char code) -> std::string_view {
         switch (code) {
             case 'P': return srcPath;
             case 'p':
@@ -202,7 +216,7 @@ std::string TOneLine::ExpandCodes(const std::string& text, const std::string& sr
             case '#': return ";";
             default: return {};
         }
-    });
+    }, out);
 }
 
 std::string TOneLine::RenderHeaderText(const std::string& first, const std::string& second) const {

@@ -73,4 +73,37 @@ std::string EncodeListing(ListingEncoding wanted, std::string text) {
     return text;
 }
 
+bool ListingPieceEncoder::PieceByPiece() const {
+    return wanted_ != ListingEncoding::Auto || plat::AnsiIsUtf8();
+}
+
+std::string_view ListingPieceEncoder::Encode(std::string_view piece, std::string& scratch) {
+    const bool first = first_;
+    first_ = false;
+    switch (wanted_) {
+        case ListingEncoding::Auto:  // only where the code page is UTF-8: the bytes as they are
+        case ListingEncoding::Utf8:
+            return piece;
+        case ListingEncoding::Ansi:
+            if (plat::AnsiIsUtf8() || IsAscii(piece)) return piece;
+            scratch.clear();
+            plat::EncodeText(piece, plat::TextEncoding::Ansi, scratch);
+            return scratch;
+        case ListingEncoding::Utf8Bom:
+            if (!first) return piece;
+            scratch.assign("\xEF\xBB\xBF");
+            scratch.append(piece.data(), piece.size());
+            return scratch;
+        case ListingEncoding::Utf16: {
+            scratch.clear();
+            plat::EncodeText(piece, plat::TextEncoding::Utf16Le, scratch);
+            // The byte order mark belongs to the first piece only.
+            std::string_view bytes(scratch);
+            if (!first && bytes.substr(0, 2) == "\xFF\xFE") bytes.remove_prefix(2);
+            return bytes;
+        }
+    }
+    return piece;
+}
+
 }  // namespace fs

@@ -28,4 +28,22 @@ void EncodeListing(ListingEncoding wanted, std::string& listing, std::string& co
 // The same for a text written alone.
 std::string EncodeListing(ListingEncoding wanted, std::string text);
 
+// The encoding of a listing that goes out a piece at a time, each piece ending where a
+// line or the listing ends: the pieces encoded one by one make the bytes the whole
+// listing would make.
+class ListingPieceEncoder {
+public:
+    explicit ListingPieceEncoder(ListingEncoding wanted) : wanted_(wanted) {}
+    // False when the choice needs the whole listing first: Auto where the code page is
+    // not UTF-8 (Windows) picks the code page only when every character of it fits.
+    bool PieceByPiece() const;
+    // The piece in the encoding, the byte order mark before the first; the piece itself
+    // where it needs no conversion, else the bytes in `scratch`.
+    std::string_view Encode(std::string_view piece, std::string& scratch);
+
+private:
+    ListingEncoding wanted_;
+    bool first_ = true;
+};
+
 }  // namespace fs

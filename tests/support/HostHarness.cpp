@@ -39,6 +39,7 @@ PluginHost::PluginHost() {
     lib_ = plat::LoadLib(BinFile(WcxName()));
     if (!lib_) return;
     Bind(lib_, CopyWdxInfoToClip, "CopyWdxInfoToClip");
+    Bind(lib_, CopyWdxInfoInPieces, "CopyWdxInfoInPieces");
     Bind(lib_, ConfigurePacker, "ConfigurePacker");
     Bind(lib_, GetPackerCaps, "GetPackerCaps");
     Bind(lib_, PackSetDefaultParams, "PackSetDefaultParams");

@@ -26,6 +26,9 @@ public:
     using CopyWdxInfoToClipFn = int(FS_STDCALL*)(const char*, const char*, const char*,
                                                  const char*, const char*, const char*,
                                                  FsListingOutput*);
+    using CopyWdxInfoInPiecesFn = int(FS_STDCALL*)(const FsNameSource*, const char*, const char*,
+                                                   const char*, const char*, const char*,
+                                                   const FsListingPieces*);
     using ConfigurePackerFn = void(FS_STDCALL*)(void*, void*);
     using GetPackerCapsFn = int(FS_STDCALL*)();
     using PackSetDefaultParamsFn = void(FS_STDCALL*)(wcx::PackDefaultParamStruct*);
@@ -66,6 +69,7 @@ public:
                const std::string& settingsRef, const std::string& srcPath, std::string& listing);
 
     CopyWdxInfoToClipFn CopyWdxInfoToClip = nullptr;
+    CopyWdxInfoInPiecesFn CopyWdxInfoInPieces = nullptr;
     ConfigurePackerFn ConfigurePacker = nullptr;
     GetPackerCapsFn GetPackerCaps = nullptr;
     PackSetDefaultParamsFn PackSetDefaultParams = nullptr;

@@ -1,0 +1,106 @@
+#include "ListingPostPass.h"
+
+#include "FileProcessing.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fs {
+
+ListingPostPass::ListingPostPass(TFileProcess& run) {
+    const TSchema& s = *run.Scheme;
+    counter_ = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
+    atFront_ = s.CounterPos == 1;
+    if (counter_) {
+        sep_ = run.RenderDivider();
+        if (sep_.empty()) sep_ = " ";
+    }
+    // No padding at a width of 0 or less; a huge width pads no wider than a listing line
+    // may be, so a typo in the box never asks for gigabytes per line.
+    width_ = s.CounterLength <= 0
+                 ? 0
+                 : std::min(size_t(s.CounterLength), TFileProcess::kListingLineCapacity);
+    interval_ = run.UsesLetter('j');
+    if (interval_) extra_ = run.RenderAdditionalText();
+    every_ = s.IntervalNbr;
+}
+
+void ListingPostPass::Feed(std::string_view text, std::string& out) {
+    const char* p = text.data();
+    const size_t size = text.size();
+    size_t start = 0;
+    if (skipLf_ && size > 0) {
+        if (p[0] == '\n') start = 1;  // the second half of a CR LF split between texts
+        skipLf_ = false;
+    }
+    while (start < size) {
+        // Two memchr calls per line: a search for either byte would test each byte twice.
+        const void* lf = std::memchr(p + start, '\n', size - start);
+        const size_t limit = lf ? size_t(static_cast<const char*>(lf) - p) : size;
+        const void* cr = std::memchr(p + start, '\r', limit - start);
+        const size_t end = cr ? size_t(static_cast<const char*>(cr) - p) : limit;
+        if (end == size) {
+            partial_.append(p + start, size - start);
+            return;
+        }
+        if (partial_.empty()) {
+            Line(std::string_view(p + start, end - start), out);
+        } else {
+            partial_.append(p + start, end - start);
+            Line(partial_, out);
+            partial_.clear();
+        }
+        start = end + 1;
+        if (p[end] == '\r') {
+            if (start == size)
+                skipLf_ = true;
+            else if (p[start] == '\n')
+                ++start;
+        }
+    }
+}
+
+void ListingPostPass::Finish(std::string& out) {
+    if (partial_.empty()) return;
+    Line(partial_, out);
+    partial_.clear();
+}
+
+void ListingPostPass::AppendNumber(std::string& out) const {
+    // The digits and their padding from the back of a small buffer, appended in one go;
+    // only a very wide counter pads through a second append.
+    char d[48];
+    size_t k = sizeof d;
+    size_t i = index_;
+    do {
+        d[--k] = char('0' + i % 10);
+        i /= 10;
+    } while (i != 0);
+    while (sizeof d - k < width_ && k > 0) d[--k] = '0';
+    const size_t digits = sizeof d - k;
+    if (width_ > digits) out.append(width_ - digits, '0');
+    out.append(d + k, digits);
+}
+
+void ListingPostPass::Line(std::string_view text, std::string& out) {
+    if (interval_) {
+        if (sinceExtra_ == every_) {
+            out += extra_;
+            sinceExtra_ = 0;
+        }
+        ++sinceExtra_;
+    }
+    if (counter_ && atFront_) {
+        AppendNumber(out);
+        out += sep_;
+    }
+    out += text;
+    if (counter_ && !atFront_) {
+        out += sep_;
+        AppendNumber(out);
+    }
+    out += "\r\n";
+    ++index_;
+}
+
+}  // namespace fs

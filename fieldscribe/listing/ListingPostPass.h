@@ -1,0 +1,39 @@
+// Numbering and interval text, applied as the listing is written: a listing of any
+// length passes through in pieces and is never held whole for it.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace fs {
+
+class TFileProcess;
+
+// Every line gets the number of its place (from 0), at least as many digits as the
+// counter width asks, in front of the line or after it with the divider between;
+// every n-th line gets the additional text in front; every line ends with CR LF.
+// Lines end at CR LF, LF or a lone CR; a last line without an end is a line too.
+class ListingPostPass {
+public:
+    explicit ListingPostPass(TFileProcess& run);
+    // Appends to `out` every line `text` completes. A line whose end has not come yet
+    // waits for the next text, or for Finish.
+    void Feed(std::string_view text, std::string& out);
+    // The last line, when it has no end of its own.
+    void Finish(std::string& out);
+
+private:
+    void Line(std::string_view text, std::string& out);
+    void AppendNumber(std::string& out) const;
+
+    bool counter_ = false, atFront_ = false, interval_ = false;
+    size_t width_ = 0;
+    std::string sep_, extra_;
+    long every_ = 0;
+    size_t index_ = 0;     // the next line's number
+    long sinceExtra_ = 0;  // lines since the last additional text
+    std::string partial_;  // a line whose end has not come yet
+    bool skipLf_ = false;  // the last text ended with a CR that may pair with an LF
+};
+
+}  // namespace fs
