@@ -4,12 +4,15 @@
 // and the sample content plug-in, for listings, silent ends and error stops.
 #include "HostHarness.h"
 #include "Platform.h"
+#include "PlatformFaults.h"
 #include "Scribedrop.h"
 #include "SomeStuff.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
@@ -663,6 +666,79 @@ TEST_F(UnicodeProgram, OutputFileFollowsTheListingEncoding) {
     const Outcome o = Run({"/L=" + (root_ / "latin.txt"), "/S=names", "/O=" + target});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(fstest::ReadFile(target), kWindows ? "r\xE9sum\xE9.txt\r\n" : "résumé.txt\r\n");
+}
+
+// A listing far larger than one piece of the hand-over: every piece in its place,
+// the byte order mark once, no character cut between two pieces.
+TEST_F(UnicodeProgram, AListingOfManyPiecesIsTheWholeListing) {
+    fstest::MakeDir(root_ / "many");
+    StringList lines;
+    for (int i = 0; i < 6000; ++i) {
+        char name[80];
+        std::snprintf(name, sizeof name, "n%04d 日本語のファイル résumé ☃.txt", i);
+        WriteFile(root_ / (std::string("many/") + name), "");
+        lines.push_back("many" + D + name);
+    }
+    WriteFile(root_ / "many.txt", root_ / "many" + D + "\n");
+    const std::string list = "/L=" + (root_ / "many.txt");
+    UseEncoding("utf8");
+    const Outcome plain = Run({list, "/S=names", "/O=-"});
+    ASSERT_EQ(plain.code, 0) << plain.err;
+    ASSERT_GT(plain.out.size(), 300000u);
+    // The order is the walk's (on Windows the file system's): the same names, each once.
+    StringList listed;
+    for (size_t at = 0, end; (end = plain.out.find("\r\n", at)) != std::string::npos; at = end + 2)
+        listed.push_back(plain.out.substr(at, end - at));
+    StringList sorted = listed;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(sorted, lines);
+    if (!kWindows) {
+        EXPECT_EQ(listed, lines);
+    }
+    std::string utf16 = "\xFF\xFE";
+    for (char16_t c : fstest::Utf16(plain.out)) utf16 += {char(c & 0xFF), char(c >> 8)};
+    const std::pair<std::string, std::string> cases[] = {
+        {"utf8", plain.out}, {"utf8bom", "\xEF\xBB\xBF" + plain.out}, {"utf16", utf16}};
+    const std::string target = root_ / "big.txt";
+    for (const auto& [encoding, bytes] : cases) {
+        UseEncoding(encoding);
+        const Outcome o = Run({list, "/S=names", "/O=" + target});
+        EXPECT_EQ(o.code, 0) << encoding << ": " << o.err;
+        EXPECT_TRUE(fstest::ReadFile(target) == bytes) << encoding;
+        EXPECT_TRUE(Run({list, "/S=names", "/O=-"}).out == bytes) << encoding;
+    }
+}
+
+TEST_F(Program, AnOutputFileThatCannotBeWrittenStaysAsItWas) {
+    const std::string target = root_ / "full.txt";
+    WriteFile(target, "old contents");
+    plat::RefuseWriteStep refuse(plat::WriteStep::Write, plat::Refusal::DiskFull, "full.txt");
+    ::testing::internal::CaptureStderr();
+    const int code = scribedrop::Run({"/S=where", "/L=" + (root_ / "list.txt"), "/O=" + target}, app_ + D);
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    EXPECT_EQ(code, scribedrop::kExitOutputNotWritable);
+    EXPECT_GE(refuse.refusals(), 1);
+    EXPECT_NE(err.find("Cannot write file " + target), std::string::npos) << err;
+    EXPECT_NE(err.find("give /O= a file in a folder you can write to"), std::string::npos) << err;
+    EXPECT_EQ(fstest::ReadFile(target), "old contents");
+    // No temporary file is left beside it.
+    StringList left;
+    for (const auto& e : stdfs::directory_iterator(stdfs::u8path(root_.path())))
+        left.push_back(e.path().filename().u8string());
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(left, (StringList{"app", "full.txt", "list.txt", "sel"}));
+}
+
+// A folder line naming the folder the names are relative to (it holds the first
+// file of the list): the folder has no name of its own there, and its tree follows.
+TEST_F(Program, TheBaseFolderItselfIsLeftOutAndItsTreeFollows) {
+    WriteFile(root_ / "base.txt", sel_ + "one.txt\n" + sel_ + "\n");
+    const Outcome o = Run({"/L=" + (root_ / "base.txt"), "/S=where", "/O=-"});
+    EXPECT_EQ(o.code, 0) << o.err;
+    const std::string t = "tree" + D;
+    EXPECT_EQ(o.out, WhereListing(sel_, {"one.txt", "one.txt", "two.txt", t, t + "a.txt", t + "sub" + D,
+                                         t + "sub" + D + "b.txt", t + "sub" + D + "deep" + D,
+                                         t + "sub" + D + "deep" + D + hiddenFile_}));
 }
 
 TEST_F(Program, SilentEndsAndErrorStops) {
