@@ -8,7 +8,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 using fstest::TempDir;
 using fstest::WriteFile;
@@ -18,6 +20,13 @@ namespace {
 std::vector<std::string> Names(const std::vector<plat::DirEntry>& entries) {
     std::vector<std::string> n;
     for (const auto& e : entries) n.push_back(e.name);
+    return n;
+}
+
+// The names in a folder, sorted: a temporary file left behind shows here.
+std::vector<std::string> FolderNames(const std::string& folder) {
+    std::vector<std::string> n = Names(plat::ListDirectory(folder, "*.*", plat::AttrAny));
+    std::sort(n.begin(), n.end());
     return n;
 }
 
@@ -124,6 +133,201 @@ TEST(Files, AtomicWriteRefusedAtEachStep) {
     EXPECT_FALSE(plat::WriteFileAtomic(dir / "locked.txt", "x", err));
 }
 
+// The pieces go to one temporary file beside the target; the target changes only at
+// Commit, whether it existed before or not, and keeps who may read it.
+TEST(AtomicFileWriter, PiecesReplaceTheTargetOnlyAtCommit) {
+    const std::string a(5 << 20, 'a'), b(5 << 20, 'b');  // together past one write-back step
+    struct Case {
+        const char* what;
+        bool exists;
+        std::vector<std::string> pieces;
+        std::string expected;
+    } cases[] = {
+        {"over an old file", true, {"one,", "two,", "three"}, "one,two,three"},
+        {"a new file", false, {"one,", "", "three"}, "one,three"},
+        {"large pieces", true, {a, b, "tail"}, a + b + "tail"},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string f = dir / "out.txt";
+        if (c.exists) {
+            WriteFile(f, "old");
+#ifndef _WIN32
+            std::filesystem::permissions(f, std::filesystem::perms(0640), std::filesystem::perm_options::replace);
+#endif
+        }
+        plat::AtomicFileWriter writer;
+        std::string err;
+        plat::WriteFailure failure = plat::WriteFailure::Create;
+        ASSERT_TRUE(writer.Open(f, err, &failure)) << c.what << ": " << err;
+        EXPECT_EQ(failure, plat::WriteFailure::None) << c.what;
+        EXPECT_TRUE(writer.IsOpen()) << c.what;
+        for (const std::string& piece : c.pieces) ASSERT_TRUE(writer.Write(piece, err)) << c.what << ": " << err;
+
+        if (c.exists) {
+            EXPECT_EQ(fstest::ReadFile(f), "old") << c.what;
+        } else {
+            EXPECT_FALSE(plat::FileExists(f)) << c.what;
+        }
+        std::vector<std::string> names = FolderNames(dir.path());
+        names.erase(std::remove(names.begin(), names.end(), "out.txt"), names.end());
+        ASSERT_EQ(names.size(), 1u) << c.what << ": one temporary file beside the target";
+        EXPECT_EQ(names[0].rfind("out.txt.~", 0), 0u) << names[0];
+
+        ASSERT_TRUE(writer.Commit(err, &failure)) << c.what << ": " << err;
+        EXPECT_EQ(failure, plat::WriteFailure::None) << c.what;
+        EXPECT_FALSE(writer.IsOpen()) << c.what;
+        const std::string written = fstest::ReadFile(f);
+        EXPECT_EQ(written.size(), c.expected.size()) << c.what;
+        EXPECT_TRUE(written == c.expected) << c.what;
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"out.txt"}) << c.what;
+#ifndef _WIN32
+        if (c.exists) {
+            EXPECT_EQ(std::filesystem::status(f).permissions(), std::filesystem::perms(0640)) << c.what;
+        }
+#endif
+        // A committed writer is done: nothing more reaches the file.
+        EXPECT_FALSE(writer.Write("more", err)) << c.what;
+        EXPECT_FALSE(writer.Commit(err)) << c.what;
+        EXPECT_TRUE(fstest::ReadFile(f) == c.expected) << c.what;
+    }
+}
+
+// A writer aborted or destroyed before Commit leaves no trace: the old file as it
+// was, or still no file, and no temporary file.
+TEST(AtomicFileWriter, AbortOrDestructionLeavesTheTargetAsItWas) {
+    struct Case {
+        const char* what;
+        bool exists;
+        bool destroy;
+    } cases[] = {
+        {"aborted over an old file", true, false},
+        {"aborted before a new file", false, false},
+        {"destroyed over an old file", true, true},
+        {"destroyed before a new file", false, true},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string f = dir / "out.txt";
+        if (c.exists) WriteFile(f, "old");
+        {
+            plat::AtomicFileWriter writer;
+            std::string err;
+            ASSERT_TRUE(writer.Open(f, err)) << c.what << ": " << err;
+            ASSERT_TRUE(writer.Write("new", err)) << c.what << ": " << err;
+            if (!c.destroy) {
+                writer.Abort();
+                EXPECT_FALSE(writer.IsOpen()) << c.what;
+                EXPECT_FALSE(writer.Write("more", err)) << c.what;
+                EXPECT_FALSE(writer.Commit(err)) << c.what;
+            }
+        }
+        if (c.exists) {
+            EXPECT_EQ(fstest::ReadFile(f), "old") << c.what;
+            EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"out.txt"}) << c.what;
+        } else {
+            EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{}) << c.what;
+        }
+    }
+    // Opening again drops the unfinished file: only the second one is written.
+    TempDir dir;
+    std::string err;
+    plat::AtomicFileWriter writer;
+    ASSERT_TRUE(writer.Open(dir / "first.txt", err)) << err;
+    ASSERT_TRUE(writer.Write("first", err)) << err;
+    ASSERT_TRUE(writer.Open(dir / "second.txt", err)) << err;
+    ASSERT_TRUE(writer.Write("second", err)) << err;
+    ASSERT_TRUE(writer.Commit(err)) << err;
+    EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"second.txt"});
+    EXPECT_EQ(fstest::ReadFile(dir / "second.txt"), "second");
+}
+
+// A step the system refuses, made to fail through the seam at Open, at the second
+// piece or at Commit: the call tells why, the old file stays whole, no temporary
+// file is left, and the writer stays aborted, so no later piece can reach a file
+// that lacks an earlier one. Later calls repeat the first failure.
+TEST(AtomicFileWriter, RefusedStepAbortsTheWriter) {
+    struct Case {
+        plat::WriteStep step;
+        plat::Refusal how;
+        plat::WriteFailure failure;
+        std::string message;
+    } cases[] = {
+        {plat::WriteStep::Create, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot create file "},
+        {plat::WriteStep::Write, plat::Refusal::DiskFull, plat::WriteFailure::Write, "Cannot write file "},
+        {plat::WriteStep::Replace, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot replace file "},
+    };
+    for (const Case& c : cases) {
+        TempDir dir;
+        const std::string f = dir / "out.txt";
+        WriteFile(f, "old");
+        plat::AtomicFileWriter writer;
+        std::string err;
+        plat::WriteFailure failure = plat::WriteFailure::None;
+        {
+            std::unique_ptr<plat::RefuseWriteStep> refuse;
+            auto refuseFrom = [&](plat::WriteStep step) {
+                if (step == c.step)
+                    refuse = std::make_unique<plat::RefuseWriteStep>(c.step, c.how, "out.txt");
+            };
+            refuseFrom(plat::WriteStep::Create);
+            bool ok = writer.Open(f, err, &failure);
+            ok = ok && writer.Write("piece one,", err, &failure);
+            refuseFrom(plat::WriteStep::Write);
+            ok = ok && writer.Write("piece two,", err, &failure);
+            ok = ok && writer.Write("piece three", err, &failure);
+            refuseFrom(plat::WriteStep::Replace);
+            ok = ok && writer.Commit(err, &failure);
+            EXPECT_FALSE(ok) << c.message;
+            ASSERT_TRUE(refuse) << c.message;
+            EXPECT_EQ(refuse->refusals(), 1) << c.message;
+        }
+        EXPECT_EQ(failure, c.failure) << c.message;
+        EXPECT_EQ(err.rfind(c.message + f + ": ", 0), 0u) << err;
+        EXPECT_GT(err.size(), c.message.size() + f.size() + 2) << "no reason given: " << err;
+        EXPECT_FALSE(writer.IsOpen()) << c.message;
+        EXPECT_EQ(fstest::ReadFile(f), "old") << c.message;
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"out.txt"}) << c.message;
+
+        // The refusal is over, yet the writer stays aborted.
+        const std::string first = err;
+        failure = plat::WriteFailure::None;
+        EXPECT_FALSE(writer.Write("piece four", err, &failure)) << c.message;
+        EXPECT_EQ(err, first);
+        EXPECT_EQ(failure, c.failure) << c.message;
+        err.clear();
+        failure = plat::WriteFailure::None;
+        EXPECT_FALSE(writer.Commit(err, &failure)) << c.message;
+        EXPECT_EQ(err, first);
+        EXPECT_EQ(failure, c.failure) << c.message;
+        EXPECT_EQ(fstest::ReadFile(f), "old") << c.message;
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"out.txt"}) << c.message;
+    }
+}
+
+// What WriteFileAtomic refuses, Open refuses before anything is created.
+TEST(AtomicFileWriter, OpenRefusesAReadOnlyFileOrAFolder) {
+    TempDir dir;
+    const std::string readOnly = dir / "readonly.txt";
+    WriteFile(readOnly, "old");
+    fstest::SetReadOnly(readOnly, true);
+    const std::string folder = dir / "folder.txt";
+    fstest::MakeDir(folder);
+    for (const std::string& f : {readOnly, folder}) {
+        plat::AtomicFileWriter writer;
+        std::string err;
+        plat::WriteFailure failure = plat::WriteFailure::None;
+        EXPECT_FALSE(writer.Open(f, err, &failure)) << f;
+        EXPECT_EQ(failure, plat::WriteFailure::Create) << f;
+        EXPECT_EQ(err.rfind("Cannot replace file " + f + ": ", 0), 0u) << err;
+        EXPECT_FALSE(writer.IsOpen()) << f;
+        EXPECT_FALSE(writer.Commit(err)) << f;
+    }
+    EXPECT_EQ(fstest::ReadFile(readOnly), "old");
+    EXPECT_EQ(FolderNames(dir.path()), (std::vector<std::string>{"folder.txt", "readonly.txt"}));
+    fstest::SetReadOnly(readOnly, false);
+}
+
 // A symbolic link to the file; false when this system (or user) cannot make one.
 bool MakeLink(const std::string& target, const std::string& link) {
     std::error_code ec;
@@ -166,6 +370,30 @@ TEST(Files, AtomicWriteThroughALinkUpdatesTheFileItNames) {
     // The temporary files lay beside the real files and are gone.
     EXPECT_EQ(plat::ListDirectory(dir / "links", "*.*", plat::AttrAny).size(), 5u);
     EXPECT_EQ(plat::ListDirectory(dir / "real", "*.*", plat::AttrAny).size(), 3u);
+}
+
+// Pieces written through a link go to a temporary file beside the file it names; the
+// link stays a link and shows the old content until Commit.
+TEST(AtomicFileWriter, ThroughALinkReplacesTheFileItNames) {
+    TempDir dir;
+    fstest::MakeDir(dir / "real");
+    fstest::MakeDir(dir / "links");
+    WriteFile(dir / "real/listing.txt", "old");
+    const std::string link = dir / "links/listing.txt";
+    if (!MakeLink(dir / "real/listing.txt", link)) GTEST_SKIP() << "no symbolic links here";
+    plat::AtomicFileWriter writer;
+    std::string err;
+    ASSERT_TRUE(writer.Open(link, err)) << err;
+    ASSERT_TRUE(writer.Write("new ", err)) << err;
+    ASSERT_TRUE(writer.Write("listing", err)) << err;
+    EXPECT_EQ(FolderNames(dir / "links"), std::vector<std::string>{"listing.txt"});
+    EXPECT_EQ(FolderNames(dir / "real").size(), 2u);
+    EXPECT_EQ(fstest::ReadFile(link), "old");
+    ASSERT_TRUE(writer.Commit(err)) << err;
+    EXPECT_TRUE(IsLink(link)) << "the link was replaced by a plain file";
+    EXPECT_EQ(fstest::ReadFile(dir / "real/listing.txt"), "new listing");
+    EXPECT_EQ(FolderNames(dir / "real"), std::vector<std::string>{"listing.txt"});
+    EXPECT_EQ(FolderNames(dir / "links"), std::vector<std::string>{"listing.txt"});
 }
 
 TEST(Messages, HandlerSeesTextCaptionAndFlags) {
