@@ -62,7 +62,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // Open refuses what WriteFileAtomic refuses, with the same messages and failure
 // kinds. After a failure the writer is aborted, and every later Write or Commit
 // returns false with the first failure's message and kind again, so a caller may
-// leave the checking to Commit. Opening an open writer aborts its unfinished file.
+// leave the checking to Commit. Write and Commit on a writer never opened, already
+// committed or aborted return false as well. Opening an open writer aborts its
+// unfinished file.
 class AtomicFileWriter {
 public:
     AtomicFileWriter() = default;
