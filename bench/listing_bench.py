@@ -4,8 +4,10 @@
 Generates reproducible trees of 10 000 and 100 000 files (1 000 000 with --large)
 under build/bench-trees/, lists each with Scribedrop (/O= to a file) and, in the
 same run and alternating with it, with find and exiftool, and prints medians of
-wall time and peak memory, the ratio to find, the time per entry and how the time
-per entry grows from the smallest to the largest tree. Two workloads:
+wall time, processor time (user and system, every thread: Scribedrop walks the
+folders on one thread while the plug-in renders on another) and peak memory, the
+ratio to find, the time per entry and how the time per entry grows from the
+smallest to the largest tree. Two workloads:
 
   paths      scheme Use="ck", "%P%N" for files and folders, numbering on
              against  find DIR -printf '%p\\n'
@@ -246,9 +248,10 @@ def ensure_tree(files):
 # ---- measuring --------------------------------------------------------------------
 
 class Sample:
-    def __init__(self, seconds, peak_bytes):
+    def __init__(self, seconds, peak_bytes, cpu_seconds):
         self.seconds = seconds
         self.peak_bytes = peak_bytes
+        self.cpu_seconds = cpu_seconds
 
 
 def tool_environment():
@@ -258,7 +261,8 @@ def tool_environment():
 
 
 def measure(command, output, stdin_bytes=None, ok_codes=(0,)):
-    """Runs `command` under /usr/bin/time -v; wall time and peak resident memory."""
+    """Runs `command` under /usr/bin/time -v; wall time, peak resident memory and
+    processor time (user and system, every thread)."""
     if os.path.exists(output):
         os.remove(output)
     with tempfile.NamedTemporaryFile("r", dir=OUT_DIR, suffix=".time") as report:
@@ -272,7 +276,8 @@ def measure(command, output, stdin_bytes=None, ok_codes=(0,)):
     if done.returncode not in ok_codes:
         raise RuntimeError(f"{' '.join(command)} exited with {done.returncode}")
     peak = re.search(r"Maximum resident set size \(kbytes\): (\d+)", text)
-    return Sample(seconds, int(peak.group(1)) * 1024 if peak else 0)
+    cpu = sum(float(m) for m in re.findall(r"(?:User|System) time \(seconds\): ([\d.]+)", text))
+    return Sample(seconds, int(peak.group(1)) * 1024 if peak else 0, cpu)
 
 
 def count_lines(path, newline=b"\n"):
@@ -299,6 +304,9 @@ class Tool:
 
     def peak(self):
         return statistics.median(s.peak_bytes for s in self.samples)
+
+    def cpu(self):
+        return statistics.median(s.cpu_seconds for s in self.samples)
 
 
 def tree_counts(root):
@@ -404,7 +412,7 @@ def bench_tree(files, args, results):
         for tool in tools:
             results.append({
                 "files": files, "entries": entries, "workload": workload, "tool": tool.name,
-                "seconds": tool.seconds(), "peak": tool.peak(), "find": find.seconds(),
+                "seconds": tool.seconds(), "peak": tool.peak(), "cpu": tool.cpu(), "find": find.seconds(),
                 "count": counts[tool.name], "expected": expected[tool.name],
                 "listing": listing_size if tool.name == "scribedrop" else os.path.getsize(tool.output),
                 "goal": goal if tool.name == "scribedrop" else None,
@@ -442,6 +450,24 @@ class ListingOutput(ctypes.Structure):
     _fields_ = [("owner", ctypes.c_void_p), ("replace", REPLACE_FN)]
 
 
+def memory_status(key):
+    """VmRSS (resident now) or VmHWM (peak since the last reset) of this process, in bytes."""
+    with open("/proc/self/status") as status:
+        for line in status:
+            if line.startswith(key + ":"):
+                return int(line.split()[1]) * 1024
+    return 0
+
+
+def reset_high_water_mark():
+    """Starts the peak anew from what is resident now (Linux 4.0 and later)."""
+    try:
+        with open("/proc/self/clear_refs", "w") as f:
+            f.write("5")
+    except OSError:
+        pass
+
+
 def driver_export(folder, count):
     """In a child process: one listing export of `count` names; prints a JSON line."""
     lib = ctypes.CDLL(os.path.join(folder, "Fieldscribe.wcx"))
@@ -456,12 +482,15 @@ def driver_export(folder, count):
     settings = os.path.join(folder, "Fieldscribe.ini").encode()
     contplug = os.path.join(folder, "contplug.ini").encode()
     src = b"/data/bench/"
-    import resource
-    before = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+    # What the export itself takes: the peak from the call on, over what was resident
+    # before it (the names as Python built them included). ru_maxrss would also count
+    # what the parent held when it forked this process.
+    reset_high_water_mark()
+    before = memory_status("VmRSS")
     started = time.perf_counter()
     lib.CopyWdxInfoToClip(block, b"BenchPaths", contplug, b"", settings, src, ctypes.byref(output))
     seconds = time.perf_counter() - started
-    peak = resource.getrusage(resource.RUSAGE_SELF).ru_maxrss * 1024
+    peak = memory_status("VmHWM")
     print(json.dumps({"seconds": seconds, "bytes": got["bytes"], "block": len(block),
                       "peak": peak, "before": before}))
 
@@ -494,11 +523,11 @@ def report_plugin_alone(export_rows, args):
     if export_rows:
         out("Listing export (CopyWdxInfoToClip) of names in memory, scheme BenchPaths:")
         out("")
-        out("| names | wall s | µs/name | listing MB | name block MB | peak MB | peak - listing MB |")
+        out("| names | wall s | µs/name | listing MB | name block MB | peak MB | peak during the export MB |")
         out("|--:|--:|--:|--:|--:|--:|--:|")
         for r in export_rows:
             out(f"| {r['names']:,} | {r['seconds']:.3f} | {r['seconds'] / r['names'] * 1e6:.3f} | "
-                f"{mb(r['bytes'])} | {mb(r['block'])} | {mb(r['peak'])} | {mb(r['peak'] - r['bytes'])} |"
+                f"{mb(r['bytes'])} | {mb(r['block'])} | {mb(r['peak'])} | {mb(r['peak'] - r['before'])} |"
                 .replace(",", " "))
         small, large = export_rows[0], export_rows[-1]
         if large is not small:
@@ -520,10 +549,11 @@ def report(results, sizes, args):
     load = os.getloadavg()
     out(f"Machine: {os.cpu_count()} cores; load average {args.load_at_start:.2f} at the start, "
         f"{load[0]:.2f} at the end; {args.runs} runs per tool (exiftool {args.exiftool_runs}), "
-        f"medians.")
+        f"medians. Wall and processor time (user and system, all threads): Scribedrop walks "
+        f"the folders on one thread while the plug-in renders on another.")
     out("")
-    out("| files | entries | workload | tool | wall s | peak MB | x find | µs/entry | listed |")
-    out("|--:|--:|:--|:--|--:|--:|--:|--:|:--|")
+    out("| files | entries | workload | tool | wall s | cpu s | peak MB | x find | µs/entry | listed |")
+    out("|--:|--:|:--|:--|--:|--:|--:|--:|--:|:--|")
     for r in results:
         ratio = r["seconds"] / r["find"] if r["find"] else float("nan")
         per_entry = r["seconds"] / r["entries"] * 1e6
@@ -531,7 +561,7 @@ def report(results, sizes, args):
         if r["same"] is False:
             listed += ", differs from find"
         out(f"| {r['files']:,} | {r['entries']:,} | {r['workload']} | {r['tool']} | "
-            f"{r['seconds']:.3f} | {mb(r['peak'])} | {ratio:.2f} | {per_entry:.2f} | {listed} |"
+            f"{r['seconds']:.3f} | {r['cpu']:.3f} | {mb(r['peak'])} | {ratio:.2f} | {per_entry:.2f} | {listed} |"
             .replace(",", " "))
     out("")
 
