@@ -56,6 +56,28 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     return MatchFrom(mask.c_str(), name.c_str());
 }
 
+// The writer's answers after a failure, the same on every system.
+bool AtomicFileWriter::Fail(WriteFailure kind, const char* what, const std::string& reason,
+                            std::string& error, WriteFailure* failure) {
+    Abort();
+    failedKind_ = kind;
+    failedError_ = std::string(what) + " " + path_ + ": " + reason;
+    error = failedError_;
+    if (failure) *failure = kind;
+    return false;
+}
+
+bool AtomicFileWriter::NotOpen(std::string& error, WriteFailure* failure) const {
+    if (failedKind_ != WriteFailure::None) {
+        error = failedError_;
+        if (failure) *failure = failedKind_;
+    } else {
+        error = "Cannot write file " + path_ + ": the file is not open";
+        if (failure) *failure = WriteFailure::Write;
+    }
+    return false;
+}
+
 bool PassesAttributeFilter(const DirEntry& e, unsigned attrs) {
     if (e.isDirectory && !(attrs & AttrDirectory)) return false;
     if (e.hidden && !(attrs & AttrHidden)) return false;

@@ -126,27 +126,6 @@ void AtomicFileWriter::Abort() {
     temp_.clear();
 }
 
-bool AtomicFileWriter::Fail(WriteFailure kind, const char* what, const std::string& reason,
-                            std::string& error, WriteFailure* failure) {
-    Abort();
-    failedKind_ = kind;
-    failedError_ = std::string(what) + " " + path_ + ": " + reason;
-    error = failedError_;
-    if (failure) *failure = kind;
-    return false;
-}
-
-bool AtomicFileWriter::NotOpen(std::string& error, WriteFailure* failure) const {
-    if (failedKind_ != WriteFailure::None) {
-        error = failedError_;
-        if (failure) *failure = failedKind_;
-    } else {
-        error = "Cannot write file " + path_ + ": the file is not open";
-        if (failure) *failure = WriteFailure::Write;
-    }
-    return false;
-}
-
 bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
                             WriteFailure* failure) {
     Abort();
