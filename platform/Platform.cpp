@@ -56,7 +56,18 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     return MatchFrom(mask.c_str(), name.c_str());
 }
 
-// The writer's answers after a failure, the same on every system.
+// The start of Open and the writer's answers after a failure, the same on every system.
+void AtomicFileWriter::Begin(const std::string& requested, WriteFailure* failure) {
+    Abort();
+    failedKind_ = WriteFailure::None;
+    failedError_.clear();
+    written_ = flushStarted_ = 0;
+    if (failure) *failure = WriteFailure::None;
+    // Through a symbolic link the file it names is replaced (temporary file beside it),
+    // never the link itself.
+    path_ = ResolveLinkTarget(requested);
+}
+
 bool AtomicFileWriter::Fail(WriteFailure kind, const char* what, const std::string& reason,
                             std::string& error, WriteFailure* failure) {
     Abort();

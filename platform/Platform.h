@@ -81,6 +81,8 @@ private:
     // Records a failure (message "<what> <path>: <reason>"), aborts, returns false.
     bool Fail(WriteFailure kind, const char* what, const std::string& reason, std::string& error,
               WriteFailure* failure);
+    // Drops an unfinished file and any earlier failure; takes the path, links resolved.
+    void Begin(const std::string& requested, WriteFailure* failure);
     // The answer of Write and Commit on a writer that is not open.
     bool NotOpen(std::string& error, WriteFailure* failure) const;
 

@@ -204,14 +204,7 @@ void AtomicFileWriter::Abort() {
 
 bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
                             WriteFailure* failure) {
-    Abort();
-    failedKind_ = WriteFailure::None;
-    failedError_.clear();
-    written_ = flushStarted_ = 0;
-    if (failure) *failure = WriteFailure::None;
-    // Through a symbolic link the file it names is replaced (temporary file beside it),
-    // never the link itself.
-    path_ = ResolveLinkTarget(requested);
+    Begin(requested, failure);
     target_ = path_.empty() ? path_ : FullPath(path_);
     const DWORD attrs = GetFileAttributesW(WidePath(target_).c_str());
     if (attrs != INVALID_FILE_ATTRIBUTES &&

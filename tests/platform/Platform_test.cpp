@@ -89,21 +89,25 @@ TEST(Files, AtomicWriteReplacesWhole) {
     EXPECT_NE(err.find("x.txt"), std::string::npos) << err;
 }
 
+// The steps of writing a file whole, each refused as the system would refuse it, and
+// what the caller is told.
+struct RefusalCase {
+    plat::WriteStep step;
+    plat::Refusal how;
+    plat::WriteFailure failure;
+    std::string message;
+};
+const RefusalCase kRefusals[] = {
+    {plat::WriteStep::Create, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot create file "},
+    {plat::WriteStep::Write, plat::Refusal::DiskFull, plat::WriteFailure::Write, "Cannot write file "},
+    {plat::WriteStep::Replace, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot replace file "},
+};
+
 // Each step the system may refuse, made to fail through the platform's seam, so the
 // cases run for root too: the old file stays whole, no temporary file is left, and
 // the failure is told as the host needs it (create versus write).
 TEST(Files, AtomicWriteRefusedAtEachStep) {
-    struct Case {
-        plat::WriteStep step;
-        plat::Refusal how;
-        plat::WriteFailure failure;
-        std::string message;
-    } cases[] = {
-        {plat::WriteStep::Create, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot create file "},
-        {plat::WriteStep::Write, plat::Refusal::DiskFull, plat::WriteFailure::Write, "Cannot write file "},
-        {plat::WriteStep::Replace, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot replace file "},
-    };
-    for (const Case& c : cases) {
+    for (const RefusalCase& c : kRefusals) {
         TempDir dir;
         const std::string f = dir / "out.txt";
         WriteFile(f, "old");
@@ -247,17 +251,7 @@ TEST(AtomicFileWriter, AbortOrDestructionLeavesTheTargetAsItWas) {
 // file is left, and the writer stays aborted, so no later piece can reach a file
 // that lacks an earlier one. Later calls repeat the first failure.
 TEST(AtomicFileWriter, RefusedStepAbortsTheWriter) {
-    struct Case {
-        plat::WriteStep step;
-        plat::Refusal how;
-        plat::WriteFailure failure;
-        std::string message;
-    } cases[] = {
-        {plat::WriteStep::Create, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot create file "},
-        {plat::WriteStep::Write, plat::Refusal::DiskFull, plat::WriteFailure::Write, "Cannot write file "},
-        {plat::WriteStep::Replace, plat::Refusal::AccessDenied, plat::WriteFailure::Create, "Cannot replace file "},
-    };
-    for (const Case& c : cases) {
+    for (const RefusalCase& c : kRefusals) {
         TempDir dir;
         const std::string f = dir / "out.txt";
         WriteFile(f, "old");
