@@ -12,6 +12,9 @@
 extern "C" {
 #endif
 
+/* CopyWdxInfoToClip calls `replace` once with the whole listing, never for an empty
+   one; the bytes are the plug-in's until the call returns, so the caller copies what
+   it keeps. */
 typedef struct FsListingOutput {
     void* owner;
     /* Replaces the owner's contents by `size` bytes starting at `bytes`. */
@@ -24,8 +27,10 @@ typedef struct FsListingOutput {
 
    The plug-in calls the source's `produce` once; it hands every name, in order, to
    the sink's `add`, in pieces of any size, each piece in the add-list form (every
-   name ended by a NUL, the piece by one NUL more). `add` returns 0 when the listing
-   has stopped (the output refused a piece): the caller should stop producing. */
+   name ended by a NUL, the piece by one NUL more), while `produce` runs and on the
+   thread that runs it; the listing's pieces go to `write` from within `add`. `add`
+   returns 0 when the listing has stopped (the output refused a piece): the caller
+   should stop producing. */
 typedef struct FsNameSink {
     void* session;
     int32_t(FS_STDCALL* add)(void* session, const char* names);
