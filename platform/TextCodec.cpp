@@ -223,4 +223,37 @@ bool EncodeText(std::string_view utf8, TextEncoding encoding, std::string& out) 
     return false;
 }
 
+std::string WesternCharacter(unsigned char code) {
+    // 0x80-0x9F hold the code page's own characters (five codes are unused and keep
+    // their control characters); every other code is the Unicode character of that number.
+    static const char16_t kHigh[32] = {
+        0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+        0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+        0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+        0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    const char16_t unit = code >= 0x80 && code <= 0x9F ? kHigh[code - 0x80] : char16_t(code);
+    return Utf16ToUtf8(std::u16string(1, unit));
+}
+
+void WesternCases(std::string_view character, std::string& upper, std::string& lower) {
+    upper.assign(character);
+    lower.assign(character);
+    const std::u16string wide = Utf8ToUtf16(character);
+    if (wide.size() != 1) return;
+    const char16_t c = wide[0];
+    char16_t up = c, low = c;
+    // The letter pairs of the Western code page.
+    static const char16_t kPairs[][2] = {{0x0160, 0x0161}, {0x0152, 0x0153}, {0x017D, 0x017E}, {0x0178, 0x00FF}};
+    if (c >= u'a' && c <= u'z') up = char16_t(c - 0x20);
+    if (c >= u'A' && c <= u'Z') low = char16_t(c + 0x20);
+    if (c >= 0xE0 && c <= 0xFE && c != 0xF7) up = char16_t(c - 0x20);
+    if (c >= 0xC0 && c <= 0xDE && c != 0xD7) low = char16_t(c + 0x20);
+    for (const auto& pair : kPairs) {
+        if (c == pair[1]) up = pair[0];
+        if (c == pair[0]) low = pair[1];
+    }
+    upper = Utf16ToUtf8(std::u16string(1, up));
+    lower = Utf16ToUtf8(std::u16string(1, low));
+}
+
 }  // namespace plat

@@ -53,6 +53,21 @@ bool FitsAnsi(std::string_view utf8);
 // conversion to it, so a large listing is written as it stands, without a copy.
 bool AnsiIsUtf8();
 
+// ---- single characters by their code ---------------------------------------------------
+
+// The character a user means by a code of 0 to 255 (a character replacement's "233"), in
+// UTF-8: its character in the ANSI code page; "" for a code the code page lacks. Linux,
+// which has no single-byte code page, and a Windows whose code page is UTF-8 read the
+// code in the Western one (Windows-1252), as the letter test does.
+std::string CodePageCharacter(unsigned char code);
+// The upper- and lower-case forms of one character (UTF-8); the character itself where
+// it has no other. Linux knows the letters of the Western code page.
+void CharacterCases(std::string_view character, std::string& upper, std::string& lower);
+// The Western code page's character of a code, and the cases of its letters: the
+// portable half of the two above.
+std::string WesternCharacter(unsigned char code);
+void WesternCases(std::string_view character, std::string& upper, std::string& lower);
+
 // ---- text files ----------------------------------------------------------------------
 
 enum class TextEncoding {

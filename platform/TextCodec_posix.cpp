@@ -16,4 +16,10 @@ bool FitsAnsi(std::string_view) { return true; }
 
 bool AnsiIsUtf8() { return true; }
 
+std::string CodePageCharacter(unsigned char code) { return WesternCharacter(code); }
+
+void CharacterCases(std::string_view character, std::string& upper, std::string& lower) {
+    WesternCases(character, upper, lower);
+}
+
 }  // namespace plat

@@ -7,9 +7,24 @@ namespace plat {
 
 bool AnsiIsUtf8() { return GetACP() == CP_UTF8; }
 
-namespace {
+std::string CodePageCharacter(unsigned char code) {
+    if (code < 0x80) return std::string(1, char(code));
+    if (AnsiIsUtf8()) return WesternCharacter(code);
+    const char byte = char(code);
+    wchar_t wide = 0;
+    if (MultiByteToWideChar(CP_ACP, MB_ERR_INVALID_CHARS, &byte, 1, &wide, 1) != 1) return std::string();
+    return Utf16ToUtf8(std::u16string(1, char16_t(wide)));
+}
 
-}  // namespace
+void CharacterCases(std::string_view character, std::string& upper, std::string& lower) {
+    std::u16string up = Utf8ToUtf16(character), low = up;
+    if (!up.empty()) {
+        CharUpperBuffW(reinterpret_cast<wchar_t*>(&up[0]), DWORD(up.size()));
+        CharLowerBuffW(reinterpret_cast<wchar_t*>(&low[0]), DWORD(low.size()));
+    }
+    upper = Utf16ToUtf8(up);
+    lower = Utf16ToUtf8(low);
+}
 
 std::string AnsiToUtf8(std::string_view ansi) {
     if (IsAscii(ansi) || AnsiIsUtf8()) return std::string(ansi);

@@ -3,6 +3,8 @@
 // footer, plain texts).
 #include "LineProcessing.h"
 
+#include "TextCodec.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <string_view>
@@ -22,19 +24,41 @@ const char kBadAsciiPair[] = "Error in the ascii values";
 
 char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
-// Every `from` becomes `to`; a letter is replaced in both its cases (ASCII only).
-// A replacement of code 0 removes the character instead: a listing never holds a
-// NUL (a clipboard copy would end there).
+// Every `from` becomes `to`; a letter is replaced in both its cases. A code of 128 or
+// more stands for a character of the code page, which the text holds in UTF-8: it is
+// found and put in as that whole character, so no character is ever split. A
+// replacement of code 0 removes the character instead: a listing never holds a NUL
+// (a clipboard copy would end there).
 void ReplaceCharacter(std::string& text, char from, char to) {
-    const char folded = FoldAscii(from);
-    const bool letter = folded >= 'A' && folded <= 'Z';
-    auto matches = [&](char c) { return c == from || (letter && FoldAscii(c) == folded); };
-    if (to == '\0') {
-        text.erase(std::remove_if(text.begin(), text.end(), matches), text.end());
+    if (static_cast<unsigned char>(from) < 0x80 && static_cast<unsigned char>(to) < 0x80) {
+        const char folded = FoldAscii(from);
+        const bool letter = folded >= 'A' && folded <= 'Z';
+        auto matches = [&](char c) { return c == from || (letter && FoldAscii(c) == folded); };
+        if (to == '\0') {
+            text.erase(std::remove_if(text.begin(), text.end(), matches), text.end());
+            return;
+        }
+        for (char& c : text)
+            if (matches(c)) c = to;
         return;
     }
-    for (char& c : text)
-        if (matches(c)) c = to;
+    const std::string old = plat::CodePageCharacter(static_cast<unsigned char>(from));
+    const std::string now = to == '\0' ? std::string() : plat::CodePageCharacter(static_cast<unsigned char>(to));
+    if (old.empty() || (to != '\0' && now.empty())) return;  // a code the code page lacks
+    std::string upper, lower;
+    plat::CharacterCases(old, upper, lower);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = plat::Utf8Prefix(std::string_view(text).substr(i), 1);
+        const std::string_view c(text.data() + i, n);
+        if (c == old || c == upper || c == lower)
+            out += now;
+        else
+            out.append(c);
+        i += n;
+    }
+    text.swap(out);
 }
 
 // The last of the first `count` slots named `name`, else slot 0; null when that

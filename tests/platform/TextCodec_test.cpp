@@ -110,4 +110,30 @@ TEST(TextCodec, AnsiCodePageOnWindows) {
 }
 #endif
 
+// The character a code of the Western code page stands for (Wine's code page is that
+// one too), and the two cases of its letters.
+TEST(TextCodec, CharactersByTheirCode) {
+    struct Case {
+        unsigned char code;
+        std::string character, upper, lower;
+    } cases[] = {
+        {0x41, "A", "A", "a"},
+        {0x7A, "z", "Z", "z"},
+        {0x20, " ", " ", " "},
+        {0xE9, "\xC3\xA9", "\xC3\x89", "\xC3\xA9"},       // é
+        {0xC9, "\xC3\x89", "\xC3\x89", "\xC3\xA9"},       // É
+        {0x8A, "\xC5\xA0", "\xC5\xA0", "\xC5\xA1"},       // Š
+        {0xFF, "\xC3\xBF", "\xC5\xB8", "\xC3\xBF"},       // ÿ, whose capital lives outside Latin-1
+        {0x80, "\xE2\x82\xAC", "\xE2\x82\xAC", "\xE2\x82\xAC"},  // €
+        {0xD7, "\xC3\x97", "\xC3\x97", "\xC3\x97"},       // ×, no letter
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(plat::CodePageCharacter(c.code), c.character) << int(c.code);
+        std::string upper, lower;
+        plat::CharacterCases(c.character, upper, lower);
+        EXPECT_EQ(upper, c.upper) << int(c.code);
+        EXPECT_EQ(lower, c.lower) << int(c.code);
+    }
+}
+
 }  // namespace

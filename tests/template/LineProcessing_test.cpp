@@ -451,6 +451,33 @@ TEST_F(LineTest, Utf8NamesCountCharacters) {
     EXPECT_EQ(Render(table_, "@Mod=%N;%N", longName).text, e1024);
 }
 
+// A code of 128 or more is a character of the code page (the Western one here): the
+// replacement finds and puts in that whole character, in both its cases, and leaves
+// every other character whole, CJK ones whose UTF-8 holds the same byte included.
+TEST(CharacterReplacement, CodesBeyondAsciiAreWholeCharacters) {
+    PluginTable table = MakeTable({{"tw", "testplugin_wide"}});
+    const std::string name = "Caf\xC3\xA9 \xC3\x89" "clair \xE9\x9B\xA3 \xC5\xA0\xC5\xA1 \xC2\xA9.txt";  // Café Éclair 難 Šš ©.txt
+    const std::pair<std::string, std::string> cases[] = {
+        {"233|101", "Cafe eclair \xE9\x9B\xA3 \xC5\xA0\xC5\xA1 \xC2\xA9.txt"},
+        {"201|95", "Caf_ _clair \xE9\x9B\xA3 \xC5\xA0\xC5\xA1 \xC2\xA9.txt"},
+        {"233|0", "Caf clair \xE9\x9B\xA3 \xC5\xA0\xC5\xA1 \xC2\xA9.txt"},
+        {"138|95", "Caf\xC3\xA9 \xC3\x89" "clair \xE9\x9B\xA3 __ \xC2\xA9.txt"},
+        {"169|67", "Caf\xC3\xA9 \xC3\x89" "clair \xE9\x9B\xA3 \xC5\xA0\xC5\xA1 C.txt"},
+        {"32|233", "Caf\xC3\xA9\xC3\xA9\xC3\x89" "clair\xC3\xA9\xE9\x9B\xA3\xC3\xA9\xC5\xA0\xC5\xA1\xC3\xA9\xC2\xA9.txt"},
+        {"99|233", "\xC3\xA9" "af\xC3\xA9 \xC3\x89\xC3\xA9lair \xE9\x9B\xA3 \xC5\xA0\xC5\xA1 \xC2\xA9.txt"},
+        // The bytes of other characters are no characters of their own.
+        {"163|95", name},  // 0xA3, the last byte of 難
+        {"195|95", name},  // 0xC3, the first byte of é
+    };
+    for (const auto& [pair, expected] : cases) {
+        Entry entry;
+        entry.fileName = name;
+        entry.strReplace = 1;
+        entry.strReplaceValue = pair;
+        EXPECT_EQ(Render(table, "@Mod=WName@tw", entry).text, expected) << pair;
+    }
+}
+
 // A plug-in that answers only through ContentGetValueW: the name reaches it in
 // UTF-16 and its wide texts (types 11 and 12) come back as UTF-8.
 TEST(WideContentPlugin, ValuesThroughTheWideEntryPoint) {
