@@ -56,6 +56,13 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     return MatchFrom(mask.c_str(), name.c_str());
 }
 
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     WriteFailure* failure) {
+    AtomicFileWriter writer;
+    return writer.Open(path, error, failure) && writer.Write(bytes, error, failure) &&
+           writer.Commit(error, failure);
+}
+
 // The start of Open and the writer's answers after a failure, the same on every system.
 void AtomicFileWriter::Begin(const std::string& requested, WriteFailure* failure) {
     Abort();

@@ -260,13 +260,6 @@ bool AtomicFileWriter::Commit(std::string& error, WriteFailure* failure) {
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
-                     WriteFailure* failure) {
-    AtomicFileWriter writer;
-    return writer.Open(path, error, failure) && writer.Write(bytes, error, failure) &&
-           writer.Commit(error, failure);
-}
-
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
                                     unsigned attrs, bool /*kindsOnly*/) {
     std::vector<DirEntry> result;

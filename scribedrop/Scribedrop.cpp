@@ -189,7 +189,11 @@ void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
 // The whole add list at once, for a plug-in without the export in pieces.
 int32_t FS_STDCALL AppendNames(void* session, const char* names) {
     auto* block = static_cast<fs::GrowingBuffer*>(session);
-    for (const char* p = names; *p; p += std::strlen(p) + 1) block->Append(std::string_view(p, std::strlen(p) + 1));
+    for (const char* p = names; *p;) {
+        const size_t n = std::strlen(p) + 1;  // the name and its NUL
+        block->Append(std::string_view(p, n));
+        p += n;
+    }
     return 1;
 }
 
