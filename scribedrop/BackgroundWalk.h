@@ -4,7 +4,7 @@
 // ahead of the reader, so its names never pile up.
 #pragma once
 
-#include "SomeStuff.h"
+#include "Selection.h"
 
 #include <condition_variable>
 #include <deque>

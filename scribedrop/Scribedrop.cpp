@@ -1,12 +1,13 @@
 #include "Scribedrop.h"
 
 #include "BackgroundWalk.h"
+#include "Clipboard.h"
 #include "GrowingBuffer.h"
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
 #include "Platform.h"
-#include "IniFile_Class.h"
 #include "Profile.h"
+#include "Settings.h"
 #include "TextCodec.h"
 #include "Version.h"
 
@@ -342,7 +343,7 @@ namespace {
 // name it does not know, just as for a scheme that lists nothing; only the first is
 // the user's mistake.
 bool SchemeKnown(const std::string& pluginSettings, const std::string& scheme) {
-    fs::TMyIni settings;
+    fs::SettingsFile settings;
     settings.FileName = pluginSettings;
     settings.ReadSettings();
     return profile::SectionExists(settings.ResolveSchemeFile(), scheme);

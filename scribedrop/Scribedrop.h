@@ -4,7 +4,7 @@
 #pragma once
 
 #include "PluginApi.h"
-#include "SomeStuff.h"
+#include "Selection.h"
 
 #include <string>
 #include <string_view>

@@ -4,7 +4,7 @@
 #include "exports.h"
 
 #include "PluginApi_HeaderData.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 namespace fs {
 ModuleState& Module() {

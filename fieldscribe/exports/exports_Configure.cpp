@@ -4,7 +4,7 @@
 // hold the settings and the schemes.
 #include "exports.h"
 
-#include "FileProcessing.h"
+#include "ListingRun.h"
 #include "HostUi.h"
 #include "LfmView.h"
 #include "Platform.h"
@@ -19,7 +19,7 @@ void RunConfigurePacker(void* /*parent*/) {
                                         plat::ModulePath());
         return;
     }
-    TFileProcess run;
+    ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
     plat::ShowMessage("Fieldscribe has no configuration window on this system yet.\n"
                       "Edit the settings in " + run.Settings->FileName +

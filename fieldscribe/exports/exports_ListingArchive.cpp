@@ -7,7 +7,7 @@
 #include "FileStamp.h"
 #include "Platform.h"
 #include "PluginApi_HeaderData.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // back whole or a piece at a time.
 #include "exports.h"
 
-#include "FileProcessing.h"
+#include "ListingRun.h"
 #include "GrowingBuffer.h"
 #include "ListingWriter.h"
 #include "Platform.h"
@@ -24,7 +24,7 @@ public:
         : srcPath_(Text(srcPath)), target_(Text(targetName)), sink_(sink) {
         const std::string settings = Text(settingsRef);
         if (ExtractFilePath(settings).size() + std::strlen("Fieldscribe.ini") >
-            TFileProcess::kSettingsPathCapacity) {
+            ListingRun::kSettingsPathCapacity) {
             result_ = FS_EXPORT_PATH_TOO_LONG;
             return;
         }
@@ -82,7 +82,7 @@ private:
 
     const std::string srcPath_, target_, noSubPath_;
     ListingSink& sink_;
-    TFileProcess run_;
+    ListingRun run_;
     PluginTable table_;
     int slots_ = 0;
     int result_ = 0;

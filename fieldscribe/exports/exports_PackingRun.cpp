@@ -1,8 +1,8 @@
 // The packing run: from the host's PackFiles call to the saved listing file.
 #include "exports.h"
 
-#include "FileProcessing.h"
-#include "FileProcessing_FirstUse.h"
+#include "ListingRun.h"
+#include "FirstUse.h"
 #include "ListingWriter.h"
 #include "Platform.h"
 
@@ -40,13 +40,13 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
                  const std::string& srcPath, const std::string& addList) {
     const char delim = plat::PathDelim();
 
-    TFileProcess run;
+    ListingRun run;
     const int catalogued = run.PrepareRun(Module().DefaultIniName);
     if (!run.CanRun(packedFile)) {
         plat::ShowMessage(kConfigureFirst, "Warning", plat::MsgOk | plat::MsgIconWarning);
         return 0;
     }
-    const std::string schemeName = Cut(run.ChooseScheme(packedFile), TFileProcess::kSchemeNameCapacity);
+    const std::string schemeName = Cut(run.ChooseScheme(packedFile), ListingRun::kSchemeNameCapacity);
     if (schemeName.empty()) {
         plat::ShowMessage(kConfigureFirst, "Warning", plat::MsgOk | plat::MsgIconWarning);
         return wcx::E_EABORTED;
@@ -119,7 +119,7 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     if (params) name.assign(params->DefaultIniName, strnlen(params->DefaultIniName, sizeof params->DefaultIniName));
     // The record has no wide form: the host writes the path in its ANSI code page.
     Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
-    TFileProcess run;
+    ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
     if (Module().ExtensionHost)
         PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
@@ -132,7 +132,7 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
 // before or after it hands over the settings folder: whichever comes second runs this.
 void RunFirstUseForHost() {
     if (!Module().ExtensionHost || Module().DefaultIniName.empty()) return;
-    TFileProcess run;
+    ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
     PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
 }

@@ -1,14 +1,14 @@
 #include "ListingPostPass.h"
 
-#include "FileProcessing.h"
+#include "ListingRun.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace fs {
 
-ListingPostPass::ListingPostPass(TFileProcess& run) {
-    const TSchema& s = *run.Scheme;
+ListingPostPass::ListingPostPass(ListingRun& run) {
+    const SchemeStore& s = *run.Scheme;
     counter_ = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
     atFront_ = s.CounterPos == 1;
     if (counter_) {
@@ -19,7 +19,7 @@ ListingPostPass::ListingPostPass(TFileProcess& run) {
     // may be, so a typo in the box never asks for gigabytes per line.
     width_ = s.CounterLength <= 0
                  ? 0
-                 : std::min(size_t(s.CounterLength), TFileProcess::kListingLineCapacity);
+                 : std::min(size_t(s.CounterLength), ListingRun::kListingLineCapacity);
     interval_ = run.UsesLetter('j');
     if (interval_) extra_ = run.RenderAdditionalText();
     every_ = s.IntervalNbr;

@@ -7,7 +7,7 @@
 
 namespace fs {
 
-class TFileProcess;
+class ListingRun;
 
 // Every line gets the number of its place (from 0), at least as many digits as the
 // counter width asks, in front of the line or after it with the divider between;
@@ -15,7 +15,7 @@ class TFileProcess;
 // Lines end at CR LF, LF or a lone CR; a last line without an end is a line too.
 class ListingPostPass {
 public:
-    explicit ListingPostPass(TFileProcess& run);
+    explicit ListingPostPass(ListingRun& run);
     // Appends to `out` every line `text` completes. A line whose end has not come yet
     // waits for the next text, or for Finish.
     void Feed(std::string_view text, std::string& out);

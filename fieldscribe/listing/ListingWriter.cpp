@@ -1,12 +1,12 @@
 #include "ListingWriter.h"
 
-#include "FileProcessing.h"
+#include "ListingRun.h"
 
 namespace fs {
 
-ListingWriter::ListingWriter(TFileProcess& run, ListingSink& sink) : sink_(sink) {
+ListingWriter::ListingWriter(ListingRun& run, ListingSink& sink) : sink_(sink) {
     if (run.Scheme->AddCounter || run.UsesLetter('j')) post_ = std::make_unique<ListingPostPass>(run);
-    pending_.reserve(kPiece + TFileProcess::kListingLineCapacity + 2);
+    pending_.reserve(kPiece + ListingRun::kListingLineCapacity + 2);
 }
 
 ListingWriter::~ListingWriter() = default;

@@ -12,7 +12,7 @@
 
 namespace fs {
 
-class TFileProcess;
+class ListingRun;
 
 // Receives a listing in pieces, in order. False stops the listing: nothing more is
 // handed over.
@@ -29,7 +29,7 @@ public:
     static constexpr size_t kPiece = 128 * 1024;
 
     // The post-pass runs when the scheme numbers lines or adds interval text.
-    ListingWriter(TFileProcess& run, ListingSink& sink);
+    ListingWriter(ListingRun& run, ListingSink& sink);
     ~ListingWriter();
 
     // An empty text writes nothing; any other is written, with CR LF when asked.

@@ -3,7 +3,7 @@
 // shell open, and a fixture with a host folder on disk.
 #pragma once
 
-#include "MonDialogue.h"
+#include "ConfigForm.h"
 #include "Platform.h"
 #include "Profile.h"
 #include "TestSupport.h"
@@ -23,19 +23,19 @@ namespace fstest {
 
 // The screen, scripted. Events are recorded on the interface thread only; the field
 // picker's notification arrives on its worker thread and is only counted.
-class ScriptedView : public fs::TDialogView {
+class ScriptedView : public fs::DialogView {
 public:
     std::vector<std::string> Events;
     // Played by ShowModal once the first page is shown; the dialog is closed with the
     // close box afterwards unless the story closed it.
-    std::function<void(fs::TPagesDlg&)> Story;
+    std::function<void(fs::ConfigForm&)> Story;
     // Acts in the comment window; without a script, or when the script leaves the
     // window open, it is closed with its close box.
-    std::function<void(fs::TForm1&)> CommentScript;
-    std::vector<fs::TForm1> CommentWindows;  // as each opened
+    std::function<void(fs::CommentForm&)> CommentScript;
+    std::vector<fs::CommentForm> CommentWindows;  // as each opened
     int EndResult = 0;
 
-    int ShowModal(fs::TPagesDlg& dialog) override {
+    int ShowModal(fs::ConfigForm& dialog) override {
         Events.push_back("modal");
         dialog.TabSheet1Show();
         if (Story) Story(dialog);
@@ -52,7 +52,7 @@ public:
     void ShowPage(int index) override { Events.push_back("page " + std::to_string(index)); }
     void PopupFieldMenu() override { Events.push_back("popup"); }
     void FieldMenuBuilt() override { built_.fetch_add(1); }
-    void ShowCommentWindow(fs::TForm1& form) override {
+    void ShowCommentWindow(fs::CommentForm& form) override {
         CommentWindows.push_back(form);
         if (CommentScript) CommentScript(form);
         if (!form.Closed) form.Button2Click();
@@ -109,7 +109,7 @@ protected:
             opened_.push_back(target);
             return true;
         });
-        fs::DialogModule() = fs::TDialogModuleState{};
+        fs::DialogModule() = fs::DialogModuleState{};
         fs::DialogModule().ContPlugPath = ContPlug();
     }
 
@@ -122,7 +122,7 @@ protected:
     }
 
     std::string ContPlug() const { return dir_ / "tc/contplug.ini"; }
-    std::string SettingsFile() const { return dir_ / "tc/Fieldscribe.ini"; }
+    std::string SettingsPath() const { return dir_ / "tc/Fieldscribe.ini"; }
     std::string SchemeFile() const { return dir_ / "tc/Scheme.ini"; }
     std::string WdxFolder() const { return dir_ / "wdx"; }
     std::string Plugin() const { return dir_ / "wdx/testplugin.wdx"; }
@@ -136,7 +136,7 @@ protected:
     // A settings file that has been through a first opening: the plug-in folder is
     // known and catalogued. `main` lines come first, and the first of two keys wins.
     void WriteSettings(const std::string& main = "") {
-        WriteFile(SettingsFile(), "[Main]\n" + main + "KnownPlugin=1\nWdxFolder=" + WdxFolder() +
+        WriteFile(SettingsPath(), "[Main]\n" + main + "KnownPlugin=1\nWdxFolder=" + WdxFolder() +
                                       "\n[PluginList]\ntestplugin.wdx=" + Plugin() + "\n");
     }
     static std::string Section(const std::string& name,
@@ -148,7 +148,7 @@ protected:
     void WriteSchemes(const std::string& text) { WriteFile(SchemeFile(), text); }
 
     std::string Setting(const std::string& key) const {
-        return profile::ReadString(SettingsFile(), "Main", key, "<missing>");
+        return profile::ReadString(SettingsPath(), "Main", key, "<missing>");
     }
     std::string SchemeKey(const std::string& section, const std::string& key) const {
         return profile::ReadString(SchemeFile(), section, key, "<missing>");
@@ -158,14 +158,14 @@ protected:
     }
 
     // Creates the dialog as the launcher does and shows its first page.
-    fs::TPagesDlg& Open(const std::string& modulePath = "") {
+    fs::ConfigForm& Open(const std::string& modulePath = "") {
         dialog_.reset();
-        dialog_ = std::make_unique<fs::TPagesDlg>(view_, modulePath);
+        dialog_ = std::make_unique<fs::ConfigForm>(view_, modulePath);
         dialog_->FormCreate();
         dialog_->TabSheet1Show();
         return *dialog_;
     }
-    fs::TPagesDlg& Dlg() { return *dialog_; }
+    fs::ConfigForm& Dlg() { return *dialog_; }
 
     // A click on the scheme list entry of that text.
     void ClickScheme(const std::string& name) {
@@ -188,7 +188,7 @@ protected:
 
     TempDir dir_;
     ScriptedView view_;
-    std::unique_ptr<fs::TPagesDlg> dialog_;
+    std::unique_ptr<fs::ConfigForm> dialog_;
     std::vector<Shown> messages_;
     std::deque<int> answers_;
     std::vector<std::string> folderCaptions_;
@@ -209,8 +209,8 @@ inline const char* NoSchemeWarning() {
 namespace fstest {
 
 // A shipped language file, read as the dialog reads it.
-inline fs::TMonLangage ShippedLanguage(const std::string& file) {
-    fs::TMonLangage language(BinFile("Fieldscribe.wcx"));
+inline fs::LanguageFile ShippedLanguage(const std::string& file) {
+    fs::LanguageFile language(BinFile("Fieldscribe.wcx"));
     language.LoadLanguage(file);
     return language;
 }

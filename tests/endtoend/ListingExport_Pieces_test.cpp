@@ -1,6 +1,6 @@
 // A listing written a piece at a time: the numbering post-pass fed in any pieces, and
 // the export that takes names and hands the listing back a piece at a time.
-#include "FileProcessing.h"
+#include "ListingRun.h"
 #include "HostHarness.h"
 #include "ListingPostPass.h"
 #include "Platform.h"
@@ -26,14 +26,14 @@ public:
         run_.PrepareExportRun(dir_ / "any.ini", dir_ / "contplug.ini");
         run_.LoadScheme("S");
     }
-    fs::TFileProcess& get() { return run_; }
+    fs::ListingRun& get() { return run_; }
 
 private:
     fstest::TempDir dir_;
-    fs::TFileProcess run_;
+    fs::ListingRun run_;
 };
 
-std::string PostPass(fs::TFileProcess& run, const std::vector<std::string>& pieces) {
+std::string PostPass(fs::ListingRun& run, const std::vector<std::string>& pieces) {
     fs::ListingPostPass post(run);
     std::string out;
     for (const std::string& piece : pieces) post.Feed(piece, out);

@@ -6,7 +6,7 @@
 #include "Platform.h"
 #include "PlatformFaults.h"
 #include "Scribedrop.h"
-#include "SomeStuff.h"
+#include "Selection.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

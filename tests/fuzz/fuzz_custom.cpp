@@ -1,7 +1,7 @@
 // Total Commander's custom column sets from any settings file: every set is read and
 // turned into scheme templates.
 #include "FuzzSupport.h"
-#include "IniFile_Class.h"
+#include "ColumnSets.h"
 
 #include <cstdint>
 #include <string>
@@ -9,9 +9,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const std::string file = fuzz::Scratch() / "wincmd.ini";
     fstest::WriteFile(file, std::string(reinterpret_cast<const char*>(data), size));
-    fs::TC_Custom custom;
+    fs::ColumnSets custom;
     custom.LoadColumnSets(file);
-    for (size_t i = 0; i <= fs::TC_Custom::kMaxColumnSets + 1; ++i) {
+    for (size_t i = 0; i <= fs::ColumnSets::kMaxColumnSets + 1; ++i) {
         const fs::StringList texts = custom.GetColumnFields(i);
         FUZZ_CHECK(texts.size() == 5 || texts.size() == 6,
                    "set " + std::to_string(i) + " gave " + std::to_string(texts.size()) + " texts");

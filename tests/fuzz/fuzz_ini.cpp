@@ -3,7 +3,7 @@
 // changes that key alone.
 #include "FuzzSupport.h"
 #include "Profile.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 #include <algorithm>
 #include <cstdint>

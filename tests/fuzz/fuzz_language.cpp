@@ -1,7 +1,7 @@
 // The dialog's language files: any file in the language folder is listed and read,
 // and every text keeps within its capacity.
 #include "FuzzSupport.h"
-#include "Langage.h"
+#include "LanguageFile.h"
 
 #include <cstdint>
 #include <string>
@@ -14,7 +14,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)made;
     fstest::WriteFile(fuzz::Scratch() / "Lng/Fuzzed.lng",
                       std::string(reinterpret_cast<const char*>(data), size));
-    fs::TMonLangage language(fuzz::Scratch() / "Fieldscribe.wcx");
+    fs::LanguageFile language(fuzz::Scratch() / "Fieldscribe.wcx");
     fs::StringList files;
     language.ListLanguages(files);
     FUZZ_CHECK(files == fs::StringList{"Fuzzed.lng"}, "the language folder lists one file");

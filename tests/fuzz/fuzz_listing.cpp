@@ -5,7 +5,7 @@
 #include "Platform.h"
 #include "Profile.h"
 #include "exports.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 #include <cstdint>
 #include <string>

@@ -2,7 +2,7 @@
 // slots are empty or hold a real, loaded content plug-in (fuzzplugin) whose fields,
 // units and values come from the input as well.
 #include "FuzzSupport.h"
-#include "LineProcessing.h"
+#include "LineTemplate.h"
 #include "Platform.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
@@ -51,13 +51,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             table.emplace_back();
             continue;
         }
-        auto plugin = std::make_unique<fs::TWdxInfo>();
+        auto plugin = std::make_unique<fs::ContentPlugin>();
         plugin->Loaded = plugin->Load(name, PluginPath(), params);
         if (plugin->Loaded && in.ConsumeBool()) plugin->ReadFields();
         table.push_back(std::move(plugin));
     }
 
-    fs::TFileProp prop;
+    fs::ListingEntry prop;
     prop.SrcPath = in.ConsumeRandomLengthString(64);
     prop.FileName = in.ConsumeRandomLengthString(64);
     prop.SubPath = in.ConsumeRandomLengthString(16);
@@ -69,11 +69,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const bool isDirectory = in.ConsumeBool();
     const std::string range = in.ConsumeRandomLengthString(16);
 
-    fs::TOneLine line;
+    fs::LineTemplate line;
     line.SetTemplate(in.ConsumeRemainingBytesAsString());
     bool allEmpty = false;
     const std::string rendered = line.RenderLine(prop, maxRight, table, isDirectory, allEmpty);
-    FUZZ_CHECK(rendered.size() <= fs::TOneLine::kResultCapacity,
+    FUZZ_CHECK(rendered.size() <= fs::LineTemplate::kResultCapacity,
                "a rendered line of " + std::to_string(rendered.size()) + " characters");
     (void)line.ApplyRange(range);
     (void)line.ExpandCodes(line.Template, prop.SrcPath, prop.FileName, prop.FileIndex);

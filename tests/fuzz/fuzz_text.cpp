@@ -1,7 +1,7 @@
 // The text and path utilities on any text: splitting, replacing, case rules, path
 // pieces, line splitting and environment expansion, with the promises each makes.
 #include "FuzzSupport.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

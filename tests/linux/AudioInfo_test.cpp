@@ -3,7 +3,7 @@
 // the tag it wrote.
 #include "Platform.h"
 #include "TestSupport.h"
-#include "WdxStruc.h"
+#include "ContentPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,7 @@ TEST(AudioInfoPlugin, ReadsTheTagThroughTheWideEntryPoint) {
                                Frame("TPE1", '\0', "Field Scribe") +
                                Frame("TALB", '\1', Utf16Bom(u"\u0391\u03B8\u03AE\u03BD\u03B1"))));
 
-    fs::TWdxInfo w;
+    fs::ContentPlugin w;
     wdx::ContentDefaultParamStruct params{};
     params.size = sizeof params;
     params.PluginInterfaceVersionLow = 40;

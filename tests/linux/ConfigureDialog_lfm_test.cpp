@@ -36,7 +36,7 @@ protected:
         MakeDir(dir_ / "tc");
         MakeDir(dir_ / "wdx");
         WriteFile(dir_ / "wdx/testplugin.wdx", ReadFile(BinFile(WdxName("testplugin"))));
-        WriteFile(SettingsFile(), "[Main]\nKnownPlugin=1\nWdxFolder=" + (dir_ / "wdx") +
+        WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nWdxFolder=" + (dir_ / "wdx") +
                                       "\nLanguage=English.lng\nRememberLast=1\nCheckBeforeSave=0\n"
                                       "LastScheme=Inventory\n[PluginList]\ntestplugin.wdx=" +
                                       (dir_ / "wdx/testplugin.wdx") + "\n");
@@ -58,10 +58,10 @@ protected:
         if (lib_) plat::FreeLib(lib_);
     }
 
-    std::string SettingsFile() const { return dir_ / "tc/Fieldscribe.ini"; }
+    std::string SettingsPath() const { return dir_ / "tc/Fieldscribe.ini"; }
     std::string SchemeFile() const { return dir_ / "tc/Scheme.ini"; }
     std::string Setting(const std::string& key) const {
-        return profile::ReadString(SettingsFile(), "Main", key, "<missing>");
+        return profile::ReadString(SettingsPath(), "Main", key, "<missing>");
     }
     std::string SchemeKey(const std::string& section, const std::string& key) const {
         return profile::ReadString(SchemeFile(), section, key, "<missing>");
@@ -285,7 +285,7 @@ TEST_F(ConfigureDialogInHost, WithoutADialogEngineTheFilesAreNamed) {
     plugin_.ConfigurePacker(nullptr, nullptr);
     EXPECT_TRUE(engine_.Shown.empty());
     ASSERT_EQ(HostBoxMessages().size(), 1u);
-    EXPECT_NE(HostBoxMessages()[0].text.find(SettingsFile()), std::string::npos);
+    EXPECT_NE(HostBoxMessages()[0].text.find(SettingsPath()), std::string::npos);
 }
 
 }  // namespace

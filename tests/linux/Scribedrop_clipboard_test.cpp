@@ -2,7 +2,8 @@
 // real program with the real Fieldscribe library, and xclip reading the clipboard
 // back as any other program would.
 #include "Platform.h"
-#include "SomeStuff.h"
+#include "Clipboard.h"
+#include "Selection.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "Platform.h"
 #include "DebPackage.h"
 #include "TestSupport.h"
-#include "WdxStruc.h"
+#include "ContentPlugin.h"
 
 #include <gtest/gtest.h>
 
@@ -23,7 +23,7 @@ TEST(DebPackagePlugin, ReadsTheFieldsDpkgReports) {
     const std::string deb = BuildDebPackage(dir);
     ASSERT_TRUE(plat::FileExists(deb)) << "dpkg-deb could not build the sample package";
 
-    fs::TWdxInfo w;
+    fs::ContentPlugin w;
     wdx::ContentDefaultParamStruct params{};
     params.size = sizeof params;
     params.PluginInterfaceVersionLow = 40;

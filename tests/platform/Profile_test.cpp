@@ -3,7 +3,7 @@
 #include "PlatformFaults.h"
 #include "Profile.h"
 #include "TestSupport.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 

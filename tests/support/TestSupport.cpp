@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
 #include "Platform.h"
-#include "someStuff.h"
+#include "TextUtil.h"
 
 #ifdef _WIN32
 #include <windows.h>

@@ -203,7 +203,7 @@ protected:
         MakeDir(dir_ / "tc");
         MakeDir(dir_ / "wdx");
         WriteFile(dir_ / "wdx/testplugin.wdx", ReadFile(BinFile(WdxName("testplugin"))));
-        WriteFile(SettingsFile(), "[Main]\nKnownPlugin=1\nWdxFolder=" + (dir_ / "wdx") +
+        WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nWdxFolder=" + (dir_ / "wdx") +
                                       "\nLanguage=English.lng\nRememberLast=1\nCheckBeforeSave=0\n"
                                       "LastScheme=Inventory\nTCIni=" + TcIni() +
                                       "\n[PluginList]\ntestplugin.wdx=" +
@@ -221,11 +221,11 @@ protected:
         plugin_.SetDefaultParams(dir_ / "tc/pkplugin.ini");
     }
 
-    std::string SettingsFile() const { return dir_ / "tc/Fieldscribe.ini"; }
+    std::string SettingsPath() const { return dir_ / "tc/Fieldscribe.ini"; }
     std::string SchemeFile() const { return dir_ / "tc/Scheme.ini"; }
     std::string TcIni() const { return dir_ / "tc/wincmd.ini"; }
     std::string Setting(const std::string& key) const {
-        return profile::ReadString(SettingsFile(), "Main", key, "<missing>");
+        return profile::ReadString(SettingsPath(), "Main", key, "<missing>");
     }
     std::string SchemeKey(const std::string& section, const std::string& key) const {
         return profile::ReadString(SchemeFile(), section, key, "<missing>");
@@ -755,7 +755,7 @@ TEST_F(ConfigureDialogOnScreen, LinksShowAHandAndTheAboutBoxNamesTheFiles) {
         Click(Control(dialog, ButtonId(3)));
         const std::vector<std::string> shown = MessageTexts();
         ASSERT_EQ(shown.size(), 1u);
-        EXPECT_NE(shown[0].find(SettingsFile()), std::string::npos) << shown[0];
+        EXPECT_NE(shown[0].find(SettingsPath()), std::string::npos) << shown[0];
         EXPECT_NE(shown[0].find(SchemeFile()), std::string::npos) << shown[0];
         Click(Control(dialog, ButtonId(2)));
         EXPECT_TRUE(Gone(dialog));

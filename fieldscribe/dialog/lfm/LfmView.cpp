@@ -11,7 +11,7 @@ namespace {
 
 // The engine runs one modal form at a time on the interface thread; the procedure
 // finds its view here.
-TLfmView* g_view = nullptr;
+LfmView* g_view = nullptr;
 
 intptr_t MainProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t wParam, intptr_t lParam) {
     if (!g_view) return 0;
@@ -28,66 +28,66 @@ constexpr int kKeyEnter = 13;
 
 int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath,
                            const std::string& modulePath) {
-    TLfmView view(engine);
+    LfmView view(engine);
     DialogModule().ContPlugPath = Cut(contPlugPath, 260);
     try {
-        TPagesDlg dialog(view, modulePath);
+        ConfigForm dialog(view, modulePath);
         dialog.FormCreate();
         return view.ShowModal(dialog);
     } catch (...) {
-        return TPagesDlg::kModalCancel;
+        return ConfigForm::kModalCancel;
     }
 }
 
-int TLfmView::ShowModal(TPagesDlg& dialog) {
+int LfmView::ShowModal(ConfigForm& dialog) {
     dialog_ = &dialog;
     shown_.assign(Layout().size(), Shown());
     page_ = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
     const std::string form = FormText(dialog);
-    TLfmView* outer = g_view;
+    LfmView* outer = g_view;
     g_view = this;
     engine_.DialogBoxLFM(reinterpret_cast<intptr_t>(form.data()), uint32_t(form.size()), MainProc);
     g_view = outer;
     // Closed by the window's close box: the engine tells nobody.
     if (!dialog.Closed()) {
         ended_ = true;  // the form is gone: nothing left to close
-        dialog.CloseDialog(TPagesDlg::kModalCancel);
+        dialog.CloseDialog(ConfigForm::kModalCancel);
     }
     dialog_ = nullptr;
     return result_;
 }
 
-void TLfmView::EndDialog(int modalResult) {
+void LfmView::EndDialog(int modalResult) {
     result_ = modalResult;
     if (ended_) return;
     ended_ = true;
     Send(kFormName, dcx::DM_CLOSE, modalResult);
 }
 
-void TLfmView::ShowPage(int index) {
+void LfmView::ShowPage(int index) {
     if (index < 0 || index > 2) return;
     page_ = index;
     for (int p = 0; p < 3; ++p) Send(kPagePanels[p], dcx::DM_SHOWITEM, p == index ? 1 : 0);
 }
 
-intptr_t TLfmView::Send(const char* item, intptr_t msg, intptr_t wParam, intptr_t lParam) {
+intptr_t LfmView::Send(const char* item, intptr_t msg, intptr_t wParam, intptr_t lParam) {
     if (!dlg_) return 0;
     return engine_.SendDlgMsg(dlg_, const_cast<char*>(item), msg, wParam, lParam);
 }
 
-std::string TLfmView::GetText(const char* item) {
+std::string LfmView::GetText(const char* item) {
     const char* text = reinterpret_cast<const char*>(Send(item, dcx::DM_GETTEXT));
     return text ? std::string(text) : std::string();
 }
 
-const Widget* TLfmView::Find(const char* item) const {
+const Widget* LfmView::Find(const char* item) const {
     if (!item) return nullptr;
     for (const Widget& widget : Layout())
         if (std::strcmp(widget.name, item) == 0) return &widget;
     return nullptr;
 }
 
-intptr_t TLfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_t wParam,
+intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_t wParam,
                            intptr_t /*lParam*/) {
     dlg_ = dlg;
     if (!dialog_ || ended_) return 0;
@@ -108,7 +108,7 @@ intptr_t TLfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr
         }
     }
     if (msg == dcx::DN_CLICK && std::strcmp(item, kCommentButton) == 0) {
-        dialog_->Edit1MouseDown(TMouseButton::Right);
+        dialog_->Edit1MouseDown(MouseButton::Right);
         Refresh();
         return 0;
     }
@@ -120,8 +120,8 @@ intptr_t TLfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr
     return 0;
 }
 
-void TLfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
-    TControlModel& model = dialog_->*(widget.model);
+void LfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
+    ControlModel& model = dialog_->*(widget.model);
     const size_t index = size_t(&widget - Layout().data());
     Shown& shown = shown_[index];
     switch (widget.kind) {
@@ -132,7 +132,7 @@ void TLfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
             }
             if (msg == dcx::DN_KEYDOWN && wParam &&
                 *reinterpret_cast<const uint16_t*>(wParam) == kKeyEnter) {
-                char key = TPagesDlg::kEnter;
+                char key = ConfigForm::kEnter;
                 dialog_->FormKeyPress(key);
             }
             return;
@@ -160,7 +160,7 @@ void TLfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
                 (dialog_->*widget.doubleClick)();
             } else if (msg == dcx::DN_KEYDOWN && wParam &&
                        *reinterpret_cast<const uint16_t*>(wParam) == kKeyEnter) {
-                char key = TPagesDlg::kEnter;
+                char key = ConfigForm::kEnter;
                 dialog_->FormKeyPress(key);
             }
             return;
@@ -183,14 +183,14 @@ void TLfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
     }
 }
 
-void TLfmView::DeliverMenuIfBuilt() {
+void LfmView::DeliverMenuIfBuilt() {
     if (menuBuilt_.exchange(false)) dialog_->DeliverFieldMenu();
 }
 
-void TLfmView::Refresh() {
+void LfmView::Refresh() {
     if (!dialog_ || !dlg_ || ended_) return;
     refreshing_ = true;
-    const TControlModel* sheets[3] = {&dialog_->TabSheet1, &dialog_->TabSheet2,
+    const ControlModel* sheets[3] = {&dialog_->TabSheet1, &dialog_->TabSheet2,
                                       &dialog_->TabSheet3};
     for (int p = 0; p < 3; ++p) {
         if (pageCaptions_[p] == sheets[p]->Text) continue;
@@ -202,7 +202,7 @@ void TLfmView::Refresh() {
     refreshing_ = false;
 }
 
-void TLfmView::SetList(const char* item, const StringList& items) {
+void LfmView::SetList(const char* item, const StringList& items) {
     // The engine has no "clear": entries go one by one.
     for (intptr_t n = Send(item, dcx::DM_LISTGETCOUNT); n > 0; --n)
         Send(item, dcx::DM_LISTDELETE, n - 1);
@@ -210,9 +210,9 @@ void TLfmView::SetList(const char* item, const StringList& items) {
         Send(item, dcx::DM_LISTADDSTR, reinterpret_cast<intptr_t>(entry.c_str()));
 }
 
-void TLfmView::RefreshWidget(const Widget& widget, Shown& shown) {
-    const TControlModel& m = dialog_->*(widget.model);
-    TControlModel& s = shown.model;
+void LfmView::RefreshWidget(const Widget& widget, Shown& shown) {
+    const ControlModel& m = dialog_->*(widget.model);
+    ControlModel& s = shown.model;
     const bool all = !shown.fresh;
     const char* name = widget.name;
     const bool list = widget.kind == Kind::ListBox || widget.kind == Kind::ComboBox;
@@ -246,7 +246,7 @@ void TLfmView::RefreshWidget(const Widget& widget, Shown& shown) {
     shown.fresh = true;
 }
 
-void TLfmView::PopupFieldMenu() {
+void LfmView::PopupFieldMenu() {
     size_t plugin = 0, field = 0;
     int unit = -1;
     const bool chosen = PickField(engine_, dialog_->PopupMenu1, dialog_->Button11.Hint.empty()
@@ -257,6 +257,6 @@ void TLfmView::PopupFieldMenu() {
     Refresh();
 }
 
-void TLfmView::ShowCommentWindow(TForm1& form) { RunCommentEditor(engine_, form); }
+void LfmView::ShowCommentWindow(CommentForm& form) { RunCommentEditor(engine_, form); }
 
 }  // namespace fs::lfmview

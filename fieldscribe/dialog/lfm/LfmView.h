@@ -1,6 +1,6 @@
 // The configuration dialog inside Double Commander: a form text for the host's dialog
 // engine, written from the form model when the dialog opens, and a dialog procedure
-// that hands the host's events to TPagesDlg's handlers and mirrors the model back
+// that hands the host's events to ConfigForm's handlers and mirrors the model back
 // through the host's messages. The engine (1.0.10) has no page control that code can
 // switch, no radio buttons, no clickable labels and no pop-up menus: the pages are
 // panels shown one at a time under three page buttons, the radio buttons are check
@@ -9,7 +9,7 @@
 #pragma once
 
 #include "HostExtensionApi.h"
-#include "MonDialogue.h"
+#include "ConfigForm.h"
 
 #include <atomic>
 #include <string>
@@ -32,13 +32,13 @@ enum class Kind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, G
 // Where one form control sits and what it runs (pixels inside its page, or inside the
 // bottom bar).
 struct Widget {
-    TControlModel TPagesDlg::*model;
+    ControlModel ConfigForm::*model;
     const char* name;  // the control's name in the form text: the model's own name
     Kind kind;
     int page;  // 0 to 2, or kBottomBar
     int x, y, w, h;
-    void (TPagesDlg::*click)();
-    void (TPagesDlg::*doubleClick)();
+    void (ConfigForm::*click)();
+    void (ConfigForm::*doubleClick)();
 };
 constexpr int kBottomBar = -1;
 const std::vector<Widget>& Layout();
@@ -58,13 +58,13 @@ constexpr int kPageHeight = 520;
 // An LFM string literal: printable ASCII quoted, every other character as #code.
 std::string LfmString(const std::string& utf8);
 // The whole form text for the dialog as the model stands.
-std::string FormText(const TPagesDlg& dialog);
+std::string FormText(const ConfigForm& dialog);
 
-class TLfmView final : public TDialogView {
+class LfmView final : public DialogView {
 public:
-    explicit TLfmView(const Engine& engine) : engine_(engine) {}
+    explicit LfmView(const Engine& engine) : engine_(engine) {}
 
-    int ShowModal(TPagesDlg& dialog) override;
+    int ShowModal(ConfigForm& dialog) override;
     void EndDialog(int modalResult) override;
     void HideDialog() override {}
     void ShowDialog() override { Refresh(); }
@@ -72,7 +72,7 @@ public:
     void ShowPage(int index) override;
     void PopupFieldMenu() override;
     void FieldMenuBuilt() override { menuBuilt_.store(true); }
-    void ShowCommentWindow(TForm1& form) override;
+    void ShowCommentWindow(CommentForm& form) override;
 
     // The dialog procedure's work for one event of the main form.
     intptr_t OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_t wParam,
@@ -81,7 +81,7 @@ public:
 private:
     struct Shown {
         bool fresh = false;
-        TControlModel model;
+        ControlModel model;
     };
 
     intptr_t Send(const char* item, intptr_t msg, intptr_t wParam = 0, intptr_t lParam = 0);
@@ -90,16 +90,16 @@ private:
     void RefreshWidget(const Widget& widget, Shown& shown);
     void SetList(const char* item, const StringList& items);
     const Widget* Find(const char* item) const;
-    void ReadBack(const Widget& widget, TControlModel& model);
+    void ReadBack(const Widget& widget, ControlModel& model);
     void Handle(const Widget& widget, intptr_t msg, intptr_t wParam);
     void DeliverMenuIfBuilt();
 
     Engine engine_;
-    TPagesDlg* dialog_ = nullptr;
+    ConfigForm* dialog_ = nullptr;
     uintptr_t dlg_ = 0;
     bool refreshing_ = false;
     bool ended_ = false;
-    int result_ = TPagesDlg::kModalCancel;
+    int result_ = ConfigForm::kModalCancel;
     int page_ = -1;
     std::vector<Shown> shown_;
     std::string pageCaptions_[3];
@@ -109,7 +109,7 @@ private:
 // The field picker: every catalogued plug-in's fields and their units in one list;
 // false when the user cancelled. `plugin`, `field`, `unit` (-1 for a field entry)
 // receive the choice.
-bool PickField(const Engine& engine, const TPopupMenu& menu, const std::string& caption,
+bool PickField(const Engine& engine, const PopupMenu& menu, const std::string& caption,
                const std::string& okCaption, const std::string& cancelCaption, size_t& plugin,
                size_t& field, int& unit);
 // The picker's list: "plug-in: field" lines, each unit indented beneath its field.
@@ -118,9 +118,9 @@ struct PickerEntry {
     size_t plugin, field;
     int unit;
 };
-std::vector<PickerEntry> PickerEntries(const TPopupMenu& menu);
+std::vector<PickerEntry> PickerEntries(const PopupMenu& menu);
 
 // The comment editor through the engine.
-void RunCommentEditor(const Engine& engine, TForm1& form);
+void RunCommentEditor(const Engine& engine, CommentForm& form);
 
 }  // namespace fs::lfmview

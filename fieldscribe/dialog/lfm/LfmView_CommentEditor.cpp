@@ -7,7 +7,7 @@ namespace {
 
 struct CommentState {
     const Engine* engine = nullptr;
-    TForm1* form = nullptr;
+    CommentForm* form = nullptr;
 };
 CommentState* g_comment = nullptr;
 
@@ -35,7 +35,7 @@ StringList MemoLines(const std::string& text) {
 intptr_t CommentProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, intptr_t /*l*/) {
     if (!g_comment) return 0;
     const std::string name = item ? item : "";
-    TForm1& form = *g_comment->form;
+    CommentForm& form = *g_comment->form;
     if (msg == dcx::DN_INITDIALOG) {
         Send(dlg, "Memo1", dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(form.Memo1Text.c_str()));
         Send(dlg, "Memo1", dcx::DM_SETFOCUS);
@@ -50,13 +50,13 @@ intptr_t CommentProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, in
     } else {
         return 0;
     }
-    Send(dlg, "", dcx::DM_CLOSE, name == "Button1" ? TPagesDlg::kModalOk : TPagesDlg::kModalCancel);
+    Send(dlg, "", dcx::DM_CLOSE, name == "Button1" ? ConfigForm::kModalOk : ConfigForm::kModalCancel);
     return 0;
 }
 
 }  // namespace
 
-void RunCommentEditor(const Engine& engine, TForm1& form) {
+void RunCommentEditor(const Engine& engine, CommentForm& form) {
     const std::string text =
         "object CommentEditor: TCommentEditor\n"
         "  Left = 260\n  Top = 160\n  ClientWidth = 400\n  ClientHeight = 220\n"

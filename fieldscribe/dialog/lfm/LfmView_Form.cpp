@@ -74,7 +74,7 @@ bool Inside(const Widget& inner, const Widget& group) {
            inner.y >= group.y && inner.x < group.x + group.w && inner.y < group.y + group.h;
 }
 
-void WriteWidget(Writer& w, const Widget& widget, const TControlModel& m, int dx = 0, int dy = 0) {
+void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx = 0, int dy = 0) {
     w.Begin(widget.name, ClassOf(widget.kind));
     int width = widget.w, height = widget.h;
     if (widget.kind == Kind::Link) {
@@ -92,7 +92,7 @@ void WriteWidget(Writer& w, const Widget& widget, const TControlModel& m, int dx
             break;
         case Kind::Edit:
             w.Str("Text", m.Text);
-            if (m.Color == TControlColor::Red) w.Prop("Color", "clRed");
+            if (m.Color == ControlColor::Red) w.Prop("Color", "clRed");
             w.Prop("OnChange", "EditChange");
             w.Prop("OnKeyDown", "EditKeyDown");
             break;
@@ -132,7 +132,7 @@ void WriteWidget(Writer& w, const Widget& widget, const TControlModel& m, int dx
 
 // The controls of one page (or of the bottom bar); a group box holds the controls that
 // lie within it, so the engine draws them over it.
-void WritePage(Writer& w, const TPagesDlg& dialog, int page) {
+void WritePage(Writer& w, const ConfigForm& dialog, int page) {
     const auto& layout = Layout();
     std::vector<bool> done(layout.size(), false);
     for (size_t i = 0; i < layout.size(); ++i) {
@@ -174,7 +174,7 @@ std::string LfmString(const std::string& utf8) {
     return out.empty() ? "''" : out;
 }
 
-std::string FormText(const TPagesDlg& dialog) {
+std::string FormText(const ConfigForm& dialog) {
     Writer w;
     w.Begin(kFormName, "TFieldscribeDlg");
     w.Prop("Left", 200);
@@ -183,9 +183,9 @@ std::string FormText(const TPagesDlg& dialog) {
     w.Prop("ClientHeight", kClientHeight);
     w.Prop("BorderStyle", "bsDialog");
     w.Prop("Position", "poScreenCenter");
-    w.Str("Caption", TPagesDlg::kCaption);
+    w.Str("Caption", ConfigForm::kCaption);
     w.Prop("OnShow", "DialogBoxShow");
-    const TControlModel* sheets[3] = {&dialog.TabSheet1, &dialog.TabSheet2, &dialog.TabSheet3};
+    const ControlModel* sheets[3] = {&dialog.TabSheet1, &dialog.TabSheet2, &dialog.TabSheet3};
     for (int p = 0; p < 3; ++p) {
         w.Begin(kPageButtons[p], "TButton");
         w.Bounds(6 + p * 164, 6, 160, 25);
@@ -205,7 +205,7 @@ std::string FormText(const TPagesDlg& dialog) {
             w.Begin(kCommentButton, "TButton");
             w.Bounds(213, 6, 25, 21);
             w.Str("Caption", "...");
-            if (const TMonLangage* language = dialog.Language())
+            if (const LanguageFile* language = dialog.Language())
                 if (!language->Edit1Hint.empty()) {
                     w.Str("Hint", language->Edit1Hint);
                     w.Prop("ShowHint", "True");

@@ -9,13 +9,13 @@ const char* const kPageButtons[3] = {"TabSheet1", "TabSheet2", "TabSheet3"};
 
 namespace {
 
-using Model = TControlModel TPagesDlg::*;
-using Handler = void (TPagesDlg::*)();
+using Model = ControlModel ConfigForm::*;
+using Handler = void (ConfigForm::*)();
 struct Named {
     Model model;
     const char* name;
 };
-#define M(control) &TPagesDlg::control, #control
+#define M(control) &ConfigForm::control, #control
 
 constexpr int kEditHeight = 21;
 constexpr int kBoxHeight = 17;
@@ -66,7 +66,7 @@ public:
 };
 
 std::vector<Widget> BuildLayout() {
-    using D = TPagesDlg;
+    using D = ConfigForm;
     LayoutBuilder b;
 
     // ---- the scheme selection page ----------------------------------------------------

@@ -23,7 +23,7 @@ void Choose(uintptr_t dlg) {
     const int index = int(Send(dlg, kList, dcx::DM_LISTGETITEMINDEX));
     if (index < 0 || size_t(index) >= g_picker->entries->size()) return;
     g_picker->chosen = index;
-    Send(dlg, "", dcx::DM_CLOSE, TPagesDlg::kModalOk);
+    Send(dlg, "", dcx::DM_CLOSE, ConfigForm::kModalOk);
 }
 
 intptr_t PickerProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, intptr_t /*l*/) {
@@ -39,18 +39,18 @@ intptr_t PickerProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, int
     if ((msg == dcx::DN_CLICK && name == "PickOk") || (msg == dcx::DN_DBLCLICK && name == kList))
         Choose(dlg);
     else if (msg == dcx::DN_CLICK && name == "PickCancel")
-        Send(dlg, "", dcx::DM_CLOSE, TPagesDlg::kModalCancel);
+        Send(dlg, "", dcx::DM_CLOSE, ConfigForm::kModalCancel);
     return 0;
 }
 
 }  // namespace
 
-std::vector<PickerEntry> PickerEntries(const TPopupMenu& menu) {
+std::vector<PickerEntry> PickerEntries(const PopupMenu& menu) {
     std::vector<PickerEntry> entries;
     for (size_t p = 0; p < menu.Items.size(); ++p) {
-        const TMenuItem& plugin = menu.Items[p];
+        const MenuItem& plugin = menu.Items[p];
         for (size_t f = 0; f < plugin.Items.size(); ++f) {
-            const TMenuItem& field = plugin.Items[f];
+            const MenuItem& field = plugin.Items[f];
             const std::string path = plugin.Caption + " / " + field.Caption;
             if (field.Items.empty()) {
                 entries.push_back({path, p, f, -1});
@@ -63,7 +63,7 @@ std::vector<PickerEntry> PickerEntries(const TPopupMenu& menu) {
     return entries;
 }
 
-bool PickField(const Engine& engine, const TPopupMenu& menu, const std::string& caption,
+bool PickField(const Engine& engine, const PopupMenu& menu, const std::string& caption,
                const std::string& okCaption, const std::string& cancelCaption, size_t& plugin,
                size_t& field, int& unit) {
     const std::vector<PickerEntry> entries = PickerEntries(menu);

@@ -1,8 +1,8 @@
 // The configuration dialog on the Windows screen: native windows and common controls
-// that show the form model of TPagesDlg and hand the user's actions to its handlers.
+// that show the form model of ConfigForm and hand the user's actions to its handlers.
 #pragma once
 
-#include "MonDialogue.h"
+#include "ConfigForm.h"
 #include "Win32View_Ids.h"
 
 #include <windows.h>
@@ -27,8 +27,11 @@ std::string FromWide(const std::wstring& text);
 // The library that holds this code, which owns the windows it creates.
 HINSTANCE ThisModule();
 
+// The window property that leads from the scheme name's edit box back to its view.
+inline constexpr wchar_t kViewProperty[] = L"FieldscribeView";
+
 // Runs the comment editor modally over `owner`; `form` receives what the user chose.
-void RunCommentEditor(HWND owner, TForm1& form);
+void RunCommentEditor(HWND owner, CommentForm& form);
 
 // ---- layout -------------------------------------------------------------------------
 
@@ -39,14 +42,14 @@ enum class WidgetKind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioBut
 // large as the text", as a label that sizes itself. A combo box's height is that of
 // its open list.
 struct WidgetLayout {
-    TControlModel TPagesDlg::*model;
+    ControlModel ConfigForm::*model;
     int id;
     WidgetKind kind;
     int page;  // 0 to 2, or kBottomBar
     int x, y, w, h;
     DWORD style;                         // styles beyond the kind's own
-    void (TPagesDlg::*click)();          // a click, a selection or a chosen entry
-    void (TPagesDlg::*doubleClick)();
+    void (ConfigForm::*click)();          // a click, a selection or a chosen entry
+    void (ConfigForm::*doubleClick)();
     bool bold;
 };
 constexpr int kBottomBar = -1;
@@ -66,14 +69,14 @@ struct FrameMetrics {
 
 // ---- the view -----------------------------------------------------------------------
 
-class TWin32View final : public TDialogView {
+class Win32View final : public DialogView {
 public:
-    explicit TWin32View(HWND owner);
-    ~TWin32View() override;
-    TWin32View(const TWin32View&) = delete;
-    TWin32View& operator=(const TWin32View&) = delete;
+    explicit Win32View(HWND owner);
+    ~Win32View() override;
+    Win32View(const Win32View&) = delete;
+    Win32View& operator=(const Win32View&) = delete;
 
-    int ShowModal(TPagesDlg& dialog) override;
+    int ShowModal(ConfigForm& dialog) override;
     void EndDialog(int modalResult) override;
     void HideDialog() override;
     void ShowDialog() override;
@@ -81,13 +84,13 @@ public:
     void ShowPage(int index) override;
     void PopupFieldMenu() override;
     void FieldMenuBuilt() override;
-    void ShowCommentWindow(TForm1& form) override;
+    void ShowCommentWindow(CommentForm& form) override;
 
 private:
     struct Widget {
         const WidgetLayout* layout = nullptr;
         HWND hwnd = nullptr;
-        TControlModel shown;  // what the widget shows now
+        ControlModel shown;  // what the widget shows now
         bool fresh = false;   // `shown` is valid
         bool tip = false;     // a tooltip is registered for it
     };
@@ -104,11 +107,11 @@ private:
     HWND CreateWidget(const WidgetLayout& layout);
     Widget* Find(HWND hwnd);
     Widget* FindById(int id);
-    TControlModel& Model(const Widget& widget) const { return dialog_->*(widget.layout->model); }
+    ControlModel& Model(const Widget& widget) const { return dialog_->*(widget.layout->model); }
 
     void Refresh();
     void RefreshWidget(Widget& widget);
-    void RefreshTip(Widget& widget, const TControlModel& model);
+    void RefreshTip(Widget& widget, const ControlModel& model);
     void FitToText(Widget& widget);
 
     void OnCommand(int id, int code, HWND control);
@@ -126,7 +129,7 @@ private:
     HWND tab_ = nullptr;
     HWND pages_[3] = {};
     HWND tooltip_ = nullptr;
-    TPagesDlg* dialog_ = nullptr;
+    ConfigForm* dialog_ = nullptr;
     int dpi_ = 96;
     HFONT font_ = nullptr;      // the dialog's own font
     HFONT boldFont_ = nullptr;  // owned
@@ -139,7 +142,7 @@ private:
     bool tabTextsFresh_ = false;
     bool refreshing_ = false;
     bool ended_ = false;
-    int result_ = TPagesDlg::kModalCancel;
+    int result_ = ConfigForm::kModalCancel;
     HWND lastFocus_ = nullptr;
     // The entries of the field picker menu on screen, by command number - 1.
     std::vector<std::tuple<size_t, size_t, int>> menuCommands_;

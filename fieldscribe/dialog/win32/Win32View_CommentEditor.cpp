@@ -6,8 +6,8 @@ namespace fs::win32view {
 
 namespace {
 
-struct CommentEditor {
-    TForm1* form;
+struct CommentWindow {
+    CommentForm* form;
     HWND memo = nullptr;
 };
 
@@ -62,9 +62,9 @@ void PlaceEditor(HWND dialog) {
 
 INT_PTR CALLBACK CommentEditorProc(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == WM_INITDIALOG) {
-        auto* editor = reinterpret_cast<CommentEditor*>(lParam);
+        auto* editor = reinterpret_cast<CommentWindow*>(lParam);
         SetWindowLongPtrW(dialog, DWLP_USER, lParam);
-        const TForm1& form = *editor->form;
+        const CommentForm& form = *editor->form;
         SetWindowTextW(dialog, ToWide(form.Caption).c_str());
         // Enter starts a new line; Escape reaches the dialog as a cancel.
         editor->memo = AddControl(dialog, L"EDIT", form.Memo1Text,
@@ -79,7 +79,7 @@ INT_PTR CALLBACK CommentEditorProc(HWND dialog, UINT message, WPARAM wParam, LPA
         return FALSE;
     }
     if (message != WM_COMMAND) return FALSE;
-    auto* editor = reinterpret_cast<CommentEditor*>(GetWindowLongPtrW(dialog, DWLP_USER));
+    auto* editor = reinterpret_cast<CommentWindow*>(GetWindowLongPtrW(dialog, DWLP_USER));
     if (!editor) return FALSE;
     switch (LOWORD(wParam)) {
         case IDOK:
@@ -97,8 +97,8 @@ INT_PTR CALLBACK CommentEditorProc(HWND dialog, UINT message, WPARAM wParam, LPA
 
 }  // namespace
 
-void RunCommentEditor(HWND owner, TForm1& form) {
-    CommentEditor editor{&form};
+void RunCommentEditor(HWND owner, CommentForm& form) {
+    CommentWindow editor{&form};
     // A single fixed border with a caption and no border icons.
     const std::vector<DWORD> frame = DialogTemplate(WS_POPUP | WS_CAPTION | DS_SETFONT, 0,
                                                     L"MS Sans Serif", 8);

@@ -13,7 +13,7 @@ std::string MenuCaption(const std::string& caption) { return ReplaceAll(caption,
 
 }  // namespace
 
-void TWin32View::PopupFieldMenu() {
+void Win32View::PopupFieldMenu() {
     HWND hwnd = hwnd_;
     if (!hwnd || !dialog_) return;
     menuCommands_.clear();
@@ -23,10 +23,10 @@ void TWin32View::PopupFieldMenu() {
     };
 
     HMENU menu = CreatePopupMenu();
-    const std::vector<TMenuItem>& plugins = dialog_->PopupMenu1.Items;
+    const std::vector<MenuItem>& plugins = dialog_->PopupMenu1.Items;
     for (size_t p = 0; p < plugins.size(); ++p) {
         HMENU fieldMenu = CreatePopupMenu();
-        const std::vector<TMenuItem>& fields = plugins[p].Items;
+        const std::vector<MenuItem>& fields = plugins[p].Items;
         for (size_t f = 0; f < fields.size(); ++f) {
             const std::string caption = MenuCaption(fields[f].Caption);
             if (fields[f].Items.empty()) {
@@ -34,7 +34,7 @@ void TWin32View::PopupFieldMenu() {
                 continue;
             }
             HMENU unitMenu = CreatePopupMenu();
-            const std::vector<TMenuItem>& units = fields[f].Items;
+            const std::vector<MenuItem>& units = fields[f].Items;
             for (size_t u = 0; u < units.size(); ++u)
                 AppendMenuW(unitMenu, MF_STRING, command(p, f, int(u)),
                             ToWide(MenuCaption(units[u].Caption)).c_str());

@@ -7,8 +7,8 @@ namespace fs::win32view {
 
 namespace {
 
-using Model = TControlModel TPagesDlg::*;
-using Handler = void (TPagesDlg::*)();
+using Model = ControlModel ConfigForm::*;
+using Handler = void (ConfigForm::*)();
 
 constexpr int kEditHeight = 21;
 constexpr int kBoxHeight = 17;
@@ -68,7 +68,7 @@ private:
 };
 
 std::vector<WidgetLayout> BuildLayout() {
-    using D = TPagesDlg;
+    using D = ConfigForm;
     LayoutBuilder b;
 
     // ---- the scheme selection page ----------------------------------------------------

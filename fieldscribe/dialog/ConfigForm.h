@@ -1,0 +1,247 @@
+// The configuration dialog: its form model, every handler of its three pages, and the
+// view interface through which a screen (or a test script) shows it.
+#pragma once
+
+#include "CommentEditor.h"
+#include "ColumnSets.h"
+#include "SchemeStore.h"
+#include "Settings.h"
+#include "LanguageFile.h"
+#include "FormControls.h"
+#include "PickerWorker.h"
+#include "Version.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs {
+
+class ConfigForm;
+
+// What the dialog asks of the screen. Message boxes, the folder and file choosers and
+// shell open come from the platform layer. The view forwards the user's events to the
+// dialog's handlers on the interface thread: it writes what the user changed into the
+// controls first (typed text, a selection, a page), sets check boxes and radio buttons
+// through ConfigForm::SetChecked, switches pages through ConfigForm::SelectPage, runs
+// TabSheet1Exit when the focus leaves the first page for a control outside it, closes
+// through ConfigForm::CloseDialog, and may refresh every widget from the controls after
+// each handler returns.
+class DialogView : public CommentWindowHost {
+public:
+    // Shows the dialog modally and returns the result handed to EndDialog. The first
+    // page is active; the view runs TabSheet1Show when it appears.
+    virtual int ShowModal(ConfigForm& dialog) = 0;
+    // The dialog has closed (FormClose has run): leave the modal loop.
+    virtual void EndDialog(int modalResult) = 0;
+    // Around a reload of the pages. Showing again does not run any page's Show handler.
+    virtual void HideDialog() = 0;
+    virtual void ShowDialog() = 0;
+    virtual void BringToFront() = 0;
+    // Brings a page (0, 1 or 2) to the front; the dialog runs the page handlers itself.
+    virtual void ShowPage(int index) = 0;
+    // Opens PopupMenu1 at the mouse cursor; a click on an entry is forwarded to
+    // ConfigForm::FieldMenuClick.
+    virtual void PopupFieldMenu() = 0;
+    // Called on the field picker's worker thread when the menu data is complete; the
+    // view then runs ConfigForm::DeliverFieldMenu on the interface thread.
+    virtual void FieldMenuBuilt() = 0;
+};
+
+// State of the configuration dialog that lives as long as the plug-in is loaded and
+// carries over from one opening to the next.
+struct DialogModuleState {
+    std::string ContPlugPath;  // 260: the host's contplug.ini, handed to content plug-ins
+    int CounterPosChoice = 0;  // 1 or 2 after a click on RadioButton1 or RadioButton2
+    bool ExtendedMark = false; // the scheme shown in the editor is an extended scheme
+};
+DialogModuleState& DialogModule();
+
+enum class MouseButton { Left, Right, Middle };
+
+class ConfigForm {
+public:
+    static constexpr const char* kCaption = "Field Scribe";
+    static constexpr const char* kAboutCaption = "Field Scribe v" FS_VERSION;
+    // The user's guide ships beside the plug-in in every package, so the help links
+    // open it without a network.
+    static constexpr const char* kHelpFile = "Fieldscribe.html";
+    // OpenDialog1 of the custom fields page.
+    static constexpr const char* kOpenDialogFilter = "TCMD INI|*.ini";
+    static constexpr const char* kOpenDialogInitialDir = "%COMMANDER_PATH%";
+    static constexpr const char* kExtendedHint =
+        "It's an extended scheme, it will not be saved in the GUI";
+    static constexpr char kEnter = 13;
+    static constexpr char kEscape = 27;
+    static constexpr int kModalOk = 1;
+    static constexpr int kModalCancel = 2;
+    static constexpr size_t kCommentCapacity = 260;
+
+    // `modulePath` is the plug-in file: the about box names it and the language files
+    // are in the folder "Lng" beside it.
+    explicit ConfigForm(DialogView& view, std::string modulePath = std::string());
+    // Waits for a running field picker.
+    ~ConfigForm();
+    ConfigForm(const ConfigForm&) = delete;
+    ConfigForm& operator=(const ConfigForm&) = delete;
+
+    // ---- controls -------------------------------------------------------------------
+    ControlModel PageControl1;  // ItemIndex: the active page, 0 to 2
+    ControlModel TabSheet1, TabSheet2, TabSheet3;
+    ControlModel ListBox1, ListBox2, ComboBox1;
+    ControlModel Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
+        Edit12, Edit13, Edit14, Edit15, Edit16, Edit17, Edit18, Edit19, Edit20, Edit21;
+    ControlModel CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7,
+        CheckBox8, CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14,
+        CheckBox15, CheckBox16, CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21;
+    ControlModel RadioButton1, RadioButton2;
+    ControlModel Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10,
+        Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18, Label19, Label20,
+        Label21, Label22, Label23, Label24, Label25, Label26, Label27, Label28, Label29, Label30,
+        Label31, Label32, Label33, Label34;
+    ControlModel GroupBox1, GroupBox2, GroupBox3;
+    ControlModel Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9,
+        Button10, Button11, Button12, Button13, Button14;
+    PopupMenu PopupMenu1;
+
+    // ---- frame ----------------------------------------------------------------------
+    void FormCreate();
+    void ReloadDialog();
+    void ShowSchemeComment(const std::string& name);
+    void ApplyLanguage(const LanguageFile& language);
+    void Button1Click();
+    void Button2Click();
+    void Button3Click();
+    void FormKeyPress(char& key);
+    void FormClose();
+    void Label31Click();
+    void Label32Click() { Label31Click(); }
+    void ListBox1DblClick() { Button1Click(); }
+
+    // ---- scheme selection page ------------------------------------------------------
+    void TabSheet1Show();
+    void TabSheet1Exit();
+    void ListBox1Click();
+    void Button4Click();
+    void Button5Click();
+    void Button9Click();
+    void Button10Click();
+    void CheckBox13Click();
+    void CheckBox21Click();
+    void Label8Click();
+    void Label10Click();
+    void ComboBox1Change();
+
+    // ---- scheme editor page ---------------------------------------------------------
+    void ShowScheme(const SchemeStore& record);
+    void ClearEditor();
+    void ResetEditBoxes();
+    void MaskEditBoxes();
+    void Button6Click();
+    void Button7Click();
+    void Button8Click();
+    void RadioButton1Click();
+    void RadioButton2Click();
+    void CheckBox1Click();
+    void CheckBox2Click();
+    void CheckBox3Click();
+    void CheckBox4Click();
+    void CheckBox6Click();
+    void CheckBox7Click();
+    void CheckBox8Click();
+    void CheckBox9Click();
+    void CheckBox16Click();
+    void CheckBox17Click();
+    void CheckBox18Click();
+    void CheckBox19Click();
+    void CheckBox20Click();
+    void Edit1MouseDown(MouseButton button);
+
+    // ---- custom fields page ---------------------------------------------------------
+    void TabSheet3Show();
+    void Button12Click();
+    void ListBox2Click();
+    void Button14Click();
+
+    // ---- field picker ---------------------------------------------------------------
+    void TabSheet2Show();
+    void PrepareFieldMenu();
+    void Button11Click();
+    // Interface thread, after the view heard FieldMenuBuilt: the built entries go into
+    // PopupMenu1 and Button11 is enabled again.
+    void DeliverFieldMenu();
+    // Waits for a running field picker and delivers its menu.
+    void WaitForFieldMenu();
+    // A click on a field entry (unit < 0) or on a unit entry of PopupMenu1.
+    void FieldMenuClick(size_t plugin, size_t field, int unit = -1);
+
+    // ---- what a view needs besides the handlers -------------------------------------
+    // Sets a check box or radio button as a click or the code does, and runs its click
+    // handler when the state changes (a radio button's only when it becomes checked; the
+    // other radio button is unchecked).
+    void SetChecked(ControlModel& control, bool checked);
+    // Makes a page (0 to 2) the active one, as a click on its tab does: leaving the first
+    // page runs TabSheet1Exit, and the new page's Show handler runs.
+    void SelectPage(int index);
+    // Closes the dialog whichever way the user chose (Button2, Escape, the close box):
+    // FormClose runs once, then the view ends the modal loop.
+    void CloseDialog(int modalResult = kModalCancel);
+
+    // ---- read access ----------------------------------------------------------------
+    const SettingsFile& Settings() const { return settings_; }
+    const SchemeStore& Scheme() const { return scheme_; }
+    const LanguageFile* Language() const { return language_.get(); }
+    const std::string& ModulePath() const { return modulePath_; }
+    bool Ready() const { return ready_; }
+    bool MenuStale() const { return menuStale_; }
+    bool Closed() const { return closed_; }
+    bool KeyPreview() const { return keyPreview_; }
+
+private:
+    struct GreyRow {
+        ControlModel* box;
+        std::vector<ControlModel*> edits;
+        bool radios;
+    };
+
+    template <typename F>
+    void Guard(F&& body) noexcept;
+    void ShowDialogAgain();
+    // A write the load and close steps make on their own. A file that refuses it is
+    // reported once and then left alone for the rest of the session, so the dialog
+    // still works on what it could read; a write the user asks for is always tried.
+    void QuietWrite(const std::string& file, const std::function<void()>& write);
+    // Reloads the pages after a scheme was written and selects it in the scheme list.
+    void ReloadAndSelect(const std::string& schemeName);
+    void UseBoxClick(ControlModel& box);
+    bool TransferEditor();
+    bool SaveEditedScheme();
+    bool ReadWholeNumber(const ControlModel& edit, int& value);
+    void FillColumnSets();
+
+    DialogView& view_;
+    SettingsFile settings_;
+    SchemeStore scheme_;
+    ColumnSets custom_;
+    bool ready_ = false;
+    std::unique_ptr<LanguageFile> language_;
+    bool menuStale_ = false;
+    std::string modulePath_;
+    StringList schemeComments_;  // "name=comment", one per scheme
+    bool keyPreview_ = false;
+    bool closed_ = false;
+    std::vector<GreyRow> greyRows_;
+    std::unique_ptr<PickerWorker> picker_;
+    StringList refusedFiles_;  // files that refused a write of QuietWrite
+};
+
+// The launcher: runs one configuration dialog and returns when it is closed.
+class MonDial {
+public:
+    // `contPlugPath` is the host's contplug.ini; every lasting effect of the dialog is in
+    // the settings and scheme files. The result is the dialog's modal result.
+    int Execute(const std::string& contPlugPath, DialogView& view);
+};
+
+}  // namespace fs

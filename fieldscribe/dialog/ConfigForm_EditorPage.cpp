@@ -1,0 +1,248 @@
+// The scheme editor page: showing a scheme, saving it, the counter position, the
+// greying of edit boxes and the comment editor.
+#include "ConfigForm_Internal.h"
+
+#include "Profile.h"
+
+namespace fs {
+
+namespace {
+constexpr size_t kUseCapacity = 20;
+}  // namespace
+
+void ConfigForm::ShowScheme(const SchemeStore& record) {
+    Guard([&] {
+        ClearEditor();
+        // The first entry is normally the empty-scheme entry, which names no scheme.
+        if (ListBox1.ItemIndex > 0) Edit1.Text = ListBox1.SelectedText();
+        Edit2.Text = record.Extension;
+        Edit3.Text = record.Header;
+        Edit4.Text = record.Before;
+        Edit5.Text = record.Name;
+        Edit6.Text = record.Between;
+        Edit7.Text = record.WdxInfo;
+        Edit8.Text = record.After;
+        Edit9.Text = record.Footer;
+        Edit10.Text = record.Divider;
+        Edit14.Text = record.ExtensionList;
+        Edit15.Text = record.AdditionalText;
+        Edit20.Text = record.DirectoryText;
+        Edit17.Text = record.CounterLength > 0 ? std::to_string(record.CounterLength) : "";
+        Edit21.Text = record.RecursionDepth > 0 ? std::to_string(record.RecursionDepth) : "";
+        Edit16.Text = record.IntervalNbr > 0 ? std::to_string(record.IntervalNbr) : "1";
+
+        const std::pair<ControlModel*, char> useBoxes[] = {
+            {&CheckBox1, 'a'},  {&CheckBox2, 'b'},  {&CheckBox3, 'c'},  {&CheckBox4, 'd'},
+            {&CheckBox5, 'e'},  {&CheckBox6, 'f'},  {&CheckBox7, 'g'},  {&CheckBox8, 'h'},
+            {&CheckBox16, 'i'}, {&CheckBox17, 'j'}, {&CheckBox19, 'k'}, {&CheckBox20, 'l'},
+        };
+        for (const auto& [box, letter] : useBoxes)
+            if (record.Use.find(letter) != std::string::npos) SetChecked(*box, true);
+
+        if (record.StrReplace) SetChecked(CheckBox18, true);
+        const StringList codes = SplitText('|', record.StrReplaceValue);
+        if (codes.size() == 2) {
+            Edit18.Text = codes[0];
+            Edit19.Text = codes[1];
+        }
+        if (record.AddCounter) SetChecked(CheckBox9, true);
+        if (record.DoNotWriteEmpty) SetChecked(CheckBox10, true);
+        if (record.SaveErrorLog) SetChecked(CheckBox11, true);
+
+        DialogModule().ExtendedMark = record.Extended != 0;
+        if (record.CounterPos == 0 || record.CounterPos == 1) SetChecked(RadioButton1, true);
+        if (record.CounterPos == 2) SetChecked(RadioButton2, true);
+
+        if (DialogModule().ExtendedMark) {
+            Edit1.Color = ControlColor::Red;
+            Edit1.Hint = kExtendedHint;
+            Edit1.ShowHint = true;
+            Button6.Enabled = false;
+        } else {
+            Edit1.Color = ControlColor::White;
+            Edit1.Hint = language_ ? language_->Edit1Hint : std::string();
+            Edit1.ShowHint = true;
+            Button6.Enabled = true;
+        }
+    });
+}
+
+void ConfigForm::ClearEditor() {
+    Guard([&] {
+        for (ControlModel* edit :
+             {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10,
+              &Edit14, &Edit15, &Edit16, &Edit17, &Edit18, &Edit19, &Edit20, &Edit21})
+            edit->Text.clear();
+        for (ControlModel* box :
+             {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7,
+              &CheckBox8, &CheckBox9, &CheckBox10, &CheckBox11, &CheckBox16, &CheckBox17,
+              &CheckBox18, &CheckBox19, &CheckBox20})
+            SetChecked(*box, false);
+        RadioButton1.Checked = false;
+        RadioButton2.Checked = false;
+        // What the editor shows now is no extended scheme: "Use" must hand over the
+        // editor's content, not copy a section by the name in Edit1.
+        DialogModule().ExtendedMark = false;
+        if (!Button6.Enabled) {
+            Edit1.Color = ControlColor::White;
+            Edit1.Hint = language_ ? language_->Edit1Hint : std::string();
+            Edit1.ShowHint = false;
+            Button6.Enabled = true;
+        }
+    });
+}
+
+bool ConfigForm::ReadWholeNumber(const ControlModel& edit, int& value) {
+    value = 0;
+    if (edit.Text.empty()) return true;
+    if (profile::ParseInteger(edit.Text, value)) return true;
+    plat::ShowMessage("'" + edit.Text + "' is not a valid whole number", "Error",
+                      plat::MsgOk | plat::MsgIconError);
+    return false;
+}
+
+bool ConfigForm::TransferEditor() {
+    // All three numbers are checked before the record changes, so a refused number
+    // leaves the record as it was.
+    int counterLength = 0, interval = 0, depth = 0;
+    if (!ReadWholeNumber(Edit17, counterLength) || !ReadWholeNumber(Edit16, interval) ||
+        !ReadWholeNumber(Edit21, depth))
+        return false;
+
+    const std::pair<const ControlModel*, char> letters[] = {
+        {&CheckBox1, 'a'},  {&CheckBox2, 'b'},  {&CheckBox3, 'c'},  {&CheckBox4, 'd'},
+        {&CheckBox5, 'e'},  {&CheckBox6, 'f'},  {&CheckBox7, 'g'},  {&CheckBox8, 'h'},
+        {&CheckBox16, 'i'}, {&CheckBox17, 'j'}, {&CheckBox19, 'k'}, {&CheckBox20, 'l'},
+    };
+    std::string use;
+    for (const auto& [box, letter] : letters)
+        if (box->Checked) use += letter;
+
+    scheme_.SetUse(Cut(use, kUseCapacity));
+    scheme_.SetExtension(Edit2.Text);
+    scheme_.SetDivider(Edit10.Text);
+    scheme_.SetHeader(Edit3.Text);
+    scheme_.SetBefore(Edit4.Text);
+    scheme_.SetName(Edit5.Text);
+    scheme_.SetBetween(Edit6.Text);
+    scheme_.SetWdxInfo(Edit7.Text);
+    scheme_.SetAfter(Edit8.Text);
+    scheme_.SetFooter(Edit9.Text);
+    scheme_.SetDirectoryText(Edit20.Text);
+    scheme_.SetAddCounter(CheckBox9.Checked ? 1 : 0);
+    scheme_.SetDoNotWriteEmpty(CheckBox10.Checked ? 1 : 0);
+    scheme_.SetSaveErrorLog(CheckBox11.Checked ? 1 : 0);
+    scheme_.SetExtensionList(Edit14.Text);
+    scheme_.SetAdditionalText(Edit15.Text);
+    scheme_.SetCounterPos(DialogModule().CounterPosChoice);
+    scheme_.SetCounterLength(counterLength);
+    scheme_.SetIntervalNbr(interval);
+    scheme_.SetRecursionDepth(depth);
+    scheme_.SetStrReplace(CheckBox18.Checked ? 1 : 0, Edit18.Text, Edit19.Text);
+    return true;
+}
+
+bool ConfigForm::SaveEditedScheme() {
+    // Blanks around a name would not survive the scheme file: they go before saving.
+    Edit1.Text = TrimBlanks(Edit1.Text);
+    if (Edit1.Text.empty()) {
+        plat::ShowMessage("Give a name to the Scheme first!", "Error",
+                          plat::MsgOk | plat::MsgIconError);
+        return true;
+    }
+    bool goOn = true;
+    if (CheckBox9.Checked && !RadioButton1.Checked && !RadioButton2.Checked) {
+        Warn("You have to specified a position for the counter !");
+        goOn = false;
+    }
+    if (settings_.CheckBeforeSave && scheme_.SchemeExists(Edit1.Text)) {
+        const int answer = plat::ShowMessage("A Scheme with the same name already exist, overwrite?",
+                                             "Warning", plat::MsgOkCancel | plat::MsgIconWarning);
+        if (answer != plat::IdOk) goOn = false;
+    }
+    if (goOn) {
+        if (!TransferEditor()) return false;
+        // Written anew, so keys the editor does not know leave the section.
+        scheme_.DeleteScheme(Edit1.Text);
+        scheme_.WriteScheme(Edit1.Text);
+    }
+    ReloadAndSelect(Edit1.Text);
+    ShowSchemeComment(Edit1.Text);
+    return true;
+}
+
+void ConfigForm::Button6Click() {
+    Guard([&] { SaveEditedScheme(); });
+}
+
+void ConfigForm::Button7Click() { Edit7.Text.clear(); }
+
+void ConfigForm::Button8Click() { ClearEditor(); }
+
+void ConfigForm::RadioButton1Click() { DialogModule().CounterPosChoice = 1; }
+void ConfigForm::RadioButton2Click() { DialogModule().CounterPosChoice = 2; }
+
+void ConfigForm::Edit1MouseDown(MouseButton button) {
+    Guard([&] {
+        if (button != MouseButton::Right || Edit1.Text.empty()) return;
+        const std::string title = (language_ ? language_->CommentFrameTitle : "") + Edit1.Text;
+        CommentEditor editor(view_);
+        scheme_.DisplayComment = Cut(
+            editor.EditComment(title, Button1.Text, scheme_.DisplayComment, Button2.Text),
+            kCommentCapacity);
+    });
+}
+
+// ---- greying of edit boxes ------------------------------------------------------------
+
+void ConfigForm::UseBoxClick(ControlModel& box) {
+    for (const GreyRow& row : greyRows_) {
+        if (row.box != &box) continue;
+        const bool grey = settings_.MaskEditBox && !box.Checked;
+        const bool disable = settings_.DisableEditBoxCompletly;
+        for (ControlModel* edit : row.edits) {
+            edit->Color = grey ? ControlColor::DialogColor : ControlColor::White;
+            if (disable) edit->Enabled = !grey;
+        }
+        if (row.radios && disable) RadioButton1.Enabled = RadioButton2.Enabled = !grey;
+        return;
+    }
+}
+
+void ConfigForm::MaskEditBoxes() {
+    const bool disable = settings_.DisableEditBoxCompletly;
+    for (const GreyRow& row : greyRows_) {
+        const bool on = row.box->Checked;
+        for (ControlModel* edit : row.edits) {
+            edit->Color = on ? ControlColor::White : ControlColor::DialogColor;
+            if (disable) edit->Enabled = on;
+        }
+        if (row.radios && disable) RadioButton1.Enabled = RadioButton2.Enabled = on;
+    }
+}
+
+void ConfigForm::ResetEditBoxes() {
+    for (const GreyRow& row : greyRows_) {
+        for (ControlModel* edit : row.edits) {
+            edit->Color = ControlColor::White;
+            edit->Enabled = true;
+        }
+    }
+    RadioButton1.Enabled = RadioButton2.Enabled = true;
+}
+
+void ConfigForm::CheckBox1Click() { UseBoxClick(CheckBox1); }
+void ConfigForm::CheckBox2Click() { UseBoxClick(CheckBox2); }
+void ConfigForm::CheckBox3Click() { UseBoxClick(CheckBox3); }
+void ConfigForm::CheckBox4Click() { UseBoxClick(CheckBox4); }
+void ConfigForm::CheckBox6Click() { UseBoxClick(CheckBox6); }
+void ConfigForm::CheckBox7Click() { UseBoxClick(CheckBox7); }
+void ConfigForm::CheckBox8Click() { UseBoxClick(CheckBox8); }
+void ConfigForm::CheckBox9Click() { UseBoxClick(CheckBox9); }
+void ConfigForm::CheckBox16Click() { UseBoxClick(CheckBox16); }
+void ConfigForm::CheckBox17Click() { UseBoxClick(CheckBox17); }
+void ConfigForm::CheckBox18Click() { UseBoxClick(CheckBox18); }
+void ConfigForm::CheckBox19Click() { UseBoxClick(CheckBox19); }
+void ConfigForm::CheckBox20Click() { UseBoxClick(CheckBox20); }
+
+}  // namespace fs

@@ -1,0 +1,57 @@
+// The dialog's side of the field picker: starting it, taking its menu and the clicks.
+#include "ConfigForm_Internal.h"
+
+namespace fs {
+
+void ConfigForm::TabSheet2Show() {
+    Guard([&] { PrepareFieldMenu(); });
+}
+
+void ConfigForm::PrepareFieldMenu() {
+    Guard([&] {
+        if (!menuStale_) return;
+        // At most one worker: the previous one finishes before the menu is cleared.
+        if (picker_) picker_->WaitFor();
+        picker_.reset();
+        picker_ = std::make_unique<PickerWorker>(PopupMenu1, DialogModule().ContPlugPath, Button11,
+                                           Edit7, settings_, [this] { view_.FieldMenuBuilt(); });
+        menuStale_ = false;
+    });
+}
+
+void ConfigForm::DeliverFieldMenu() {
+    Guard([&] {
+        if (picker_) picker_->Deliver();
+    });
+}
+
+void ConfigForm::WaitForFieldMenu() {
+    Guard([&] {
+        if (!picker_) return;
+        picker_->WaitFor();
+        picker_->Deliver();
+    });
+}
+
+void ConfigForm::Button11Click() {
+    Guard([&] {
+        DeliverFieldMenu();
+        if (Button11.Enabled) view_.PopupFieldMenu();
+    });
+}
+
+void ConfigForm::FieldMenuClick(size_t plugin, size_t field, int unit) {
+    Guard([&] {
+        if (!picker_ || plugin >= PopupMenu1.Items.size()) return;
+        const MenuItem& p = PopupMenu1.Items[plugin];
+        if (field >= p.Items.size()) return;
+        const MenuItem& f = p.Items[field];
+        if (unit < 0) {
+            if (f.Items.empty()) picker_->InsertField(p, f);
+            return;
+        }
+        if (size_t(unit) < f.Items.size()) picker_->InsertFieldUnit(p, f, f.Items[size_t(unit)]);
+    });
+}
+
+}  // namespace fs

@@ -1,0 +1,109 @@
+// The scheme selection page: the scheme list, the plug-in folder, the global options
+// and the language chooser.
+#include "ConfigForm_Internal.h"
+
+namespace fs {
+
+namespace {
+constexpr size_t kPathCapacity = 259;
+}  // namespace
+
+void ConfigForm::TabSheet1Show() {
+    Guard([&] {
+        std::string name;
+        if (!ListBox1.SelectedOrFirst(name)) return;
+        scheme_.LoadScheme(name);
+        ShowScheme(scheme_);
+    });
+}
+
+void ConfigForm::TabSheet1Exit() {
+    Guard([&] {
+        ResetEditBoxes();
+        if (settings_.MaskEditBox || settings_.DisableEditBoxCompletly) MaskEditBoxes();
+    });
+}
+
+void ConfigForm::ListBox1Click() {
+    Guard([&] {
+        std::string name;
+        if (!ListBox1.SelectedOrFirst(name)) return;
+        scheme_.LoadScheme(name);
+        ShowScheme(scheme_);
+        if (settings_.RememberLast) settings_.SetLastScheme(name);
+        ShowSchemeComment(name);
+    });
+}
+
+void ConfigForm::Button4Click() {
+    Guard([&] {
+        if (ListBox1.ItemIndex < 0) {
+            Warn("Select a Scheme first");
+            return;
+        }
+        SelectPage(1);
+    });
+}
+
+void ConfigForm::Button5Click() {
+    Guard([&] {
+        std::string name;
+        if (!ListBox1.SelectedOrFirst(name)) return;
+        scheme_.DeleteScheme(name);
+        ReloadDialog();
+        ShowDialogAgain();
+    });
+}
+
+void ConfigForm::Button9Click() {
+    Guard([&] {
+        settings_.BrowseWdxFolder();
+        settings_.RebuildPluginList();
+        Edit11.Text = settings_.WdxFolder;
+        menuStale_ = true;
+        view_.BringToFront();
+    });
+}
+
+void ConfigForm::Button10Click() {
+    Guard([&] {
+        if (Edit11.Text.empty()) {
+            settings_.BrowseWdxFolder();
+            Edit11.Text = settings_.WdxFolder;
+        } else {
+            settings_.WdxFolder = Cut(ExpandEnvPath(Edit11.Text), kPathCapacity);
+        }
+        settings_.RebuildPluginList();
+        menuStale_ = true;
+        settings_.WriteSettings();
+    });
+}
+
+void ConfigForm::CheckBox13Click() { settings_.RememberLast = CheckBox13.Checked; }
+void ConfigForm::CheckBox21Click() { settings_.MaskEditBox = CheckBox21.Checked; }
+
+// A translation without a mail or web address leaves its label empty: nothing to open.
+void ConfigForm::Label8Click() {
+    Guard([&] {
+        if (!Label8.Text.empty()) plat::ShellOpen("mailto:" + Label8.Text);
+    });
+}
+
+void ConfigForm::Label10Click() {
+    Guard([&] {
+        if (!Label10.Text.empty()) plat::ShellOpen("http://" + Label10.Text);
+    });
+}
+
+void ConfigForm::ComboBox1Change() {
+    Guard([&] {
+        const std::string chosen = ComboBox1.SelectedText();
+        if (chosen.size() <= 2) return;
+        settings_.SetLanguage(chosen);
+        LanguageFile language(modulePath_);
+        language.LoadLanguage(settings_.Language);
+        ApplyLanguage(language);
+    });
+}
+
+}  // namespace fs

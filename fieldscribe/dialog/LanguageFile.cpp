@@ -1,0 +1,55 @@
+// LanguageFile: the language files of the configuration dialog.
+#include "LanguageFile.h"
+
+#include "Platform.h"
+#include "Profile.h"
+
+namespace fs {
+
+LanguageFile::LanguageFile(const std::string& modulePath)
+    : folder_(ExtractFilePath(modulePath) + "Lng" + plat::PathDelim()) {}
+
+void LanguageFile::ListLanguages(StringList& list) const {
+    for (const plat::DirEntry& e : plat::ListDirectory(folder_, "*.*", plat::AttrAny))
+        if (!e.isDirectory) list.push_back(e.name);
+}
+
+void LanguageFile::LoadLanguage(const std::string& fileName) {
+    // Language files travel between systems: UTF-8 (with or without a byte order
+    // mark) is recognised, anything else is in the ANSI code page.
+    const profile::Document file(folder_ + fileName, profile::Document::NoMark::Utf8IfValid);
+    auto read = [&](std::string& slot, const char* section, const std::string& key,
+                    size_t capacity) {
+        slot.clear();
+        slot = Cut(file.ReadString(section, key, ""), capacity);
+    };
+    auto numbered = [](const char* prefix, int n) { return prefix + std::to_string(n); };
+
+    // In the order of the file format's description.
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14})
+        read(Button[size_t(n)], "Button", numbered("Button", n), kShortText);
+    for (int n = 1; n <= 21; ++n)
+        read(CheckBox[size_t(n)], "CheckBox", numbered("CheckBox", n), kText);
+    for (int n : {1, 2, 3}) read(Label[size_t(n)], "Label", numbered("Label", n), kText);
+    read(Language, "Translation", "Language", kText);
+    read(Label[5], "Label", "Label5", kText);
+    read(Author, "Translation", "Author", kText);
+    read(EmptyScheme, "Other", "EmptyScheme", kText);
+    read(Label[7], "Label", "Label7", kText);
+    read(Email, "Translation", "Email", kText);
+    read(Label[9], "Label", "Label9", kText);
+    read(HomePage, "Translation", "HomePage", kText);
+    for (int n : {11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33})
+        read(Label[size_t(n)], "Label", numbered("Label", n), kText);
+    for (int n : {1, 2, 3})
+        read(TabSheet[size_t(n)], "TabSheet", numbered("TabSheet", n), kShortText);
+    read(ComboBox1, "ComboBox", "ComboBox1", kText);
+    for (int n : {1, 2}) read(Radio[size_t(n)], "RadioButton", numbered("Radio", n), kText);
+    for (int n : {1, 2, 3})
+        read(GroupBox[size_t(n)], "GroupBox", numbered("GroupBox", n), kText);
+    read(Edit1Hint, "Other", "Edit1Hint", kLongText);
+    read(CommentFrameTitle, "Other", "CommentFrameTitle", kShortText);
+    read(LabelCommentHint, "Other", "LabelCommentHint", kLongText);
+}
+
+}  // namespace fs

@@ -1,0 +1,48 @@
+// The dialog's language files: listing them and reading one into fixed-width texts.
+#pragma once
+
+#include "TextUtil.h"
+
+#include <array>
+#include <string>
+
+namespace fs {
+
+// The texts of one language file. Each text is cleared before it is read and cut to
+// its capacity (50, 100 or 260 characters); a missing file or key leaves it empty.
+class LanguageFile {
+public:
+    static constexpr size_t kShortText = 50;
+    static constexpr size_t kText = 100;
+    static constexpr size_t kLongText = 260;
+
+    // The language files live in the folder "Lng" beside the plug-in file `modulePath`.
+    explicit LanguageFile(const std::string& modulePath);
+
+    const std::string& Folder() const { return folder_; }
+    // Appends the name of every file of the language folder, in the order the file
+    // system gives them; folders are skipped, every file counts whatever its extension.
+    void ListLanguages(StringList& list) const;
+    // Fills every text from the file of that name in the language folder.
+    void LoadLanguage(const std::string& fileName);
+
+    // Indexed by the control's number; the numbers without a key stay empty.
+    std::array<std::string, 15> Button;     // [Button] Button1-Button10, Button14: 50
+    std::array<std::string, 22> CheckBox;   // [CheckBox] CheckBox1-CheckBox21: 100
+    std::array<std::string, 34> Label;      // [Label] Label1-3, 5, 7, 9, 11-14, 21, 27-31, 33: 100
+    std::array<std::string, 4> TabSheet;    // [TabSheet] TabSheet1-TabSheet3: 50
+    std::array<std::string, 3> Radio;       // [RadioButton] Radio1, Radio2: 100
+    std::array<std::string, 4> GroupBox;    // [GroupBox] GroupBox1-GroupBox3: 100
+    // [Translation]: 100 each; shown in Label4, Label6, Label8 and Label10.
+    std::string Language, Author, Email, HomePage;
+    std::string ComboBox1;          // [ComboBox] 100
+    std::string EmptyScheme;        // [Other] 100
+    std::string Edit1Hint;          // [Other] 260
+    std::string CommentFrameTitle;  // [Other] 50
+    std::string LabelCommentHint;   // [Other] 260
+
+private:
+    std::string folder_;
+};
+
+}  // namespace fs

@@ -1,0 +1,193 @@
+// Per-entry rendering: which scheme templates make up a line, in which order, with
+// which divider, and when a line counts as empty.
+#include "ListingRun.h"
+
+#include "ListingWriter.h"
+
+#include "Platform.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fs {
+
+namespace {
+
+char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
+
+// The template a file-line letter stands for; nullptr for any other letter.
+const std::string* FilePartTemplate(const SchemeStore& s, char letter) {
+    switch (letter) {
+        case 'b': return &s.Before;
+        case 'c': return &s.Name;
+        case 'd': return &s.Between;
+        case 'e': return &s.WdxInfo;
+        case 'f': return &s.After;
+        default: return nullptr;
+    }
+}
+
+}  // namespace
+
+bool ListingRun::PassesExtensionFilter() const {
+    const std::string ext = UpperAscii(ExtractFileExt(Prop.FileName));
+    const std::string& list = Scheme->ExtensionList;
+    if (!list.empty() && list.find('|') == std::string::npos)
+        return UpperAscii("." + list) == ext;
+    for (const std::string& item : SplitText('|', list))
+        if (UpperAscii("." + item) == ext) return true;
+    return false;
+}
+
+void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip, bool& error,
+                               std::string& line) {
+    skip = false;
+    error = false;
+    line.clear();
+    if (UsesLetter('i') && !PassesExtensionFilter()) {
+        skip = true;
+        return;
+    }
+    const SchemeStore& s = *Scheme;
+    // One engine for every entry of the run: it parses each template once.
+    LineTemplate& one = EntryLine;
+    std::string& part = Part_;
+    int rendered = 0, empty = 0;
+    for (char ch : s.Use) {
+        const char letter = Lower(ch);
+        Prop.StrReplace = s.StrReplace;
+        Prop.StrReplaceValue = s.StrReplaceValue;
+        const std::string* templ = nullptr;
+        if (!folderMode) {
+            templ = FilePartTemplate(s, letter);
+            // The divider stays in the line even when its part is dropped below.
+            if (templ && letter != 'b' && divider) {
+                one.SetTemplate(s.Divider);
+                AppendCut(line, one.RenderPlainText(), kLineCapacity);
+            }
+        } else if (letter == 'k') {
+            templ = &s.DirectoryText;
+        }
+        if (!templ) continue;
+        ++rendered;
+        bool allFieldsEmpty = false;
+        one.SetTemplate(*templ);
+        one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty, part);
+        CutInPlace(part, kPartCapacity);
+        if (allFieldsEmpty) ++empty;
+        if (allFieldsEmpty && templ->find("/IFE/") != std::string::npos) continue;
+        if (line.empty() && part.size() <= kLineCapacity)
+            line.swap(part);  // the usual line of one part: no copy, both keep their room
+        else
+            AppendCut(line, part, kLineCapacity);
+    }
+    if (rendered == empty) {
+        skip = s.DoNotWriteEmpty != 0;
+        error = s.SaveErrorLog != 0;
+    }
+}
+
+std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ,
+                                         const std::string& srcPath, const std::string& target) {
+    if (!UsesLetter(letter)) return "-1";
+    LineTemplate one;
+    std::string text;
+    const char upper = char(letter - 'a' + 'A');
+    for (char ch : Scheme->Use) {
+        if (ch != letter && ch != upper) continue;
+        one.SetTemplate(templ);
+        AppendCut(text, one.RenderHeaderText(srcPath, target), kPartCapacity);
+    }
+    return text;
+}
+
+std::string ListingRun::RenderHeader(const std::string& srcPath, const std::string& target) {
+    return HeaderOrFooter('a', Scheme->Header, srcPath, target);
+}
+
+std::string ListingRun::RenderFooter(const std::string& srcPath, const std::string& target) {
+    return HeaderOrFooter('g', Scheme->Footer, srcPath, target);
+}
+
+std::string ListingRun::RenderDivider() {
+    LineTemplate one;
+    one.SetTemplate(Scheme->Divider);
+    return one.RenderPlainText();
+}
+
+std::string ListingRun::RenderAdditionalText() {
+    if (Scheme->Divider.empty()) return std::string();
+    LineTemplate one;
+    one.SetTemplate(Scheme->AdditionalText);
+    return one.RenderPlainText();
+}
+
+void ListingRun::RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                                      const std::string& entry, int32_t number, PluginTable& table,
+                                      bool divider, bool folderLines, bool& skip, bool& error,
+                                      std::string& line) {
+    Prop.SubPath = subPath;
+    Prop.SrcPath = srcPath;
+    Prop.FileName = entry;
+    Prop.FileIndex = number;
+    Prop.PluginCount = int32_t(table.size());
+    skip = false;
+    error = false;
+    const bool isFolder = !entry.empty() && entry.back() == plat::PathDelim();
+    line.clear();
+    if (isFolder && !folderLines) return;
+    RenderEntry(isFolder, divider, table, skip, error, line);
+    CutInPlace(line, kListingLineCapacity);
+}
+
+void ListingRun::WriteHeader(ListingWriter& listing, const std::string& srcPath,
+                               const std::string& target) {
+    const std::string header = Cut(RenderHeader(srcPath, target), kListingLineCapacity);
+    if (header != "-1") listing.Write(header, true);
+}
+
+void ListingRun::WriteFooter(ListingWriter& listing, const std::string& srcPath,
+                               const std::string& target) {
+    const std::string footer = Cut(RenderFooter(srcPath, target), kListingLineCapacity);
+    if (footer != "-1") listing.Write(footer, false);
+}
+
+ListingReserve::ListingReserve(const char* addList, const ListingRun& run) {
+    for (const char* p = addList; p && *p; ++entries_) {
+        const size_t n = std::strlen(p);
+        nameBytes_ += n;
+        p += n + 1;
+    }
+    const SchemeStore& s = *run.Scheme;
+    if (s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2)) {
+        // The number (as wide as the count of lines, at least the width asked for, which
+        // a wrong setting may make huge: the estimate stays modest) and its separator.
+        size_t digits = 1;
+        for (size_t n = entries_ + 2; n >= 10; n /= 10) ++digits;
+        const size_t width = s.CounterLength > 0 ? std::min<size_t>(size_t(s.CounterLength), 64) : 0;
+        perLineExtra_ = std::max(digits, width) + 1 + std::min<size_t>(s.Divider.size(), 64);
+    }
+}
+
+void ListingReserve::Start(std::string& listing) const {
+    listing.reserve(nameBytes_ + entries_ * 2 + 4096);
+    plat::PreferLargePages(listing.data(), listing.capacity());
+}
+
+void ListingReserve::Estimate(std::string& listing, size_t written) {
+    estimated_ = true;
+    if (done_ == 0) return;
+    const size_t restEntries = entries_ > done_ ? entries_ - done_ : 0;
+    const size_t restBytes = nameBytes_ > doneBytes_ ? nameBytes_ - doneBytes_ : 0;
+    // Lines grow with the entry count and with the names' length: the larger guess, a
+    // tenth more for good measure.
+    const double byEntry = double(written) / double(done_) * double(restEntries);
+    const double byName = doneBytes_ ? double(written) / double(doneBytes_) * double(restBytes) : 0.0;
+    const double rest = std::max(byEntry, byName) * 1.1;
+    const size_t wanted = written + size_t(rest) + (entries_ + 2) * perLineExtra_ + 4096;
+    if (wanted <= listing.capacity()) return;
+    listing.reserve(wanted);
+    plat::PreferLargePages(listing.data(), listing.capacity());
+}
+
+}  // namespace fs

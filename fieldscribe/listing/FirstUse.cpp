@@ -1,0 +1,42 @@
+// First use: the starter schemes and the sample content plug-in.
+#include "FirstUse.h"
+
+#include "Platform.h"
+#include "Profile.h"
+
+namespace fs {
+
+namespace {
+
+bool CatalogueHas(const SettingsFile& settings, const std::string& name) {
+    StringList names, paths;
+    settings.ReadPluginList(names, paths);
+    for (const std::string& n : names)
+        if (UpperAscii(n) == UpperAscii(name)) return true;
+    return false;
+}
+
+}  // namespace
+
+bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const std::string& pluginFolder) {
+    // A settings folder with a scheme file has been set up already.
+    if (scheme.FileName.empty() || plat::FileExists(scheme.FileName) ||
+        plat::DirectoryExists(scheme.FileName))
+        return false;
+    std::string error;
+    if (!plat::WriteFileAtomic(scheme.FileName, kStarterSchemes, error))
+        throw profile::WriteError(error);
+    if (settings.LastScheme.empty()) {
+        settings.SetLastScheme(kStarterScheme);
+        settings.WriteSettings();
+    }
+    if (pluginFolder.empty()) return true;
+    std::string folder = pluginFolder;
+    if (folder.back() != plat::PathDelim()) folder += plat::PathDelim();
+    const std::string sample = folder + kSamplePlugin;
+    if (plat::FileExists(sample) && !CatalogueHas(settings, kSamplePlugin))
+        profile::WriteString(settings.FileName, "PluginList", kSamplePlugin, sample);
+    return true;
+}
+
+}  // namespace fs

@@ -1,0 +1,25 @@
+// The first start in a settings folder that holds no schemes yet: a starter scheme
+// file and the sample content plug-in catalogued, so the first pack writes a useful
+// listing without any file being edited. Nothing the user already has is replaced.
+#pragma once
+
+#include "SchemeStore.h"
+#include "Settings.h"
+
+#include <string>
+
+namespace fs {
+
+// The ready schemes written on first use (Paths, Inventory, Markdown).
+extern const char* const kStarterSchemes;
+// The scheme a first pack uses when the target's extension chooses none.
+constexpr const char* kStarterScheme = "Paths";
+// The sample content plug-in looked for beside Fieldscribe.
+constexpr const char* kSamplePlugin = "fileprops.wdx";
+
+// When `scheme.FileName` does not exist, writes the starter schemes there, makes Paths
+// the last scheme when none is set, and catalogues the fileprops.wdx that lies in
+// `pluginFolder` unless the catalogue has one. True when this was a first use. A refused write throws profile::WriteError, like every settings write.
+bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const std::string& pluginFolder);
+
+}  // namespace fs

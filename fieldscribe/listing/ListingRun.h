@@ -1,0 +1,115 @@
+// The listing engine: the state and steps of one listing run.
+#pragma once
+
+#include "SchemeStore.h"
+#include "Settings.h"
+#include "LineTemplate.h"
+
+#include <memory>
+#include <string>
+
+namespace fs {
+
+class ListingWriter;
+
+class ListingRun {
+public:
+    static constexpr size_t kSettingsPathCapacity = 259;
+    static constexpr size_t kSchemePathCapacity = 260;
+    static constexpr size_t kSchemeNameCapacity = 50;
+    static constexpr size_t kPartCapacity = 1024;
+    static constexpr size_t kLineCapacity = 6144;
+    static constexpr size_t kListingLineCapacity = 5120;
+
+    std::unique_ptr<SchemeStore> Scheme;
+    std::unique_ptr<SettingsFile> Settings;
+    std::string ContPlugPath;  // 260
+    ListingEntry Prop;
+
+    // ---- run context -------------------------------------------------------------
+    static std::string FindSettingsFile(const std::string& referencePath);
+    int PrepareRun(const std::string& defaultIniName);
+    void PrepareDefaults(const std::string& defaultIniName);
+    int PrepareExportRun(const std::string& settingsReference, const std::string& contPlugPath);
+    void StoreDefaults();
+    bool CanRun(const std::string& target) const;
+    std::string ChooseScheme(const std::string& target) const;
+    std::string FindSchemeByExtension(const std::string& target) const;
+    void LoadScheme(const std::string& name);
+    bool WritesNothing() const;
+    bool UsesLetter(char letter) const;
+
+    // ---- per-entry rendering ----------------------------------------------------------
+    // Renders into `line`, which is cleared first.
+    void RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip, bool& error,
+                     std::string& line);
+    std::string RenderHeader(const std::string& srcPath, const std::string& target);
+    std::string RenderFooter(const std::string& srcPath, const std::string& target);
+    std::string RenderDivider();
+    std::string RenderAdditionalText();
+
+    // ---- one walk step and the frame of a listing ----------------------------------
+    // Fills Prop for one add-list entry and renders its line: file mode, folder mode
+    // when folder lines are on, else nothing. The line is cut to a listing line.
+    void RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                            const std::string& entry, int32_t number, PluginTable& table,
+                            bool divider, bool folderLines, bool& skip, bool& error,
+                            std::string& line);
+    // Header (with a line break) and footer (without) unless the scheme has none.
+    void WriteHeader(ListingWriter& listing, const std::string& srcPath, const std::string& target);
+    void WriteFooter(ListingWriter& listing, const std::string& srcPath, const std::string& target);
+
+    // ---- plug-in set of a run ---------------------------------------------------------------
+    StringList CollectSchemePlugins() const;
+    PluginTable LoadRunPlugins();
+    void UnloadRunPlugins(PluginTable& table, int count);
+
+private:
+    LineTemplate EntryLine;
+    std::string Part_;  // one part of an entry's line, its room kept from entry to entry
+    void CreateObjects();
+    int CountCatalogue();
+    std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& srcPath,
+                               const std::string& target);
+    bool PassesExtensionFilter() const;
+};
+
+// Appends a text (and CR LF when asked) to a stream; an empty text writes nothing.
+void WriteText(const std::string& text, std::string& stream, bool lineBreak);
+// 1-based search in the text from position `start`, never looking at the text's last
+// character; the result is one more than the hit's position, 0 when there is none.
+int PosFrom(const std::string& sub, const std::string& text, int start);
+// Counts a character the depth filter's way: never the last character of the text,
+// and never a character directly after a counted one.
+int CountChar(const std::string& text, char c);
+
+// Room for a listing, reserved from what its lines really take, so that a large
+// listing is copied to a bigger block about once instead of at every doubling and
+// nothing near names x (folder + 64) is ever asked for. At first the room is the
+// names themselves; once a sample of entries is rendered, their average line (and
+// the number the post-pass puts on each line) is reserved for every entry still to
+// come. Longer lines later on simply make the listing grow past it.
+class ListingReserve {
+public:
+    static constexpr size_t kSample = 1024;
+
+    ListingReserve(const char* addList, const ListingRun& run);
+    void Start(std::string& listing) const;
+    // After each entry of the add list, written or not; `nameLength` is its name's,
+    // `written` the bytes of all lines so far (some may not have reached `listing` yet).
+    void Entry(std::string& listing, size_t nameLength, size_t written) {
+        ++done_;
+        doneBytes_ += nameLength;
+        if (!estimated_ && (done_ == kSample || written + 512 > listing.capacity()))
+            Estimate(listing, written);
+    }
+    size_t Entries() const { return entries_; }
+
+private:
+    void Estimate(std::string& listing, size_t written);
+    size_t entries_ = 0, nameBytes_ = 0, perLineExtra_ = 0;
+    size_t done_ = 0, doneBytes_ = 0;
+    bool estimated_ = false;
+};
+
+}  // namespace fs

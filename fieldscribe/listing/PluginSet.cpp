@@ -1,0 +1,102 @@
+// The plug-in set of a run: which content plug-ins a scheme names, loading them from
+// the catalogue, and letting them go again.
+#include "ListingRun.h"
+
+#include "Platform.h"
+#include "PluginApi.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace fs {
+
+namespace {
+
+// Handed to every content plug-in a run loads; rewritten at the start of each run.
+wdx::ContentDefaultParamStruct g_contentDefaults{};
+
+bool LessIgnoringCase(const std::string& a, const std::string& b) {
+    return UpperAscii(a) < UpperAscii(b);
+}
+
+std::string BareName(const std::string& needed) {
+    std::string bare = needed;
+    for (const char* modifier : {"->R", "->B", "->F"}) bare = ReplaceAll(bare, modifier, "", true);
+    return bare;
+}
+
+}  // namespace
+
+StringList ListingRun::CollectSchemePlugins() const {
+    const SchemeStore& s = *Scheme;
+    const std::pair<char, const std::string*> templates[] = {
+        {'c', &s.Name},    {'b', &s.Before}, {'d', &s.Between},
+        {'e', &s.WdxInfo}, {'f', &s.After},  {'k', &s.DirectoryText},
+    };
+    StringList needed;  // sorted ignoring case, each name once
+    for (const auto& [letter, templ] : templates) {
+        if (!UsesLetter(letter) || templ->find("@Mod=") == std::string::npos) continue;
+        // Blanks are protected, because the splits below also separate at blanks. The
+        // markers go as rendering drops them, so "x.wdx/IFE/" names the plug-in x.wdx.
+        const std::string t = ReplaceAll(
+            ReplaceAll(ReplaceAll(*templ, " ", "1_1"), "@Mod=", "", true), "/IFE/", "", true);
+        for (const std::string& item : SplitText(';', t)) {
+            if (item.find('@') == std::string::npos) continue;
+            const StringList pieces = SplitText('@', item);
+            if (pieces.size() < 2) continue;
+            const std::string name = ReplaceAll(pieces[1], "1_1", " ");
+            auto at = std::lower_bound(needed.begin(), needed.end(), name, LessIgnoringCase);
+            if (at == needed.end() || !SameText(*at, name)) needed.insert(at, name);
+        }
+    }
+    return needed;
+}
+
+PluginTable ListingRun::LoadRunPlugins() {
+    StringList names, paths;
+    Settings->ReadPluginList(names, paths);
+    const StringList needed = CollectSchemePlugins();
+    PluginTable table(needed.size());
+    StringList bare;
+    for (const std::string& n : needed) bare.push_back(UpperAscii(BareName(n)));
+
+    g_contentDefaults = wdx::ContentDefaultParamStruct{};
+    g_contentDefaults.size = sizeof g_contentDefaults;
+    g_contentDefaults.PluginInterfaceVersionLow = 40;
+    g_contentDefaults.PluginInterfaceVersionHi = 1;
+    SetDefaultIniName(g_contentDefaults, ContPlugPath);
+
+    for (size_t k = 0; k < names.size() && k < paths.size(); ++k) {
+        const std::string catalogueName = UpperAscii(names[k]);
+        for (size_t i = 0; i < table.size(); ++i) {
+            if (bare[i] != catalogueName) continue;
+            table[i] = std::make_unique<ContentPlugin>();
+            table[i]->Loaded = table[i]->Load(names[k], paths[k], g_contentDefaults);
+        }
+    }
+    return table;
+}
+
+void ListingRun::UnloadRunPlugins(PluginTable& table, int count) {
+    std::string file = ExpandEnvPath(Settings->UnloadingFile);
+    if (!plat::IsAbsolutePath(file)) file = ExtractFilePath(Settings->FileName) + file;
+    StringList unloading;
+    bool haveList = false;
+    std::string text;
+    if (!file.empty() && plat::FileExists(file) && plat::ReadWholeFile(file, text)) {
+        unloading = SplitLines(text);
+        haveList = true;
+    }
+    const size_t slots = std::min(table.size(), size_t(std::max(count, 0)));
+    for (size_t i = 0; i < slots; ++i) {
+        if (!table[i]) continue;
+        const bool listed =
+            haveList && std::any_of(unloading.begin(), unloading.end(), [&](const std::string& n) {
+                return SameText(n, table[i]->PluginName);
+            });
+        table[i]->Unload(listed);
+    }
+    table.clear();
+}
+
+}  // namespace fs

@@ -1,0 +1,128 @@
+// The run context: finding settings and scheme files, choosing a scheme.
+#include "ListingRun.h"
+
+#include "Platform.h"
+
+namespace fs {
+
+namespace {
+const char* kSettingsName = "Fieldscribe.ini";
+}  // namespace
+
+std::string ListingRun::FindSettingsFile(const std::string& referencePath) {
+    return SettingsFile::FindSettingsFile(referencePath);
+}
+
+void ListingRun::CreateObjects() {
+    Settings = std::make_unique<SettingsFile>();
+    Scheme = std::make_unique<SchemeStore>();
+}
+
+void ListingRun::PrepareDefaults(const std::string& defaultIniName) {
+    CreateObjects();
+    ContPlugPath = Cut(ExtractFilePath(defaultIniName) + "contplug.ini", 260);
+    Settings->FileName = FindSettingsFile(defaultIniName);
+    Settings->ReadSettings();
+    Scheme->FileName = Settings->ResolveSchemeFile();
+}
+
+int ListingRun::CountCatalogue() {
+    const int n = Settings->CountPlugins();
+    if (n == 0) Settings->KnownPlugin = false;
+    return n;
+}
+
+int ListingRun::PrepareRun(const std::string& defaultIniName) {
+    PrepareDefaults(defaultIniName);
+    return CountCatalogue();
+}
+
+int ListingRun::PrepareExportRun(const std::string& settingsReference,
+                                   const std::string& contPlugPath) {
+    CreateObjects();
+    ContPlugPath = Cut(contPlugPath, 260);
+    Settings->FileName = ExtractFilePath(settingsReference) + kSettingsName;
+    Settings->ReadSettings();
+    Scheme->FileName = Settings->ResolveSchemeFile();
+    return CountCatalogue();
+}
+
+void ListingRun::StoreDefaults() {
+    Settings->Run = false;
+    Settings->WriteSettings();
+    Scheme->DeleteScheme(SchemeStore::kRunTemp);
+}
+
+namespace {
+// Indices of the schemes whose extension equals the target's, in file order.
+std::vector<size_t> MatchingSchemes(const SchemeStore& scheme, const std::string& target,
+                                    StringList& names) {
+    StringList extensions;
+    scheme.ListSchemeExtensions(names, extensions);
+    const std::string wanted = UpperAscii(ExtractFileExt(target));
+    std::vector<size_t> hits;
+    for (size_t i = 0; i < names.size() && i < extensions.size(); ++i)
+        if (UpperAscii(extensions[i]) == wanted) hits.push_back(i);
+    return hits;
+}
+}  // namespace
+
+bool ListingRun::CanRun(const std::string& target) const {
+    if (Settings->Run || Settings->RememberLast) return true;
+    if (!Settings->KnownPlugin || !Settings->AssocSchemExt) return false;
+    StringList names;
+    return MatchingSchemes(*Scheme, target, names).size() == 1;
+}
+
+std::string ListingRun::FindSchemeByExtension(const std::string& target) const {
+    StringList names;
+    const auto hits = MatchingSchemes(*Scheme, target, names);
+    return hits.empty() ? std::string() : Cut(names[hits.front()], kSchemeNameCapacity);
+}
+
+std::string ListingRun::ChooseScheme(const std::string& target) const {
+    std::string name = FindSchemeByExtension(target);
+    if (!name.empty()) return name;
+    if (Settings->Run) return SchemeStore::kRunTemp;
+    if (Settings->RememberLast) return Cut(Settings->LastScheme, kSchemeNameCapacity);
+    return std::string();
+}
+
+void ListingRun::LoadScheme(const std::string& name) { Scheme->LoadScheme(name); }
+
+bool ListingRun::WritesNothing() const { return Scheme->Use.empty(); }
+
+bool ListingRun::UsesLetter(char letter) const {
+    const char lower = (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
+    const char upper = (lower >= 'a' && lower <= 'z') ? char(lower - 'a' + 'A') : lower;
+    return Scheme->Use.find(lower) != std::string::npos ||
+           Scheme->Use.find(upper) != std::string::npos;
+}
+
+void WriteText(const std::string& text, std::string& stream, bool lineBreak) {
+    if (text.empty()) return;
+    stream += text;
+    if (lineBreak) stream += "\r\n";
+}
+
+int PosFrom(const std::string& sub, const std::string& text, int start) {
+    // The searched part starts at `start` (1-based) and is (length - start) long.
+    const long len = long(text.size());
+    const long partLength = len - start;
+    if (start < 1 || partLength <= 0 || sub.empty() || long(sub.size()) > partLength) return 0;
+    const size_t from = size_t(start - 1);
+    const size_t partEnd = from + size_t(partLength);  // one past the part
+    const size_t hit = text.find(sub, from);
+    if (hit == std::string::npos || hit + sub.size() > partEnd) return 0;
+    const int p = int(hit - from) + 1;
+    return p + start;
+}
+
+int CountChar(const std::string& text, char c) {
+    const std::string sub(1, c);
+    int n = 0;
+    for (int b = PosFrom(sub, text, 1); b != 0; b = PosFrom(sub, text, b + 1)) ++n;
+    return n;
+}
+
+}  // namespace fs

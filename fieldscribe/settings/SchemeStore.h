@@ -1,0 +1,63 @@
+// The scheme file: one scheme record and every operation on the file.
+#pragma once
+
+#include "TextUtil.h"
+
+#include <cstdint>
+#include <string>
+
+namespace fs {
+
+// One scheme record plus every operation on the scheme file.
+class SchemeStore {
+public:
+    // The scheme handed from the dialog to the next run; the list operations leave
+    // out a section of exactly this name.
+    static constexpr const char* kRunTemp = "RunTemp";
+
+    std::string FileName;  // 260
+    std::string Use, Extension, Divider, StrReplaceValue;  // 20 each
+    std::string Name;      // 1024
+    std::string Header, Before, Between, WdxInfo, After, Footer, ExtensionList, AdditionalText,
+        DirectoryText;     // 1024 each
+    uint8_t AddCounter = 0, DoNotWriteEmpty = 0, SaveErrorLog = 0, Extended = 0, StrReplace = 0;
+    int32_t MaxRight = 0, CounterLength = 0, IntervalNbr = 0, CounterPos = 0, RecursionDepth = 0;
+    std::string DisplayComment;  // 260
+
+    void SetUse(const std::string& t);
+    void SetExtension(const std::string& t);
+    void SetDivider(const std::string& t);
+    void SetName(const std::string& t);
+    void SetHeader(const std::string& t);
+    void SetBefore(const std::string& t);
+    void SetBetween(const std::string& t);
+    void SetWdxInfo(const std::string& t);
+    void SetAfter(const std::string& t);
+    void SetFooter(const std::string& t);
+    void SetDirectoryText(const std::string& t);
+    void SetExtensionList(const std::string& t);
+    void SetAdditionalText(const std::string& t);
+    void SetDisplayComment(const std::string& t);
+    void SetStrReplace(uint8_t flag, const std::string& search, const std::string& replacement);
+    void SetAddCounter(uint8_t v);
+    void SetDoNotWriteEmpty(uint8_t v);
+    void SetSaveErrorLog(uint8_t v);
+    void SetCounterPos(int32_t v);
+    void SetCounterLength(int32_t v);
+    void SetIntervalNbr(int32_t v);
+    void SetRecursionDepth(int32_t v);
+
+    void ClearScheme();
+    void LoadScheme(const std::string& name);
+    void WriteScheme(const std::string& name);
+    void CopySchemeSection(const std::string& source, const std::string& target);
+    void DeleteScheme(const std::string& name);
+    void ListSchemes(StringList& list) const;   // appends, then sorts
+    void ListComments(StringList& list) const;  // appends "name=comment" lines
+    // `names` is replaced by every section, RunTemp included, in file order; their
+    // Extension values are appended to `extensions`.
+    void ListSchemeExtensions(StringList& names, StringList& extensions) const;
+    bool SchemeExists(const std::string& name) const;
+};
+
+}  // namespace fs

@@ -1,0 +1,263 @@
+// The pieces of a rendered template: plug-in field values with their modifiers and
+// the character replacement, and the three percent-code sets (entry, header and
+// footer, plain texts).
+#include "LineTemplate.h"
+
+#include "TextCodec.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <string_view>
+
+namespace fs {
+
+namespace {
+
+constexpr size_t kShortPathCapacity = 259;
+constexpr size_t kFieldCapacity = 1024;
+constexpr size_t kAlignedCapacity = 50;
+constexpr size_t kReplacePairCapacity = 20;
+
+const char kPluginMissing[] = "the wanted plugin is missing";
+const char kTooLong[] = "max length limit reached";
+const char kBadAsciiPair[] = "Error in the ascii values";
+
+char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
+
+// Every `from` becomes `to`; a letter is replaced in both its cases. A code of 128 or
+// more stands for a character of the code page, which the text holds in UTF-8: it is
+// found and put in as that whole character, so no character is ever split. A
+// replacement of code 0 removes the character instead: a listing never holds a NUL
+// (a clipboard copy would end there).
+void ReplaceCharacter(std::string& text, char from, char to) {
+    if (static_cast<unsigned char>(from) < 0x80 && static_cast<unsigned char>(to) < 0x80) {
+        const char folded = FoldAscii(from);
+        const bool letter = folded >= 'A' && folded <= 'Z';
+        auto matches = [&](char c) { return c == from || (letter && FoldAscii(c) == folded); };
+        if (to == '\0') {
+            text.erase(std::remove_if(text.begin(), text.end(), matches), text.end());
+            return;
+        }
+        for (char& c : text)
+            if (matches(c)) c = to;
+        return;
+    }
+    const std::string old = plat::CodePageCharacter(static_cast<unsigned char>(from));
+    const std::string now = to == '\0' ? std::string() : plat::CodePageCharacter(static_cast<unsigned char>(to));
+    if (old.empty() || (to != '\0' && now.empty())) return;  // a code the code page lacks
+    std::string upper, lower;
+    plat::CharacterCases(old, upper, lower);
+    std::string out;
+    out.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const size_t n = plat::Utf8Prefix(std::string_view(text).substr(i), 1);
+        const std::string_view c(text.data() + i, n);
+        if (c == old || c == upper || c == lower)
+            out += now;
+        else
+            out.append(c);
+        i += n;
+    }
+    text.swap(out);
+}
+
+// The last of the first `count` slots named `name`, else slot 0; null when that
+// slot is empty or there is none. `count` may disagree with the table: only slots
+// that exist are looked at.
+ContentPlugin* FindSlot(PluginTable& table, int32_t count, const std::string& name) {
+    const size_t slots = count <= 0 ? 0 : std::min(size_t(count), table.size());
+    if (slots == 0) return nullptr;
+    size_t chosen = 0;
+    for (size_t i = 0; i < slots; ++i)
+        if (table[i] && SameText(table[i]->PluginName, name)) chosen = i;
+    return table[chosen].get();
+}
+
+// The column of "->R": every value ends in column width - 1.
+std::string AlignRight(const std::string& value, int32_t maxRight) {
+    int32_t width = maxRight;
+    if (maxRight == 0) width = 12;
+    if (maxRight > 50 || maxRight < 0) width = 50;
+    if (value.empty()) return std::string();
+    const size_t length = Utf8Length(value);
+    if (length >= size_t(width)) return kTooLong;
+    std::string text(size_t(width) - 1 - length, ' ');
+    text += value;
+    return text;
+}
+
+// The first character after the last `delim`, or 0.
+size_t AfterLast(std::string_view text, char delim) {
+    const size_t at = text.rfind(delim);
+    return at == std::string_view::npos ? 0 : at + 1;
+}
+
+// A name without its extension: up to, not including, its last '.'.
+std::string_view WithoutExtension(std::string_view name) {
+    return name.substr(0, std::min(name.size(), name.rfind('.')));
+}
+
+// Walks a template: characters other than '%' are copied while there is room, a '%'
+// and the character after it form a code. The codes every set shares are handled
+// here; `expand` returns the text of the set's own codes (empty for unknown ones),
+// so an unknown code, like a percent sign at the very end, yields nothing.
+template <typename Expand>
+void WalkCodes(const std::string& text, Expand expand, std::string& out) {
+    constexpr size_t capacity = LineTemplate::kResultCapacity;
+    out.clear();
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c != '%') {
+            // Bytes of a character travel one by one; the cut below keeps it whole.
+            if (out.size() < 4 * capacity) out.push_back(c);
+            continue;
+        }
+        if (++i == text.size()) break;
+        switch (text[i]) {
+            case 'T': AppendCut(out, "\t", capacity); break;
+            case 'L': AppendCut(out, "\r\n", capacity); break;
+            case '%': AppendCut(out, "%", capacity); break;
+            case ' ': AppendCut(out, " ", capacity); break;
+            default: AppendCut(out, expand(text[i]), capacity); break;
+        }
+    }
+    CutInPlace(out, capacity);
+}
+
+template <typename Expand>
+std::string WalkCodes(const std::string& text, Expand expand) {
+    std::string out;
+    out.reserve(std::min(LineTemplate::kResultCapacity, text.size() + 64));
+    WalkCodes(text, expand, out);
+    return out;
+}
+
+}  // namespace
+
+bool LineTemplate::CheckAsciiPair(const StringList& pair) {
+    for (const std::string& part : pair)
+        if (!part.empty() && plat::IsCharAlpha(static_cast<unsigned char>(part[0]))) return false;
+    return true;
+}
+
+void LineTemplate::RenderField(const std::string& pluginPart, const std::string& fieldName,
+                           const std::string& unitName, const ListingEntry& prop, int32_t maxRight,
+                           PluginTable& table, bool isDirectory) {
+    ParsedItem item;
+    item.isPlugin = true;
+    item.pluginPart = pluginPart;
+    item.fieldName = fieldName;
+    item.unitName = unitName;
+    item.alignRight = Contains(pluginPart, "->R");
+    item.joinLines = Contains(pluginPart, "->B");
+    item.forceReplace = Contains(pluginPart, "->F");
+    // The modifiers are recognised in upper case only, but dropped from the name in
+    // any case, as the run does when it loads the plug-in under its bare name.
+    item.pluginName = pluginPart;
+    for (const char* modifier : {"->R", "->B", "->F"})
+        item.pluginName = ReplaceAll(item.pluginName, modifier, "", true);
+    RenderParsedField(item, prop, maxRight, table, isDirectory);
+}
+
+void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
+                                 PluginTable& table, bool isDirectory) {
+    ContentPlugin* plugin = FindSlot(table, prop.PluginCount, item.pluginName);
+    if (!plugin || !plugin->Loaded) {
+        Value = kPluginMissing;
+        return;
+    }
+    if (!plugin->FieldsRead) plugin->ReadFields();
+
+    // The path reaches the file, so it goes whole: the system's own limit is the only
+    // one. The buffer is reused for every field of every entry.
+    std::string& fullName = FullName_;
+    fullName.assign(prop.SrcPath);
+    fullName += prop.FileName;
+    std::string& v = Value;
+    plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v);
+    CutInPlace(v, kFieldCapacity);
+    if (item.joinLines && v.find("\r\n") != std::string::npos) v = ReplaceAll(v, "\r\n", " ");
+    if (item.alignRight) {
+        Value = Cut(AlignRight(v, maxRight), kAlignedCapacity);
+        return;
+    }
+    if (prop.StrReplace != 0 || item.forceReplace) {
+        // A code is a 32-bit whole number of which the low 8 bits count.
+        auto code = [](const std::string& part, char& c) {
+            int64_t n = 0;
+            if (!ParseWholeNumber(part, n) || n < INT32_MIN || n > INT32_MAX) return false;
+            c = char(n & 0xFF);
+            return true;
+        };
+        const StringList pair = SplitText('|', Cut(prop.StrReplaceValue, kReplacePairCapacity));
+        char from = 0;
+        char to = 0;
+        if (pair.size() == 2 && CheckAsciiPair(pair) && code(pair[0], from) && code(pair[1], to))
+            ReplaceCharacter(v, from, to);
+        else if (pair.size() == 2)
+            v = kBadAsciiPair;
+    }
+    CutInPlace(Value, kFieldCapacity);
+}
+
+std::string LineTemplate::ExpandCodes(const std::string& text, const std::string& srcPath,
+                                  const std::string& fileName, int32_t fileIndex) const {
+    std::string out;
+    out.reserve(std::min(kResultCapacity, text.size() + 64));
+    ExpandCodes(text, srcPath, fileName, fileIndex, out);
+    return out;
+}
+
+void LineTemplate::ExpandCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
+                           int32_t fileIndex, std::string& out) const {
+    const std::string_view name(fileName);
+    const std::string_view folder = name.substr(0, AfterLast(name, plat::PathDelim()));
+    const std::string_view lastPart = name.substr(folder.size());
+    const size_t dot = lastPart.rfind('.');
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot + 1);
+    // %p, %n and %I build their text on demand; the file system is asked only when
+    // the code is used.
+    std::string scratch;
+    WalkCodes(text, [&](char code) -> std::string_view {
+        switch (code) {
+            case 'P': return srcPath;
+            case 'p':
+                scratch = plat::ShortPathName(srcPath);
+                if (scratch.empty() || scratch.size() > kShortPathCapacity)
+                    scratch = Cut(srcPath, kShortPathCapacity);
+                return scratch;
+            case 'N': return name;
+            case 'n': {
+                scratch = plat::ShortEntryName(srcPath + fileName);
+                return scratch.empty() ? name : std::string_view(scratch);
+            }
+            case 'M': return lastPart;
+            case 'D': return folder;
+            case 'O': return WithoutExtension(lastPart);
+            case 'E': return extension;
+            case 'I': return scratch = std::to_string(static_cast<uint32_t>(fileIndex));
+            case '#': return ";";
+            default: return {};
+        }
+    }, out);
+}
+
+std::string LineTemplate::RenderHeaderText(const std::string& first, const std::string& second) const {
+    const std::string_view target(second);
+    const std::string_view targetName = target.substr(AfterLast(target, plat::PathDelim()));
+    return WalkCodes(Template, [&](char code) -> std::string_view {
+        switch (code) {
+            case 'P': return first;
+            case 'D': return target;
+            case 'O': return WithoutExtension(targetName);
+            default: return {};
+        }
+    });
+}
+
+std::string LineTemplate::RenderPlainText() const {
+    return WalkCodes(Template, [](char) { return std::string_view(); });
+}
+
+}  // namespace fs

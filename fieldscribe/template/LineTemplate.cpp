@@ -1,0 +1,268 @@
+// The template language: items, plug-in item names, ranges, and the rendering of one
+// template for one entry. Field values and percent codes live in
+// FieldValue.cpp.
+#include "LineTemplate.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace fs {
+
+namespace {
+
+constexpr std::string_view kItemModeMark = "@Mod=";
+constexpr std::string_view kIfEmptyMark = "/IFE/";
+
+// Appending to a full result adds only what still fits.
+void AppendResult(std::string& result, const std::string& piece) {
+    AppendCut(result, piece, LineTemplate::kResultCapacity);
+}
+
+// One plug-in item taken apart. The unit "0" stands for "no unit".
+struct PluginItem {
+    std::string pluginPart;
+    std::string fieldName;
+    std::string unitName = "0";
+    std::string range;
+    bool hasRange = false;
+};
+
+// The range test of a plug-in item name: a digit directly followed by any character
+// other than '.', anywhere in the name ("\d+[^\.]" unanchored needs no more).
+bool HasRangeMark(const std::string& name) {
+    for (size_t i = 0; i + 1 < name.size(); ++i)
+        if (name[i] >= '0' && name[i] <= '9' && name[i + 1] != '.') return true;
+    return false;
+}
+
+// Names are split like items: blanks belong to the names.
+void SplitName(char delimiter, const std::string& text, StringList& parts) {
+    SplitText(delimiter, text, parts, /*blanksSeparate=*/false);
+}
+
+const std::string& PartOrEmpty(const StringList& parts, size_t index) {
+    static const std::string kEmpty;
+    return index < parts.size() ? parts[index] : kEmpty;
+}
+
+// field ['.' unit] [':' range] '@' plug-in ['@' ignored...]. The range is looked for
+// only in the unit name when there is one, so in 'Size:1-3.bytes@P' the field name
+// 'Size:1-3' is looked up as written (a plug-in that has no such field answers
+// with its field 0) and no range is applied.
+PluginItem ParsePluginItem(const std::string& item) {
+    PluginItem p;
+    StringList parts;
+    SplitName('@', item, parts);
+    const std::string fieldPart = PartOrEmpty(parts, 0);
+    p.pluginPart = PartOrEmpty(parts, 1);
+
+    const bool hasUnit = fieldPart.find('.') != std::string::npos;
+    if (hasUnit) {
+        SplitName('.', fieldPart, parts);
+        p.fieldName = PartOrEmpty(parts, 0);
+        p.unitName = PartOrEmpty(parts, 1);
+    } else {
+        p.fieldName = fieldPart;
+    }
+
+    std::string& examined = hasUnit ? p.unitName : p.fieldName;
+    if (examined.find(':') != std::string::npos && HasRangeMark(examined)) {
+        SplitName(':', examined, parts);
+        p.range = PartOrEmpty(parts, 1);
+        p.hasRange = true;
+        examined = PartOrEmpty(parts, 0);
+    }
+    return p;
+}
+
+// '[' text "]:" range. Without that shape the text is the item itself, no range.
+bool SplitBracketed(const std::string& item, std::string& text, std::string& range) {
+    if (item.empty() || item[0] != '[') return false;
+    const size_t close = item.find("]:");
+    if (close == std::string::npos) return false;
+    text.assign(item, 1, close - 1);
+    range.assign(item, close + 2, std::string::npos);
+    return true;
+}
+
+}  // namespace
+
+bool LineTemplate::ParseWholeNumber(const std::string& text, int64_t& value) {
+    constexpr int64_t kSaturation = int64_t(1) << 40;
+    size_t i = 0;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+    if (i == text.size()) return false;
+    int64_t magnitude = 0;
+    for (; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c < '0' || c > '9') return false;
+        magnitude = std::min(kSaturation, magnitude * 10 + (c - '0'));
+    }
+    value = negative ? -magnitude : magnitude;
+    return true;
+}
+
+void LineTemplate::SetTemplate(const std::string& text) {
+    // A template within its capacity in bytes is within it in characters: it is copied
+    // into the room Template already has, as happens for every entry of a listing.
+    if (text.size() <= kTemplateCapacity)
+        Template.assign(text);
+    else
+        Template = Cut(text, kTemplateCapacity);
+}
+
+void LineTemplate::SetValue(const std::string& text) { Value = Cut(text, kValueCapacity); }
+
+StringList LineTemplate::SplitItems() const {
+    StringList items;
+    SplitText(';', Template, items, /*blanksSeparate=*/false);
+    return items;
+}
+
+std::string LineTemplate::ApplyRange(const std::string& range) const {
+    // A bound that is not a whole number counts as 0, so a range such as 'a-b'
+    // selects nothing; a number beyond 32 bits stays as large as it is.
+    auto bound = [](const std::string& part) {
+        int64_t value = 0;
+        return ParseWholeNumber(part, value) ? value : int64_t(0);
+    };
+    // Here blanks around the numbers separate and are dropped, so ' 2 - 4 ' is '2-4'.
+    const StringList parts = SplitText('-', range);
+    const int64_t start = parts.empty() ? 0 : bound(parts[0]);
+    int64_t end = 0;
+    if (parts.size() > 1 && !parts[1].empty())
+        end = bound(parts[1]);
+    else if (range.find('-') != std::string::npos)
+        end = int64_t(Utf8Length(Value));  // '3-': to the end, measured before trimming
+    const int64_t count = start != 0 ? end - start + 1 : end;
+    if (count <= 0) return std::string();
+
+    size_t first = 0;
+    size_t last = Value.size();
+    while (first < last && static_cast<unsigned char>(Value[first]) <= 32) ++first;
+    while (last > first && static_cast<unsigned char>(Value[last - 1]) <= 32) --last;
+    // Positions count characters, so a range never splits one.
+    const std::string_view trimmed = std::string_view(Value).substr(first, last - first);
+    const int64_t available = int64_t(Utf8Length(trimmed));
+    const int64_t from = start < 1 ? 0 : start - 1;
+    if (from >= available) return std::string();
+    return Utf8Substr(trimmed, size_t(from), size_t(std::min(count, available - from)));
+}
+
+const LineTemplate::ParsedTemplate& LineTemplate::ParseTemplate() {
+    for (const auto& p : Parsed_)
+        if (p->source == Template) return *p;
+    if (Parsed_.size() >= kParsedCacheSize) Parsed_.clear();
+    auto t = std::make_unique<ParsedTemplate>();
+    t->source = Template;
+    t->itemMode = Template.find(kItemModeMark) != std::string::npos;
+    auto textItem = [](const std::string& item) {
+        ParsedItem i;
+        i.text = item;
+        i.hasRange = SplitBracketed(item, i.bracketText, i.range);
+        return i;
+    };
+    if (!t->itemMode) {
+        t->items.push_back(textItem(Template));
+    } else {
+        t->stripped = Cut(ReplaceAll(ReplaceAll(Template, std::string(kItemModeMark), "", true),
+                                     std::string(kIfEmptyMark), "", true),
+                          kTemplateCapacity);
+        StringList items;
+        SplitText(';', t->stripped, items, /*blanksSeparate=*/false);
+        for (const std::string& item : items) {
+            if (item.empty()) continue;
+            if (item.find('@') == std::string::npos) {
+                t->items.push_back(textItem(item));
+                continue;
+            }
+            const PluginItem p = ParsePluginItem(item);
+            ParsedItem i;
+            i.isPlugin = true;
+            i.hasRange = p.hasRange;
+            i.range = p.range;
+            i.pluginPart = p.pluginPart;
+            i.fieldName = p.fieldName;
+            i.unitName = p.unitName;
+            // The modifiers are recognised in upper case only, but dropped from the name
+            // in any case, as the run does when it loads the plug-in under its bare name.
+            i.alignRight = Contains(p.pluginPart, "->R");
+            i.joinLines = Contains(p.pluginPart, "->B");
+            i.forceReplace = Contains(p.pluginPart, "->F");
+            i.pluginName = p.pluginPart;
+            for (const char* modifier : {"->R", "->B", "->F"})
+                i.pluginName = ReplaceAll(i.pluginName, modifier, "", true);
+            t->items.push_back(std::move(i));
+        }
+    }
+    Parsed_.push_back(std::move(t));
+    return *Parsed_.back();
+}
+
+std::string LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, PluginTable& table,
+                                 bool isDirectory, bool& allFieldsEmpty) {
+    std::string result;
+    RenderLine(prop, maxRight, table, isDirectory, allFieldsEmpty, result);
+    return result;
+}
+
+void LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, PluginTable& table, bool isDirectory,
+                          bool& allFieldsEmpty, std::string& result) {
+    allFieldsEmpty = false;
+    result.clear();
+    // A text item: its percent codes, cut by its range when it is bracketed. The
+    // range source is kept in Value; `keepText` also keeps the bracketed text as
+    // the template, as a whole-template text item does.
+    auto renderText = [&](const ParsedItem& item, bool keepText) {
+        if (!item.hasRange && result.empty()) {
+            // The usual line of one text item: expanded in place, no copy.
+            ExpandCodes(item.text, prop.SrcPath, prop.FileName, prop.FileIndex, result);
+            return;
+        }
+        ExpandCodes(item.hasRange ? item.bracketText : item.text, prop.SrcPath, prop.FileName,
+                    prop.FileIndex, Piece_);
+        if (item.hasRange) {
+            if (keepText) SetTemplate(item.bracketText);
+            SetValue(Piece_);
+            Piece_ = ApplyRange(item.range);
+        }
+        AppendResult(result, Piece_);
+    };
+    // Only a failed allocation can throw here; the listing then goes on with the
+    // text rendered so far rather than losing the whole run.
+    try {
+        CutInPlace(Template, kTemplateCapacity);
+        const ParsedTemplate& parsed = ParseTemplate();
+        if (!parsed.itemMode) {
+            // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
+            renderText(parsed.items.front(), true);
+            return;
+        }
+
+        Template = parsed.stripped;
+        bool pluginItemSeen = false;
+        bool anyValue = false;
+        for (const ParsedItem& item : parsed.items) {
+            if (!item.isPlugin) {
+                renderText(item, false);
+                continue;
+            }
+            RenderParsedField(item, prop, maxRight, table, isDirectory);
+            if (item.hasRange) {
+                const std::string piece = ApplyRange(item.range);
+                AppendResult(result, piece);
+                anyValue = anyValue || !piece.empty();
+            } else {
+                AppendResult(result, Value);
+                anyValue = anyValue || !Value.empty();
+            }
+            pluginItemSeen = true;
+        }
+        allFieldsEmpty = pluginItemSeen && !anyValue;
+    } catch (...) {
+        // Keep what was rendered; the flag stays false.
+    }
+}
+
+}  // namespace fs

@@ -1,0 +1,281 @@
+// The sample content plug-in fileprops, loaded through the real loader and asked
+// about real files and folders: its field table, the text a host makes of each
+// value, and the raw type codes and file times it hands over.
+#include "Platform.h"
+#include "TestSupport.h"
+#include "ContentPlugin.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+
+using fstest::BinFile;
+using fstest::WdxName;
+
+namespace {
+
+namespace stdfs = std::filesystem;
+
+const bool kWindows = plat::PathDelim() == '\\';
+
+class FilePropsTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        wdx::ContentDefaultParamStruct p{};
+        p.size = sizeof p;
+        p.PluginInterfaceVersionLow = 40;
+        p.PluginInterfaceVersionHi = 1;
+        std::strncpy(p.DefaultIniName, (dir_ / "contplug.ini").c_str(), sizeof p.DefaultIniName - 1);
+        ASSERT_TRUE(w_.Load("fileprops", BinFile(WdxName("fileprops")), p));
+        w_.Loaded = true;
+        w_.ReadFields();
+        ASSERT_TRUE(w_.FieldsRead);
+        getValue_ = reinterpret_cast<wdx::ContentGetValueFn>(plat::LibSymbol(w_.Module, "ContentGetValue"));
+        ASSERT_NE(getValue_, nullptr);
+    }
+
+    std::string File(const std::string& name, const std::string& bytes) {
+        const std::string path = dir_ / name;
+        fstest::WriteFile(path, bytes);
+        return path;
+    }
+    std::string Folder(const std::string& name) {
+        const std::string path = dir_ / name;
+        fstest::MakeDir(path);
+        return path;
+    }
+    std::string Value(const std::string& path, const std::string& field, const char* unit = nullptr) {
+        const std::string u = unit ? unit : "";
+        return w_.GetFieldValue(path, field, unit ? &u : nullptr, false);
+    }
+    // The raw answer: type code and buffer, as a host receives them.
+    int Raw(const std::string& path, const std::string& field, char (&buffer)[1024], int unit = 0,
+            int flags = 0) {
+        std::memset(buffer, 0, sizeof buffer);
+        std::string name = path;
+        return getValue_(&name[0], w_.FindField(field), unit, buffer, int(sizeof buffer) - 1, flags);
+    }
+    uint64_t FileTime(const std::string& path, const std::string& field) {
+        char buffer[1024];
+        EXPECT_EQ(Raw(path, field, buffer), wdx::ft_datetime) << field;
+        wdx::tfiletime t;
+        std::memcpy(&t, buffer, sizeof t);
+        return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
+    }
+
+    fstest::TempDir dir_;
+    fs::ContentPlugin w_;
+    wdx::ContentGetValueFn getValue_ = nullptr;
+};
+
+TEST_F(FilePropsTest, FieldTable) {
+    EXPECT_EQ(w_.FieldNames, (fs::StringList{"Name", "Extension", "Size", "Modified", "Created",
+                                             "Accessed", "Attributes", "Type", "Lines", "Hidden"}));
+    EXPECT_EQ(w_.UnitList(w_.FindField("Size")),
+              (fs::StringList{"bytes", "kbytes", "Mbytes", "Gbytes"}));
+    EXPECT_TRUE(w_.UnitList(w_.FindField("Type")).empty());  // choices, not units
+
+    auto getField = reinterpret_cast<wdx::ContentGetSupportedFieldFn>(
+        plat::LibSymbol(w_.Module, "ContentGetSupportedField"));
+    ASSERT_NE(getField, nullptr);
+    const int types[] = {wdx::ft_string,   wdx::ft_string,   wdx::ft_numeric_64, wdx::ft_datetime,
+                         wdx::ft_datetime, wdx::ft_datetime, wdx::ft_string,     wdx::ft_multiplechoice,
+                         wdx::ft_numeric_32, wdx::ft_boolean, wdx::ft_nomorefields};
+    for (int i = 0; i < int(std::size(types)); ++i) {
+        char name[64], units[64];
+        EXPECT_EQ(getField(i, name, units, sizeof name), types[i]) << i;
+        if (types[i] == wdx::ft_multiplechoice) {
+            EXPECT_STREQ(units, "file|folder|link|other");
+        }
+    }
+    // A short buffer gets a cut, terminated text.
+    char tiny[4];
+    std::memset(tiny, 'x', sizeof tiny);
+    char units[64];
+    getField(3, tiny, units, sizeof tiny);
+    EXPECT_STREQ(tiny, "Mod");
+}
+
+TEST_F(FilePropsTest, NamesSizesTypesAndLines) {
+    const std::string notes = File("notes.txt", "one\ntwo\r\nthree\rfour");
+    const std::string ended = File("ended.log", "a\nb\n");
+    const std::string blanks = File("blanks", "\n\n\r\n");
+    const std::string empty = File("empty.dat", "");
+    const std::string binary = File("image.bin", std::string("line\n\0line\n", 11));
+    const std::string kilo = File("kilo.txt", std::string(1536, 'k'));
+    const std::string dotted = File(".profile", "x");
+    const std::string folder = Folder("dir.d");
+    // 1.5 MiB of "x\r\n": the CR LF pairs straddle the plug-in's read blocks.
+    std::string big;
+    for (int i = 0; i < 524288; ++i) big += "x\r\n";
+    const std::string large = File("large.txt", big);
+    const std::string missing = dir_ / "no such file";
+
+    struct Case {
+        std::string path, field;
+        const char* unit;
+        std::string expected;
+    } cases[] = {
+        {notes, "Name", nullptr, "notes.txt"},
+        {notes, "Extension", nullptr, "txt"},
+        {notes, "Type", nullptr, "file"},
+        {notes, "Lines", nullptr, "4"},
+        {notes, "Size", nullptr, "19"},
+        {ended, "Lines", nullptr, "2"},
+        {blanks, "Lines", nullptr, "3"},
+        {blanks, "Extension", nullptr, ""},
+        {empty, "Lines", nullptr, "0"},
+        {empty, "Size", "kbytes", "0"},
+        {binary, "Lines", nullptr, ""},
+        {kilo, "Size", "bytes", "1536"},
+        {kilo, "Size", "kbytes", "2"},  // 1.5 rounds up
+        {kilo, "Size", "Mbytes", "0"},
+        {large, "Size", "kbytes", "1536"},
+        {large, "Size", "Mbytes", "2"},
+        {large, "Size", "Gbytes", "0"},
+        {large, "Lines", nullptr, "524288"},
+        {dotted, "Extension", nullptr, ""},  // a leading dot starts no extension
+        {dotted, "Name", nullptr, ".profile"},
+        {folder, "Name", nullptr, "dir.d"},
+        {folder + plat::PathDelim(), "Name", nullptr, "dir.d"},
+        {folder, "Extension", nullptr, ""},
+        {folder, "Type", nullptr, "folder"},
+        {folder, "Size", nullptr, ""},
+        {folder, "Lines", nullptr, ""},
+        {missing, "Name", nullptr, "no such file"},
+        {missing, "Size", nullptr, ""},
+        {missing, "Type", nullptr, ""},
+        {missing, "Modified", nullptr, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Value(c.path, c.field, c.unit), c.expected) << c.path << " " << c.field;
+}
+
+TEST_F(FilePropsTest, TypeCodesAHostCanRelyOn) {
+    const std::string text = File("a.txt", "a\n");
+    const std::string binary = File("b.bin", std::string("\0", 1));
+    const std::string folder = Folder("sub");
+    std::string big(2 << 20, 'y');
+    const std::string large = File("large.txt", big);
+    char buffer[1024];
+
+    struct Case {
+        std::string path, field;
+        int flags;
+        int expected;
+    } cases[] = {
+        {text, "Lines", 0, wdx::ft_numeric_32},
+        {text, "Type", 0, wdx::ft_multiplechoice},
+        {text, "Hidden", 0, wdx::ft_boolean},
+        {text, "Size", 0, wdx::ft_numeric_64},
+        {binary, "Lines", 0, wdx::ft_fieldempty},
+        {folder, "Lines", 0, wdx::ft_fieldempty},
+        {folder, "Size", 0, wdx::ft_fieldempty},
+        {dir_ / "gone", "Size", 0, wdx::ft_fileerror},
+        // Counting a large file is worth a delay when the host offers one.
+        {large, "Lines", wdx::CONTENT_DELAYIFSLOW, wdx::ft_delayed},
+        {text, "Lines", wdx::CONTENT_DELAYIFSLOW, wdx::ft_numeric_32},
+        {large, "Lines", 0, wdx::ft_numeric_32},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Raw(c.path, c.field, buffer, 0, c.flags), c.expected) << c.path << " " << c.field;
+
+    std::string name = text;
+    EXPECT_EQ(getValue_(&name[0], 10, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
+    EXPECT_EQ(getValue_(&name[0], -1, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
+}
+
+TEST_F(FilePropsTest, FileTimesAreWindowsFileTimes) {
+    const std::string older = File("older.txt", "o");
+    const std::string newer = File("newer.txt", "n");
+    // Some runtimes read file times in whole seconds: set both, so both are exact.
+    const auto stamp = stdfs::last_write_time(newer);
+    stdfs::last_write_time(newer, stamp);
+    stdfs::last_write_time(older, stamp - std::chrono::hours(24));
+
+    // Exactly one day apart, in 100 ns steps.
+    EXPECT_EQ(FileTime(newer, "Modified") - FileTime(older, "Modified"), 864000000000ULL);
+
+    // Every time lies within a day of the wall clock (1601-based, 100 ns steps).
+    const uint64_t now = (uint64_t(std::time(nullptr)) + 11644473600ULL) * 10000000ULL;
+    const uint64_t day = 864000000000ULL;
+    for (const char* field : {"Modified", "Created", "Accessed"}) {
+        const uint64_t t = FileTime(newer, field);
+        EXPECT_LT(t, now + day) << field;
+        EXPECT_GT(t, now - day) << field;
+    }
+    // The older file was created (or changed) now but last written a day earlier.
+    // Wine on Linux reports no creation time later than the last write, so this
+    // holds only where the system itself answers.
+    if (!kWindows) {
+        EXPECT_GT(FileTime(older, "Created"), FileTime(older, "Modified"));
+    }
+
+    // A host writes the local date and time of the value. The file is dated
+    // 2009-03-05 07:04:09.5 UTC (half a second in, so no rounding of the clocks'
+    // offset below crosses a second); ctest runs this suite in the time zone UTC.
+    using namespace std::chrono;
+    const auto offset = system_clock::time_point(seconds(1236236649) + milliseconds(500)) - system_clock::now();
+    stdfs::last_write_time(newer, stdfs::file_time_type::clock::now() +
+                                      duration_cast<stdfs::file_time_type::duration>(offset));
+    EXPECT_EQ(Value(newer, "Modified"), fstest::InLocale("05/03/2009 07:04:09", "05.03.2009 07:04:09"));
+}
+
+TEST_F(FilePropsTest, AttributesAndHidden) {
+    const std::string plain = File("plain.txt", "p");
+    const std::string locked = File("locked.txt", "l");
+    fstest::SetReadOnly(locked, true);
+    const std::string hidden = File(fstest::HiddenName("secret"), "s");
+    fstest::MakeHidden(hidden);
+
+    EXPECT_EQ(Value(plain, "Hidden"), "FALSE");
+    EXPECT_EQ(Value(hidden, "Hidden"), "TRUE");
+    const std::string plainAttr = Value(plain, "Attributes");
+    const std::string lockedAttr = Value(locked, "Attributes");
+    const std::string hiddenAttr = Value(hidden, "Attributes");
+    if (kWindows) {
+        ASSERT_EQ(plainAttr.size(), 4u);
+        EXPECT_EQ(plainAttr[0], '-');
+        EXPECT_EQ(lockedAttr[0], 'r');
+        EXPECT_EQ(hiddenAttr.substr(2), "h-");
+        return;
+    }
+    EXPECT_EQ(lockedAttr, "r--r--r--");
+    struct Case {
+        stdfs::perms perms;
+        std::string expected;
+    } cases[] = {
+        {stdfs::perms(0755), "rwxr-xr-x"},
+        {stdfs::perms(0640), "rw-r-----"},
+        {stdfs::perms(04755), "rwsr-xr-x"},
+        {stdfs::perms(02644), "rw-r-Sr--"},
+        {stdfs::perms(01777), "rwxrwxrwt"},
+    };
+    for (const auto& c : cases) {
+        stdfs::permissions(plain, c.perms, stdfs::perm_options::replace);
+        EXPECT_EQ(Value(plain, "Attributes"), c.expected);
+    }
+}
+
+TEST_F(FilePropsTest, LinksAreReportedAsLinksWhereTheSystemMakesThemSoNeverUnderWine) {
+    const std::string target = File("target.txt", "t\nu\n");
+    const std::string link = dir_ / "link.txt";
+    std::error_code ec;
+    stdfs::create_symlink(target, link, ec);
+    // Wine makes no symbolic links, so the Windows build never meets one here.
+    if (ec) GTEST_SKIP() << "this system refuses symbolic links: " << ec.message();
+    EXPECT_EQ(Value(link, "Type"), "link");
+    EXPECT_EQ(Value(link, "Name"), "link.txt");
+    if (!kWindows) {
+        // Every other field follows the link to its target.
+        EXPECT_EQ(Value(link, "Lines"), "2");
+        EXPECT_EQ(Value(link, "Size"), "4");
+        EXPECT_EQ(Value("/dev/null", "Type"), "other");
+        EXPECT_EQ(Value("/dev/null", "Lines"), "");
+    }
+}
+
+}  // namespace

@@ -1,0 +1,170 @@
+// The scheme selection page: choosing, deleting, the plug-in folder and the options.
+#include "DialogStory.h"
+
+using fs::ControlColor;
+using fs::ConfigForm;
+using fs::StringList;
+using fstest::ReadFile;
+
+namespace {
+
+class SchemeSelection : public fstest::DialogTest {};
+
+TEST_F(SchemeSelection, AClickShowsTheSchemeAndRemembersIt) {
+    WriteSettings("RememberLast=1\n");
+    WriteSchemes(Section("Names", {{"Use", "c"}, {"Name", "%N"}, {"DisplayComment", "two\\Nlines"}}) +
+                 Section("Other", {{"Use", "b"}, {"before", "x"}}));
+    ConfigForm& d = Open();
+    EXPECT_EQ(d.Edit1.Text, "") << "the first entry is shown at opening";
+
+    ClickScheme("Names");
+    EXPECT_EQ(d.Edit1.Text, "Names");
+    EXPECT_EQ(d.Edit5.Text, "%N");
+    EXPECT_TRUE(d.CheckBox3.Checked);
+    EXPECT_EQ(d.Settings().LastScheme, "Names");
+    EXPECT_EQ(d.Label34.Text, "two\nlines");
+    EXPECT_EQ(d.Label34.Color, ControlColor::White);
+
+    ClickScheme("__Empty scheme__");
+    EXPECT_EQ(d.Settings().LastScheme, "__Empty scheme__");
+    EXPECT_EQ(d.Label34.Text, "");
+    EXPECT_EQ(d.Label34.Color, ControlColor::DialogColor);
+    d.Button2Click();
+    EXPECT_EQ(Setting("LastScheme"), "__Empty scheme__");
+}
+
+TEST_F(SchemeSelection, WithoutRememberLastAClickIsNotRemembered) {
+    WriteSettings("RememberLast=0\nLastScheme=Before\n");
+    WriteSchemes(Section("Names", {{"Use", "c"}}));
+    ConfigForm& d = Open();
+    ClickScheme("Names");
+    d.Button2Click();
+    EXPECT_EQ(Setting("LastScheme"), "Before");
+}
+
+TEST_F(SchemeSelection, GoingBackToTheFirstPageDropsUnsavedEdits) {
+    WriteSettings();
+    WriteSchemes(Section("Names", {{"Use", "c"}, {"Name", "%N"}}));
+    ConfigForm& d = Open();
+    ClickScheme("Names");
+    d.Button4Click();
+    EXPECT_EQ(d.PageControl1.ItemIndex, 1);
+    EXPECT_TRUE(view_.Saw("page 1"));
+    d.Edit5.Text = "edited";
+    d.SelectPage(0);
+    EXPECT_EQ(d.Edit5.Text, "%N");
+}
+
+TEST_F(SchemeSelection, EditingNeedsASelectedScheme) {
+    WriteSettings();
+    ConfigForm& d = Open();  // no scheme, nothing selected
+    messages_.clear();
+    d.Button4Click();
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, "Select a Scheme first");
+    EXPECT_EQ(messages_[0].caption, "Warning");
+    EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
+    EXPECT_EQ(d.PageControl1.ItemIndex, 0);
+}
+
+struct DeleteCase {
+    const char* what;
+    std::string schemes;
+    std::string clicked;
+    StringList listAfter;
+    StringList messages;
+    bool fileUnchanged;
+};
+
+TEST_F(SchemeSelection, DeletingASchemeAtOnce) {
+    const DeleteCase cases[] = {
+        {"one of two", Section("A", {}) + Section("B", {}), "B", {"__Empty scheme__", "A"}, {}, false},
+        {"the only scheme: the warning, and its name stays listed", Section("A", {}), "A",
+         {"__Empty scheme__", "A"}, {fstest::NoSchemeWarning()}, false},
+        {"the empty-scheme entry", Section("A", {}), "__Empty scheme__", {"__Empty scheme__", "A"}, {}, true},
+    };
+    for (const DeleteCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings();
+        WriteSchemes(c.schemes);
+        ConfigForm& d = Open();
+        ClickScheme(c.clicked);
+        const std::string before = ReadFile(SchemeFile());
+        messages_.clear();
+        view_.Events.clear();
+        d.Button5Click();
+        EXPECT_FALSE(HasScheme(c.clicked));
+        EXPECT_EQ(ReadFile(SchemeFile()) == before, c.fileUnchanged);
+        EXPECT_EQ(d.ListBox1.Items, c.listAfter);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        EXPECT_EQ(view_.Events, (StringList{"hide", "show"}));
+    }
+}
+
+TEST_F(SchemeSelection, TheBrowseButtonRebuildsTheCatalogueFromTheChosenFolder) {
+    WriteSettings();
+    fstest::MakeDir(dir_ / "other/sub");
+    CopyPlugin("testplugin_single", dir_ / "other/sub/single.wdx");
+    ConfigForm& d = Open();
+    folderAnswer_ = dir_ / "other";
+    d.Button9Click();
+    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    EXPECT_EQ(d.Edit11.Text, dir_ / "other");
+    EXPECT_TRUE(d.MenuStale());
+    EXPECT_EQ(view_.Events.back(), "front");
+    EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"single.wdx"});
+
+    folderAnswer_.reset();  // cancelled: the default folder, unexpanded
+    d.Button9Click();
+    EXPECT_EQ(d.Edit11.Text, "%COMMANDER_PATH%" + D + "plugins" + D + "wdx");
+    d.Button2Click();
+    EXPECT_EQ(Setting("WdxFolder"), "%COMMANDER_PATH%" + D + "plugins" + D + "wdx");
+}
+
+TEST_F(SchemeSelection, TheRescanButtonTakesTheTypedFolderWithItsVariables) {
+    WriteSettings();
+    fstest::MakeDir(dir_ / "other");
+    CopyPlugin("testplugin_single", dir_ / "other/single.wdx");
+    fstest::SetEnv("FSTEST_DIALOG_ROOT", dir_.path());
+    ConfigForm& d = Open();
+    d.Edit11.Text = "%FSTEST_DIALOG_ROOT%" + D + "other";
+    d.Button10Click();
+    fstest::UnsetEnv("FSTEST_DIALOG_ROOT");
+    EXPECT_EQ(Setting("WdxFolder"), dir_ / "other");
+    EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"single.wdx"});
+    EXPECT_TRUE(d.MenuStale());
+    EXPECT_TRUE(folderCaptions_.empty());
+
+    d.Edit11.Text.clear();  // an empty box asks for the folder
+    folderAnswer_ = WdxFolder();
+    d.Button10Click();
+    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    EXPECT_EQ(d.Edit11.Text, WdxFolder());
+    EXPECT_EQ(Setting("WdxFolder"), WdxFolder());
+    EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"testplugin.wdx"});
+}
+
+TEST_F(SchemeSelection, VerifyWdxRebuildsTheCatalogueAtEveryOpening) {
+    fstest::WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nVerifyWdx=1\nWdxFolder=" + WdxFolder() +
+                                  "\n[PluginList]\ngone.wdx=" + (dir_ / "gone.wdx") + "\n");
+    ConfigForm& d = Open();
+    EXPECT_TRUE(d.CheckBox12.Checked);
+    EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"testplugin.wdx"});
+}
+
+TEST_F(SchemeSelection, TheOptionBoxesStartFromTheSettings) {
+    WriteSettings("RememberLast=0\nCheckBeforeSave=1\nAssocSchemExt=1\nMaskEditBox=1\nVerifyWdx=0\n");
+    ConfigForm& d = Open();
+    EXPECT_FALSE(d.CheckBox13.Checked);
+    EXPECT_TRUE(d.CheckBox14.Checked);
+    EXPECT_TRUE(d.CheckBox15.Checked);
+    EXPECT_TRUE(d.CheckBox21.Checked);
+    EXPECT_FALSE(d.CheckBox12.Checked);
+    d.SetChecked(d.CheckBox13, true);
+    d.SetChecked(d.CheckBox21, false);
+    EXPECT_TRUE(d.Settings().RememberLast);
+    EXPECT_FALSE(d.Settings().MaskEditBox);
+    EXPECT_EQ(Setting("RememberLast"), "0") << "written at the next writing only";
+}
+
+}  // namespace

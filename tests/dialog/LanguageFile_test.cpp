@@ -1,0 +1,266 @@
+// The dialog's language files: the shipped ones, reading one into its texts, and
+// choosing a language in the dialog.
+#include "DialogStory.h"
+#include "LanguageFile.h"
+
+#include <algorithm>
+
+using fs::LanguageFile;
+using fs::ConfigForm;
+using fs::StringList;
+using fstest::Join;
+using fstest::WriteFile;
+
+namespace {
+
+struct LanguageKey {
+    std::string section, key;
+    size_t capacity;
+};
+
+std::vector<LanguageKey> EveryKey() {
+    std::vector<LanguageKey> keys;
+    auto add = [&](const char* section, const std::string& key, size_t capacity) {
+        keys.push_back({section, key, capacity});
+    };
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}) add("Button", "Button" + std::to_string(n), 50);
+    for (int n = 1; n <= 21; ++n) add("CheckBox", "CheckBox" + std::to_string(n), 100);
+    for (int n : {1, 2, 3, 5, 7, 9, 11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33})
+        add("Label", "Label" + std::to_string(n), 100);
+    for (const char* k : {"Language", "Author", "Email", "HomePage"}) add("Translation", k, 100);
+    for (int n = 1; n <= 3; ++n) add("TabSheet", "TabSheet" + std::to_string(n), 50);
+    add("ComboBox", "ComboBox1", 100);
+    add("RadioButton", "Radio1", 100);
+    add("RadioButton", "Radio2", 100);
+    for (int n = 1; n <= 3; ++n) add("GroupBox", "GroupBox" + std::to_string(n), 100);
+    add("Other", "EmptyScheme", 100);
+    add("Other", "Edit1Hint", 260);
+    add("Other", "CommentFrameTitle", 50);
+    add("Other", "LabelCommentHint", 260);
+    return keys;
+}
+
+TEST(ShippedLanguages, EveryFileHasEveryTextWithinItsLength) {
+    const std::vector<LanguageKey> keys = EveryKey();
+    for (const char* file : {"English.lng", "German.lng", "French.lng"}) {
+        SCOPED_TRACE(file);
+        const std::string path = Join(fstest::BinDir(), std::string("Lng/") + file);
+        ASSERT_TRUE(plat::FileExists(path));
+        std::map<std::string, StringList> wanted;
+        for (const LanguageKey& k : keys) {
+            const std::string value = profile::ReadString(path, k.section, k.key, "");
+            // The shipped translations name no mail or web address: the keys are there, empty.
+            const bool address = k.section == "Translation" && (k.key == "Email" || k.key == "HomePage");
+            EXPECT_EQ(value.empty(), address) << k.section << "." << k.key;
+            EXPECT_LE(fs::Utf8Length(value), k.capacity) << k.section << "." << k.key;
+            wanted[k.section].push_back(k.key);
+        }
+        for (const auto& [section, names] : wanted)
+            EXPECT_EQ(profile::ReadSectionKeys(path, section), names) << "no other keys in " << section;
+    }
+    const LanguageFile english = fstest::ShippedLanguage("English.lng");
+    EXPECT_EQ(english.CommentFrameTitle.back(), ' ') << "the scheme name follows the title";
+}
+
+class LanguageFolder : public ::testing::Test {
+protected:
+    void SetUp() override { fstest::MakeDir(dir_ / "Lng"); }
+    std::string Module() const { return dir_ / "Fieldscribe.wcx"; }
+    fstest::TempDir dir_;
+};
+
+TEST_F(LanguageFolder, ListsEveryFileButNoFolder) {
+    WriteFile(dir_ / "Lng/English.lng", "");
+    WriteFile(dir_ / "Lng/notes.txt", "plain text");
+    WriteFile(dir_ / ("Lng/" + fstest::HiddenName("hidden.lng")), "");
+    fstest::MakeHidden(dir_ / ("Lng/" + fstest::HiddenName("hidden.lng")));
+    fstest::MakeDir(dir_ / "Lng/Folder.lng");
+    StringList list{"kept"};
+    LanguageFile(Module()).ListLanguages(list);
+    std::sort(list.begin() + 1, list.end());
+    StringList expected{"English.lng", fstest::HiddenName("hidden.lng"), "notes.txt"};
+    std::sort(expected.begin(), expected.end());
+    expected.insert(expected.begin(), "kept");
+    EXPECT_EQ(list, expected);
+}
+
+struct CutCase {
+    const char* what;
+    std::string section, key;
+    size_t length, capacity;
+    std::function<const std::string&(const LanguageFile&)> slot;
+};
+
+TEST_F(LanguageFolder, TextsAreCutToTheirLength) {
+    const CutCase cases[] = {
+        {"a check box", "CheckBox", "CheckBox7", 150, 100, [](const LanguageFile& l) -> const std::string& { return l.CheckBox[7]; }},
+        {"a button", "Button", "Button14", 60, 50, [](const LanguageFile& l) -> const std::string& { return l.Button[14]; }},
+        {"a page", "TabSheet", "TabSheet2", 60, 50, [](const LanguageFile& l) -> const std::string& { return l.TabSheet[2]; }},
+        {"a label", "Label", "Label33", 120, 100, [](const LanguageFile& l) -> const std::string& { return l.Label[33]; }},
+        {"the name hint", "Other", "Edit1Hint", 300, 260, [](const LanguageFile& l) -> const std::string& { return l.Edit1Hint; }},
+        {"the comment hint", "Other", "LabelCommentHint", 300, 260, [](const LanguageFile& l) -> const std::string& { return l.LabelCommentHint; }},
+        {"the comment title", "Other", "CommentFrameTitle", 70, 50, [](const LanguageFile& l) -> const std::string& { return l.CommentFrameTitle; }},
+        {"a translation fact", "Translation", "Email", 130, 100, [](const LanguageFile& l) -> const std::string& { return l.Email; }},
+        {"a short text", "RadioButton", "Radio2", 10, 100, [](const LanguageFile& l) -> const std::string& { return l.Radio[2]; }},
+    };
+    for (const CutCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string value;
+        for (size_t i = 0; i < c.length; ++i) value += char('a' + i % 26);
+        WriteFile(dir_ / "Lng/Long.lng", "[" + c.section + "]\n" + c.key + "=" + value + "\n");
+        LanguageFile language(Module());
+        language.LoadLanguage("Long.lng");
+        EXPECT_EQ(c.slot(language), value.substr(0, c.capacity));
+    }
+}
+
+TEST_F(LanguageFolder, AMissingFileOrKeyGivesEmptyTexts) {
+    WriteFile(dir_ / "Lng/Part.lng", "[Button]\nButton1=Go\n");
+    LanguageFile language(Module());
+    language.LoadLanguage("English.lng");
+    language.LoadLanguage("Missing.lng");
+    EXPECT_EQ(language.Button[1] + language.Edit1Hint + language.Language, "");
+    language.LoadLanguage("Part.lng");
+    EXPECT_EQ(language.Button[1], "Go");
+    EXPECT_EQ(language.Button[2], "");
+}
+
+// ---- in the dialog -------------------------------------------------------------------
+
+class ChoosingALanguage : public fstest::DialogTest {
+protected:
+    void Choose(const std::string& file) {
+        ConfigForm& d = Dlg();
+        d.ComboBox1.ItemIndex = -1;
+        for (size_t i = 0; i < d.ComboBox1.Items.size(); ++i)
+            if (d.ComboBox1.Items[i] == file) d.ComboBox1.ItemIndex = int(i);
+        ASSERT_GE(d.ComboBox1.ItemIndex, 0) << file;
+        d.ComboBox1Change();
+    }
+};
+
+TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
+    WriteSettings();
+    WriteSchemes(Section("Names", {{"Use", "c"}}));
+    ConfigForm& d = Open();
+    const LanguageFile english = fstest::ShippedLanguage("English.lng");
+    const LanguageFile german = fstest::ShippedLanguage("German.lng");
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng", "French.lng", "German.lng"}));
+    EXPECT_EQ(d.TabSheet1.Text, english.TabSheet[1]);
+    EXPECT_EQ(d.ComboBox1.Text, english.ComboBox1);
+    EXPECT_FALSE(d.ComboBox1.AutoComplete);
+
+    Choose("German.lng");
+    EXPECT_EQ(d.Settings().Language, "German.lng");
+    EXPECT_EQ(d.Button4.Text, "Bearbeiten");
+    EXPECT_EQ(d.ComboBox1.Text, german.ComboBox1) << "the chooser shows the language's own text";
+    const std::pair<const std::string&, const std::string&> shown[] = {
+        {d.TabSheet1.Text, german.TabSheet[1]}, {d.TabSheet3.Text, german.TabSheet[3]},
+        {d.CheckBox21.Text, german.CheckBox[21]}, {d.Button2.Text, german.Button[2]},
+        {d.Button12.Text, german.Button[9]}, {d.Button14.Text, german.Button[14]},
+        {d.Label4.Text, german.Language}, {d.Label6.Text, german.Author},
+        {d.Label8.Text, german.Email}, {d.Label10.Text, german.HomePage},
+        {d.Label15.Text, german.Label[11]}, {d.Label16.Text, german.CheckBox[2]},
+        {d.Label20.Text, german.CheckBox[6]}, {d.Label32.Text, german.Label[31]},
+        {d.Label33.Text, german.Label[33]}, {d.RadioButton2.Text, german.Radio[2]},
+        {d.GroupBox3.Text, german.GroupBox[3]},
+    };
+    for (const auto& [actual, expected] : shown) EXPECT_EQ(actual, expected);
+    EXPECT_EQ(d.Button11.Text, "+");
+
+    // Texts read at their point of use keep the last load step's language.
+    ClickScheme("Names");
+    EXPECT_EQ(d.Edit1.Hint, english.Edit1Hint);
+    d.ListBox1.ItemIndex = 0;
+    d.Button5Click();  // deleting the empty-scheme entry only reloads
+    EXPECT_EQ(d.ListBox1.Items.front(), "__" + german.EmptyScheme + "__");
+    ClickScheme("Names");
+    EXPECT_EQ(d.Edit1.Hint, german.Edit1Hint);
+
+    d.Button2Click();
+    EXPECT_EQ(Setting("Language"), "German.lng");
+}
+
+TEST_F(ChoosingALanguage, AnyFileIsOfferedButShortNamesAreIgnored) {
+    const std::string module = dir_ / "plugin/Fieldscribe.wcx";
+    fstest::MakeDir(dir_ / "plugin/Lng");
+    WriteFile(dir_ / "plugin/Lng/Mine.lng", "[Button]\nButton1=Mine\n");
+    WriteFile(dir_ / "plugin/Lng/xy", "[Button]\nButton1=Short\n");
+    WriteFile(dir_ / "plugin/Lng/notes.txt", "just some notes\n");
+    WriteSettings("Language=Mine.lng\n");
+    ConfigForm& d = Open(module);
+    EXPECT_EQ(d.Button1.Text, "Mine");
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Mine.lng", "notes.txt", "xy"}));
+
+    Choose("xy");
+    EXPECT_EQ(d.Button1.Text, "Mine");
+    EXPECT_EQ(d.Settings().Language, "Mine.lng");
+
+    Choose("notes.txt");
+    EXPECT_EQ(d.Settings().Language, "notes.txt");
+    EXPECT_EQ(d.Button1.Text, "");
+}
+
+struct FolderCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> files;  // in Lng
+    std::string main;
+    std::string button1;
+    StringList chooser;
+};
+
+TEST_F(ChoosingALanguage, WhichFileTheLoadStepReads) {
+    const FolderCase cases[] = {
+        {"no Language setting: the default file", {{"English.lng", "[Button]\nButton1=Default\n"}}, "",
+         "Default", {"English.lng"}},
+        {"an empty Language: the first file listed", {{"Only.lng", "[Button]\nButton1=Only\n"}},
+         "Language=\n", "Only", {"Only.lng"}},
+        {"the named file is missing", {{"Only.lng", "[Button]\nButton1=Only\n"}}, "", "", {"Only.lng"}},
+        {"no language folder and an empty Language", {}, "Language=\n", "", {}},
+    };
+    int n = 0;
+    for (const FolderCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string plugin = dir_ / ("plugin" + std::to_string(n++));
+        fstest::MakeDir(plugin);
+        if (!c.files.empty()) fstest::MakeDir(Join(plugin, "Lng"));
+        for (const auto& [name, text] : c.files) WriteFile(Join(plugin, "Lng/" + name), text);
+        WriteSettings(c.main);
+        ConfigForm& d = Open(Join(plugin, "Fieldscribe.wcx"));
+        EXPECT_EQ(d.Button1.Text, c.button1);
+        EXPECT_EQ(d.ComboBox1.Items, c.chooser);
+        d.Button2Click();
+        EXPECT_EQ(Setting("Language"), c.main.empty() ? "English.lng" : "");
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A language file in UTF-8, with or without a byte order mark, keeps its first
+// section and its accents; a file in the ANSI code page is read as before.
+TEST_F(LanguageFolder, Utf8FilesWithOrWithoutMark) {
+    const std::string body = "[Button]\r\nButton1=\xC3\x9C" "bernehmen\r\n"
+                             "[Translation]\r\nLanguage=Deutsch\r\n";
+    for (const std::string& bytes : {"\xEF\xBB\xBF" + body, body}) {
+        WriteFile(dir_ / "Lng/Deutsch.lng", bytes);
+        LanguageFile lang(Module());
+        lang.LoadLanguage("Deutsch.lng");
+        EXPECT_EQ(lang.Button[1], "\xC3\x9C" "bernehmen");
+        EXPECT_EQ(lang.Language, "Deutsch");
+    }
+}
+
+// The shipped translations are UTF-8: their accents arrive as characters.
+TEST(ShippedLanguages, AccentsArriveAsUtf8) {
+    const LanguageFile french = fstest::ShippedLanguage("French.lng");
+    EXPECT_EQ(french.Language, "Fran\xC3\xA7" "ais");
+    for (const char* file : {"German.lng", "French.lng"}) {
+        std::string bytes;
+        ASSERT_TRUE(plat::ReadWholeFile(Join(fstest::BinDir(), std::string("Lng/") + file), bytes));
+        EXPECT_TRUE(plat::IsValidUtf8(bytes)) << file;
+    }
+}
+
+}  // namespace

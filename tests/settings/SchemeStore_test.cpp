@@ -1,0 +1,484 @@
+// The scheme store: the record's setters and their cuts, the 24 keys as written
+// and as read, extended texts, and the list operations around RunTemp.
+#include "SchemeStore.h"
+#include "Platform.h"
+#include "Profile.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+using fs::StringList;
+using fs::SchemeStore;
+using fstest::ReadFile;
+using fstest::TempDir;
+using fstest::WriteFile;
+
+namespace {
+
+class Store : public ::testing::Test {
+protected:
+    void SetUp() override { scheme.FileName = dir / "Scheme.ini"; }
+    SchemeStore Fresh() const {
+        SchemeStore s;
+        s.FileName = scheme.FileName;
+        return s;
+    }
+    StringList Lines() const { return fs::SplitLines(ReadFile(scheme.FileName)); }
+    TempDir dir;
+    SchemeStore scheme;
+};
+
+// ---- setters ----------------------------------------------------------------------
+
+TEST(SchemeSetters, QuoteAfterCuttingTo255ThenCutToTheField) {
+    const std::string s18(18, 'e'), s19(19, 'e'), s300(300, 't');
+    struct Case {
+        const char* what;
+        void (SchemeStore::*set)(const std::string&);
+        std::string SchemeStore::*field;
+        std::string arg, expected;
+    } cases[] = {
+        {"Use", &SchemeStore::SetUse, &SchemeStore::Use, "abce", "\"abce\""},
+        {"Extension 18", &SchemeStore::SetExtension, &SchemeStore::Extension, s18, "\"" + s18 + "\""},
+        {"Extension 19", &SchemeStore::SetExtension, &SchemeStore::Extension, s19, "\"" + s19},
+        {"Extension 25", &SchemeStore::SetExtension, &SchemeStore::Extension, s18 + "1234567",
+         "\"" + s18 + "1"},
+        {"Divider", &SchemeStore::SetDivider, &SchemeStore::Divider, " | ", "\" | \""},
+        {"Name", &SchemeStore::SetName, &SchemeStore::Name, "%N", "\"%N\""},
+        {"Header long", &SchemeStore::SetHeader, &SchemeStore::Header, s300,
+         "\"" + std::string(255, 't') + "\""},
+        {"before", &SchemeStore::SetBefore, &SchemeStore::Before, "b", "\"b\""},
+        {"between", &SchemeStore::SetBetween, &SchemeStore::Between, "", "\"\""},
+        {"wdxinfo", &SchemeStore::SetWdxInfo, &SchemeStore::WdxInfo, "[=x]", "\"[=x]\""},
+        {"after", &SchemeStore::SetAfter, &SchemeStore::After, "a\"q", "\"a\"q\""},
+        {"footer", &SchemeStore::SetFooter, &SchemeStore::Footer, "-1", "\"-1\""},
+        {"DirectoryText", &SchemeStore::SetDirectoryText, &SchemeStore::DirectoryText, "%P", "\"%P\""},
+        {"ExtensionList", &SchemeStore::SetExtensionList, &SchemeStore::ExtensionList, "jpg|png",
+         "\"jpg|png\""},
+        {"AdditionalText", &SchemeStore::SetAdditionalText, &SchemeStore::AdditionalText, "--", "\"--\""},
+        {"DisplayComment long", &SchemeStore::SetDisplayComment, &SchemeStore::DisplayComment, s300,
+         "\"" + std::string(255, 't') + "\""},
+    };
+    for (const auto& c : cases) {
+        SchemeStore s;
+        (s.*c.set)(c.arg);
+        EXPECT_EQ(s.*c.field, c.expected) << c.what;
+    }
+}
+
+TEST(SchemeSetters, StrReplaceQuotesTheWholePairAndCutsTo20) {
+    SchemeStore s;
+    s.SetStrReplace(1, "65", "66");
+    EXPECT_EQ(s.StrReplace, 1);
+    EXPECT_EQ(s.StrReplaceValue, "\"65|66\"");
+    s.SetStrReplace(0, "123456789", "123456789");
+    EXPECT_EQ(s.StrReplace, 0);
+    EXPECT_EQ(s.StrReplaceValue, "\"123456789|123456789");
+}
+
+TEST(SchemeSetters, ClearSchemeResetsTheTextsAndSomeOptions) {
+    SchemeStore s;
+    s.MaxRight = 40;
+    s.RecursionDepth = 3;
+    s.StrReplace = 1;
+    s.StrReplaceValue = "\"65|66\"";
+    s.Extended = 1;
+    s.AddCounter = 1;
+    s.SaveErrorLog = 0;
+    s.DoNotWriteEmpty = 0;
+    s.CounterLength = 4;
+    s.IntervalNbr = 10;
+    s.CounterPos = 2;
+    s.Use = s.Extension = s.Divider = s.Name = s.Header = s.Before = s.Between = s.WdxInfo =
+        s.After = s.Footer = s.DirectoryText = s.ExtensionList = s.AdditionalText =
+            s.DisplayComment = "old";
+    s.ClearScheme();
+    for (const std::string* t : {&s.Use, &s.Extension, &s.Divider, &s.Name, &s.Header, &s.Before,
+                                 &s.Between, &s.WdxInfo, &s.After, &s.Footer, &s.DirectoryText,
+                                 &s.ExtensionList, &s.AdditionalText, &s.DisplayComment})
+        EXPECT_EQ(*t, "\"\"");
+    EXPECT_EQ(s.AddCounter, 0);
+    EXPECT_EQ(s.SaveErrorLog, 1);
+    EXPECT_EQ(s.DoNotWriteEmpty, 1);
+    EXPECT_EQ(s.CounterLength, 0);
+    EXPECT_EQ(s.IntervalNbr, 0);
+    EXPECT_EQ(s.CounterPos, 0);
+    // Carried over from the scheme held before.
+    EXPECT_EQ(s.MaxRight, 40);
+    EXPECT_EQ(s.RecursionDepth, 3);
+    EXPECT_EQ(s.StrReplace, 1);
+    EXPECT_EQ(s.StrReplaceValue, "\"65|66\"");
+    EXPECT_EQ(s.Extended, 1);
+}
+
+// ---- writing and loading -------------------------------------------------------------
+
+TEST_F(Store, WriteSchemeWrites24KeysInOrderWithTheWritersSpelling) {
+    scheme.SetUse("abcdefghijkl");
+    scheme.SetExtension(".htm");
+    scheme.SetDivider(" | ");
+    scheme.SetHeader("<table>");
+    scheme.SetBefore("<tr>");
+    scheme.SetName("%N");
+    scheme.SetBetween("<td>");
+    scheme.SetWdxInfo("[=size]");
+    scheme.SetAfter("</tr>");
+    scheme.SetFooter("</table>");
+    scheme.SetDirectoryText("[%P]");
+    scheme.SetExtensionList("jpg|png");
+    scheme.SetAdditionalText("---");
+    scheme.DisplayComment = "line one\\nline two";  // as the comment editor stores it
+    scheme.SetAddCounter(1);
+    scheme.SetDoNotWriteEmpty(0);
+    scheme.SetSaveErrorLog(7);
+    scheme.MaxRight = 15;
+    scheme.SetIntervalNbr(10);
+    scheme.SetCounterLength(-3);
+    scheme.SetCounterPos(2);
+    scheme.SetRecursionDepth(4);
+    scheme.SetStrReplace(1, "65", "66");
+    scheme.WriteScheme("Html");
+    EXPECT_EQ(Lines(), (StringList{
+                           "[Html]",
+                           "use=\"abcdefghijkl\"",
+                           "Extension=\".htm\"",
+                           "Divider=\" | \"",
+                           "header=\"<table>\"",
+                           "before=\"<tr>\"",
+                           "name=\"%N\"",
+                           "between=\"<td>\"",
+                           "wdxinfo=\"[=size]\"",
+                           "after=\"</tr>\"",
+                           "footer=\"</table>\"",
+                           "DirectoryText=\"[%P]\"",
+                           "ExtensionList=\"jpg|png\"",
+                           "AdditionalText=\"---\"",
+                           "DisplayComment=line one\\nline two",
+                           "AddCounter=1",
+                           "DoNotWriteEmpty=0",
+                           "SaveErrorLog=1",
+                           "MaxRight=15",
+                           "IntervalNbr=10",
+                           "CounterLength=-3",
+                           "CounterPos=2",
+                           "RecursionDepth=4",
+                           "strReplaceValue=\"65|66\"",
+                           "strReplace=1",
+                       }));
+}
+
+TEST_F(Store, EveryFieldWithinItsCapacityMakesTheRoundTrip) {
+    const std::string t253(253, 'w');  // the longest text a setter keeps whole
+    scheme.SetUse("ache");
+    scheme.SetExtension(std::string(18, 'x'));
+    scheme.SetDivider("  ;  ");
+    scheme.SetName("'single quoted'");
+    scheme.SetHeader(t253);
+    scheme.SetBefore(" lead");
+    scheme.SetBetween("trail ");
+    scheme.SetWdxInfo("[=a.b]|[=c.d.e]");
+    scheme.SetAfter("%extended");
+    scheme.SetFooter("f=g");
+    scheme.SetDirectoryText("dir ; text");
+    scheme.SetExtensionList("a|b|c");
+    scheme.SetAdditionalText("\"inner\"");
+    scheme.SetDisplayComment(t253);
+    scheme.SetAddCounter(1);
+    scheme.SetDoNotWriteEmpty(1);
+    scheme.SetSaveErrorLog(1);
+    scheme.MaxRight = -8;
+    scheme.SetCounterLength(5);
+    scheme.SetIntervalNbr(2147483647);
+    scheme.SetCounterPos(-2147483647 - 1);
+    scheme.SetRecursionDepth(0);
+    scheme.SetStrReplace(1, "9", "32");
+    scheme.WriteScheme("All fields");
+
+    SchemeStore r = Fresh();
+    r.Extended = 1;
+    r.LoadScheme("all FIELDS");  // sections are matched ignoring case
+    EXPECT_EQ(r.Use, "ache");
+    EXPECT_EQ(r.Extension, std::string(18, 'x'));
+    EXPECT_EQ(r.Divider, "  ;  ");
+    EXPECT_EQ(r.Name, "'single quoted'");
+    EXPECT_EQ(r.Header, t253);
+    EXPECT_EQ(r.Before, " lead");
+    EXPECT_EQ(r.Between, "trail ");
+    EXPECT_EQ(r.WdxInfo, "[=a.b]|[=c.d.e]");
+    EXPECT_EQ(r.After, "%extended");
+    EXPECT_EQ(r.Footer, "f=g");
+    EXPECT_EQ(r.DirectoryText, "dir ; text");
+    EXPECT_EQ(r.ExtensionList, "a|b|c");
+    EXPECT_EQ(r.AdditionalText, "\"inner\"");
+    EXPECT_EQ(r.DisplayComment, t253);
+    EXPECT_EQ(r.AddCounter, 1);
+    EXPECT_EQ(r.DoNotWriteEmpty, 1);
+    EXPECT_EQ(r.SaveErrorLog, 1);
+    EXPECT_EQ(r.MaxRight, -8);
+    EXPECT_EQ(r.CounterLength, 5);
+    EXPECT_EQ(r.IntervalNbr, 2147483647);
+    EXPECT_EQ(r.CounterPos, -2147483647 - 1);
+    EXPECT_EQ(r.RecursionDepth, 0);
+    EXPECT_EQ(r.StrReplace, 1);
+    EXPECT_EQ(r.StrReplaceValue, "9|32");
+    EXPECT_EQ(r.Extended, 0);
+}
+
+TEST_F(Store, SetterCutsShowAfterARoundTrip) {
+    const std::string s19(19, 'n');
+    scheme.ClearScheme();
+    scheme.SetExtension(s19);
+    scheme.SetName(std::string(300, 'm'));
+    scheme.WriteScheme("cut");
+    SchemeStore r = Fresh();
+    r.LoadScheme("cut");
+    EXPECT_EQ(r.Extension, "\"" + s19);  // only the opening quote was stored
+    EXPECT_EQ(r.Name, std::string(255, 'm'));
+    EXPECT_EQ(r.Header, "");  // cleared texts are stored as "" and read back empty
+    EXPECT_EQ(r.DisplayComment, "");
+    EXPECT_EQ(profile::ReadString(scheme.FileName, "cut", "footer", "missing"), "");
+    EXPECT_NE(ReadFile(scheme.FileName).find("footer=\"\""), std::string::npos);
+    EXPECT_EQ(r.DoNotWriteEmpty, 1);
+    EXPECT_EQ(r.SaveErrorLog, 1);
+}
+
+TEST_F(Store, LoadSchemeReadsTheWritersSpellingsAndCutsToCapacity) {
+    WriteFile(scheme.FileName,
+              "[s]\r\n"
+              "use=\"" + std::string(30, 'u') + "\"\r\n"
+              "EXTENSION=.txt\r\n"
+              "divider='" + std::string(25, 'd') + "'\r\n"
+              "header=H\r\n"
+              "BEFORE=B\r\n"
+              "name=" + std::string(1500, 'n') + "\r\n"
+              "Between=D\r\n"
+              "WDXINFO=E\r\n"
+              "After=F\r\n"
+              "Footer=G\r\n"
+              "directorytext=K\r\n"
+              "extensionlist=I\r\n"
+              "additionaltext=J\r\n"
+              "displaycomment=" + std::string(400, 'c') + "\r\n"
+              "addcounter=1\r\n"
+              "donotwriteempty=-5\r\n"
+              "saveerrorlog=0x0\r\n"
+              "maxright=0x20\r\n"
+              "intervalnbr=3\r\n"
+              "counterlength=2\r\n"
+              "counterpos=1\r\n"
+              "recursiondepth=9\r\n"
+              "strReplaceValue=" + std::string(30, 'r') + "\r\n"
+              "strReplace=1\r\n");
+    scheme.LoadScheme("S");
+    EXPECT_EQ(scheme.Use, std::string(20, 'u'));
+    EXPECT_EQ(scheme.Extension, ".txt");
+    EXPECT_EQ(scheme.Divider, std::string(20, 'd'));
+    EXPECT_EQ(scheme.Header + scheme.Before + scheme.Between + scheme.WdxInfo + scheme.After +
+                  scheme.Footer + scheme.DirectoryText + scheme.ExtensionList + scheme.AdditionalText,
+              "HBDEFGKIJ");
+    EXPECT_EQ(scheme.Name, std::string(1024, 'n'));
+    EXPECT_EQ(scheme.DisplayComment, std::string(260, 'c'));
+    EXPECT_EQ(scheme.AddCounter, 1);
+    EXPECT_EQ(scheme.DoNotWriteEmpty, 1);
+    EXPECT_EQ(scheme.SaveErrorLog, 0);
+    EXPECT_EQ(scheme.MaxRight, 32);
+    EXPECT_EQ(scheme.IntervalNbr, 3);
+    EXPECT_EQ(scheme.CounterLength, 2);
+    EXPECT_EQ(scheme.CounterPos, 1);
+    EXPECT_EQ(scheme.RecursionDepth, 9);
+    EXPECT_EQ(scheme.StrReplaceValue, std::string(20, 'r'));
+    EXPECT_EQ(scheme.StrReplace, 1);
+}
+
+TEST_F(Store, AMissingSchemeOrBadValuesGiveTheDefaults) {
+    std::string binary;
+    for (int i = 0; i < 2000; ++i) binary += char((i * 37) % 256);
+    const std::pair<const char*, std::string> files[] = {
+        {"no such section", "[other]\nuse=abc\nMaxRight=5\n"},
+        {"numbers that are not numbers",
+         "[s]\nAddCounter=yes\nMaxRight=wide\nRecursionDepth=\nCounterPos=1.5\nstrReplace=on\n"},
+        {"binary", binary},
+        {"empty", ""},
+    };
+    for (const auto& [what, bytes] : files) {
+        SCOPED_TRACE(what);
+        WriteFile(scheme.FileName, bytes);
+        SchemeStore s = Fresh();
+        s.SetUse("stale");
+        s.SetName("stale");
+        s.SetDisplayComment("stale");
+        s.SetStrReplace(1, "1", "2");
+        s.Extended = 1;
+        s.AddCounter = s.DoNotWriteEmpty = s.SaveErrorLog = 1;
+        s.CounterLength = s.IntervalNbr = s.CounterPos = 7;
+        s.LoadScheme("s");
+        for (const std::string* t : {&s.Use, &s.Extension, &s.Divider, &s.StrReplaceValue, &s.Name,
+                                     &s.Header, &s.Before, &s.Between, &s.WdxInfo, &s.After,
+                                     &s.Footer, &s.ExtensionList, &s.AdditionalText,
+                                     &s.DirectoryText, &s.DisplayComment})
+            EXPECT_EQ(*t, "");
+        EXPECT_EQ(s.AddCounter + s.DoNotWriteEmpty + s.SaveErrorLog + s.StrReplace + s.Extended, 0);
+        EXPECT_EQ(s.MaxRight, 12);
+        EXPECT_EQ(s.RecursionDepth, 1);
+        EXPECT_EQ(s.CounterPos, 0);
+        EXPECT_EQ(s.CounterLength, 0);
+        EXPECT_EQ(s.IntervalNbr, 0);
+    }
+    SchemeStore absent;
+    absent.FileName = dir / "absent.ini";
+    absent.LoadScheme("s");
+    EXPECT_EQ(absent.MaxRight, 12);
+    EXPECT_EQ(absent.RecursionDepth, 1);
+}
+
+TEST_F(Store, WriteSchemeKeepsOtherKeysAndTheSpellingFound) {
+    WriteFile(scheme.FileName, "[first]\nx=1\n\n[keep]\nUse=old\nMyOwnKey=stays\n");
+    scheme.ClearScheme();
+    scheme.SetUse("c");
+    scheme.WriteScheme("keep");
+    scheme.WriteScheme("new one");
+    const StringList lines = Lines();
+    ASSERT_GE(lines.size(), 8u);
+    EXPECT_EQ(lines[4], "Use=\"c\"");  // replaced in place under the file's spelling
+    EXPECT_EQ(lines[5], "MyOwnKey=stays");
+    EXPECT_EQ(lines[6], "Extension=\"\"");
+    EXPECT_EQ(profile::ReadSections(scheme.FileName),
+              (StringList{"first", "keep", "new one"}));
+    EXPECT_EQ(profile::ReadSectionKeys(scheme.FileName, "keep").size(), 25u);
+    EXPECT_EQ(profile::ReadSectionKeys(scheme.FileName, "new one").size(), 24u);
+}
+
+// ---- extended texts ---------------------------------------------------------------------
+
+TEST_F(Store, ExtendedTextsJoinTheNamedKeys) {
+    struct Case {
+        const char* what;
+        std::string value, expected;
+        bool extended;
+    } cases[] = {
+        {"two keys", "%extended%|p1|p2", "abcd", true},
+        {"marker in capitals is literal", "%EXTENDED%|p1|p2", "%EXTENDED%|p1|p2", false},
+        {"text before the marker joins the first key", "x%extended%|k1", "xk1 value", true},
+        {"blanks separate keys too", "%extended%|a b|c", "ABC", true},
+        {"every marker goes, in any case", "%extended%|p1|%Extended%|p2", "abcd", true},
+        {"missing keys are empty", "%extended%|p1|nope|p2", "abcd", true},
+        {"empty key list", "%extended%|", "", true},
+        {"values are not expanded again", "%extended%|nested", "%extended%|p1", true},
+        {"the text stops at 1024", "%extended%|long|long", std::string(1024, 'L'), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(scheme.FileName, "[s]\n"
+                                   "wdxinfo=" + c.value + "\n"
+                                   "p1=ab\np2=cd\n"
+                                   "xk1=xk1 value\n"
+                                   "a=A\nb=B\nc=C\n"
+                                   "nested=%extended%|p1\n"
+                                   "long=" + std::string(700, 'L') + "\n");
+        scheme.LoadScheme("s");
+        EXPECT_EQ(scheme.WdxInfo, c.expected);
+        EXPECT_EQ(scheme.Extended, c.extended ? 1 : 0);
+    }
+}
+
+TEST_F(Store, EveryExtendableTextExpandsAndOthersDoNot) {
+    WriteFile(scheme.FileName, "[s]\n"
+                               "Header=%extended%|k\nbefore=%extended%|k\nbetween=%extended%|k\n"
+                               "wdxinfo=%extended%|k\nafter=%extended%|k\nfooter=%extended%|k\n"
+                               "DirectoryText=%extended%|k\n"
+                               "Name=%extended%|k\nAdditionalText=%extended%|k\n"
+                               "ExtensionList=%extended%|k\nk=V\n");
+    scheme.LoadScheme("s");
+    EXPECT_EQ(scheme.Header + scheme.Before + scheme.Between + scheme.WdxInfo + scheme.After +
+                  scheme.Footer + scheme.DirectoryText,
+              "VVVVVVV");
+    EXPECT_EQ(scheme.Name, "%extended%|k");
+    EXPECT_EQ(scheme.AdditionalText, "%extended%|k");
+    EXPECT_EQ(scheme.ExtensionList, "%extended%|k");
+    EXPECT_EQ(scheme.Extended, 1);
+}
+
+// ---- copy, delete, lists ---------------------------------------------------------------
+
+TEST_F(Store, CopySchemeSectionRequotesEveryValue) {
+    WriteFile(scheme.FileName, "[src]\n"
+                               "use=\"ab\"\n"
+                               "header=\"  padded  \"\n"
+                               "plain=text\n"
+                               "inner=\"\"quoted\"\"\n"
+                               "[RunTemp]\n"
+                               "onlyintarget=1\n"
+                               "use=old\n");
+    scheme.CopySchemeSection("src", "RunTemp");
+    EXPECT_EQ(Lines(), (StringList{"[src]", "use=\"ab\"", "header=\"  padded  \"", "plain=text",
+                                   "inner=\"\"quoted\"\"", "[RunTemp]", "onlyintarget=1",
+                                   "use=\"ab\"", "header=\"  padded  \"", "plain=\"text\"",
+                                   "inner=\"\"quoted\"\""}));
+    scheme.LoadScheme("RunTemp");
+    EXPECT_EQ(scheme.Use, "ab");
+    EXPECT_EQ(scheme.Header, "  padded  ");
+}
+
+TEST_F(Store, DeleteSchemeRemovesOneSection) {
+    WriteFile(scheme.FileName, "[a]\nuse=x\n[b]\nuse=y\n[c]\nuse=z\n");
+    scheme.DeleteScheme("B");
+    scheme.DeleteScheme("never there");
+    EXPECT_EQ(profile::ReadSections(scheme.FileName), (StringList{"a", "c"}));
+    EXPECT_EQ(profile::ReadString(scheme.FileName, "c", "use", ""), "z");
+}
+
+TEST_F(Store, ListsLeaveOutRunTempExceptTheExtensionList) {
+    WriteFile(scheme.FileName, "[b]\nExtension=.b\nDisplayComment=bee\n"
+                               "[RunTemp]\nExtension=.run\nDisplayComment=handed over\n"
+                               "[a]\nextension=\".a\"\n");
+    StringList schemes = {"C0", "aa"};
+    scheme.ListSchemes(schemes);  // appends, then sorts what it holds
+    EXPECT_EQ(schemes, (StringList{"a", "aa", "b", "C0"}));
+
+    StringList names = {"stale"}, extensions;
+    scheme.ListSchemeExtensions(names, extensions);
+    EXPECT_EQ(names, (StringList{"b", "RunTemp", "a"}));
+    EXPECT_EQ(extensions, (StringList{".b", ".run", ".a"}));
+
+    StringList comments;
+    scheme.ListComments(comments);
+    EXPECT_EQ(comments, (StringList{"b=bee", "a="}));
+
+    const std::pair<const char*, bool> exists[] = {
+        {"a", true}, {"A", false}, {"b", true}, {"RunTemp", false}, {"c", false}, {"", false}};
+    for (const auto& [name, expected] : exists) EXPECT_EQ(scheme.SchemeExists(name), expected) << name;
+}
+
+TEST_F(Store, OnlyTheExactNameRunTempIsReserved) {
+    WriteFile(scheme.FileName, "[runtemp]\nExtension=.r\n[Z]\n");
+    StringList schemes;
+    scheme.ListSchemes(schemes);
+    EXPECT_EQ(schemes, (StringList{"runtemp", "Z"}));
+    EXPECT_TRUE(scheme.SchemeExists("runtemp"));
+    EXPECT_FALSE(scheme.SchemeExists("RunTemp"));
+}
+
+TEST_F(Store, AMissingFileHasNoSchemes) {
+    scheme.FileName = dir / "absent.ini";
+    StringList schemes, names = {"stale"}, extensions, comments;
+    scheme.ListSchemes(schemes);
+    scheme.ListSchemeExtensions(names, extensions);
+    scheme.ListComments(comments);
+    EXPECT_TRUE(schemes.empty() && names.empty() && extensions.empty() && comments.empty());
+    EXPECT_FALSE(scheme.SchemeExists("a"));
+    scheme.DeleteScheme("a");
+    EXPECT_FALSE(plat::FileExists(scheme.FileName));
+}
+
+TEST_F(Store, ARefusedWriteNamesTheSchemeFile) {
+    scheme.FileName = dir / "missing folder/Scheme.ini";
+    scheme.ClearScheme();
+    try {
+        scheme.WriteScheme("s");
+        FAIL() << "writing into a missing folder must be refused";
+    } catch (const profile::WriteError& e) {
+        EXPECT_NE(std::string(e.what()).find(scheme.FileName), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace
