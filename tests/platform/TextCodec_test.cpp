@@ -51,6 +51,22 @@ TEST(TextCodec, Validity) {
     EXPECT_FALSE(plat::IsAscii("\xC3\xA9"));
 }
 
+// The test takes eight bytes at a time and the rest one by one: one byte that is not
+// ASCII decides at any place of a full block or of the rest.
+TEST(TextCodec, OneByteBeyondAsciiAnywhereMakesTheTextNonAscii) {
+    for (size_t size : {size_t(16), size_t(17)}) {
+        const std::string ascii(size, '\x7F');
+        EXPECT_TRUE(plat::IsAscii(ascii)) << size;
+        for (size_t at = 0; at < size; ++at)
+            for (char high : {'\x80', '\xFF'}) {
+                std::string text = ascii;
+                text[at] = high;
+                EXPECT_FALSE(plat::IsAscii(text))
+                    << "byte " << unsigned(static_cast<unsigned char>(high)) << " at " << at << " of " << size;
+            }
+    }
+}
+
 TEST(TextCodec, DecodeFilesByTheirMark) {
     struct Case {
         std::string bytes;
