@@ -386,43 +386,101 @@ TEST_F(Selection, FolderStepsWithMaskAndWithoutRecursion) {
                                    t + "sub" + D + "deep" + D}));
 }
 
+// A walk that gives up after a number of entries: a walk whose loop guard fails runs
+// on for as long as paths grow, so a test stops it at once rather than wait for it.
+class BoundedSink : public scribedrop::EntrySink {
+public:
+    struct TooMany {};
+    explicit BoundedSink(std::function<void(const std::string&)> add, size_t cap = 100)
+        : add_(std::move(add)), left_(cap) {}
+    void Add(const std::string& path) override {
+        if (left_ == 0) throw TooMany();
+        --left_;
+        add_(path);
+    }
+
+private:
+    std::function<void(const std::string&)> add_;
+    size_t left_;
+};
+
+// The tree below `folder` as ScanFolderTree lists it, stopped after `cap` entries.
+::testing::AssertionResult WalkEnds(const std::string& folder, StringList& walked, size_t cap = 100) {
+    walked.clear();
+    BoundedSink sink([&](const std::string& path) { walked.push_back(path); }, cap);
+    try {
+        scribedrop::ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true);
+    } catch (const BoundedSink::TooMany&) {
+        return ::testing::AssertionFailure() << "the walk of " << folder << " went past " << cap
+                                             << " entries; the last: " << walked.back();
+    }
+    return ::testing::AssertionSuccess();
+}
+
 // Folder links that lead back up the tree: "self" to the folder that holds it, "up" to
 // its parent. The walk lists each link once and never enters a folder it is inside.
 class LinkLoops : public ::testing::Test {
 protected:
     // top/t.txt, top/loop/a.txt and the links asked for inside top/loop.
     bool MakeTree(bool self, bool up) {
+        std::vector<std::pair<std::string, std::string>> links;
+        if (self) links.push_back({"loop/self", "."});
+        if (up) links.push_back({"loop/up", ".."});
+        return MakeTree(links);
+    }
+    // top/t.txt, top/loop/a.txt and folder links (a name below top, its target).
+    bool MakeTree(const std::vector<std::pair<std::string, std::string>>& links) {
         fstest::MakeDir(root_ / "top/loop");
         WriteFile(root_ / "top/t.txt", "t");
         WriteFile(root_ / "top/loop/a.txt", "a");
         std::error_code error;
-        if (self) stdfs::create_directory_symlink(".", root_ / "top/loop/self", error);
-        if (up && !error) stdfs::create_directory_symlink("..", root_ / "top/loop/up", error);
-        return !error;
+        for (const auto& [link, target] : links) {
+            const stdfs::path at = root_ / ("top/" + link);
+            stdfs::create_directories(at.parent_path(), error);
+            if (!error) stdfs::create_directory_symlink(target, at, error);
+            if (error) return false;
+        }
+        return true;
     }
     fstest::TempDir root_;
 };
 
 TEST_F(LinkLoops, EveryRealEntryOnceAndTheWalkEnds) {
     struct Case {
-        bool self, up;
-        StringList expected;  // relative to top/loop/
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> links;
+        std::string start;    // below top
+        StringList expected;  // below start
     } cases[] = {
-        {true, false, {"a.txt", "self" + D}},
+        {"a link to itself", {{"loop/self", "."}}, "loop", {"a.txt", "self" + D}},
         // "up" is top, which the walk started below: entered once, and the way back
         // into loop stops there.
-        {false, true, {"a.txt", "up" + D, "up" + D + "t.txt", "up" + D + "loop" + D}},
-        {true, true, {"a.txt", "self" + D, "up" + D, "up" + D + "t.txt", "up" + D + "loop" + D}},
+        {"a link to the parent",
+         {{"loop/up", ".."}},
+         "loop",
+         {"a.txt", "up" + D, "up" + D + "t.txt", "up" + D + "loop" + D}},
+        {"both",
+         {{"loop/self", "."}, {"loop/up", ".."}},
+         "loop",
+         {"a.txt", "self" + D, "up" + D, "up" + D + "t.txt", "up" + D + "loop" + D}},
+        // No loop: the walk has left loop when it comes to the link, so it goes in again.
+        {"a link to a sibling walked before",
+         {{"side/link", "../loop"}},
+         "",
+         {"t.txt", "loop" + D, "loop" + D + "a.txt", "side" + D, "side" + D + "link" + D,
+          "side" + D + "link" + D + "a.txt"}},
     };
     for (const Case& c : cases) {
         stdfs::remove_all(root_ / "top");
-        if (!MakeTree(c.self, c.up)) GTEST_SKIP() << "folder links cannot be made here";
-        const std::string loop = root_ / "top/loop" + D;
+        if (!MakeTree(c.links)) GTEST_SKIP() << "folder links cannot be made here";
+        const std::string start = root_ / "top" + D + (c.start.empty() ? "" : c.start + D);
         StringList walked;
-        scribedrop::ScanFolderTree(loop, "*.*", plat::AttrAny, walked, true);
+        const ::testing::AssertionResult ended = WalkEnds(start, walked);
+        EXPECT_TRUE(ended) << c.what;
+        if (!ended) continue;
         StringList expected;
-        for (const std::string& e : c.expected) expected.push_back(loop + e);
-        EXPECT_EQ(walked, expected) << "self " << c.self << ", up " << c.up;
+        for (const std::string& e : c.expected) expected.push_back(start + e);
+        EXPECT_EQ(walked, expected) << c.what;
     }
 }
 
@@ -431,16 +489,9 @@ TEST_F(LinkLoops, SelectionWithLoopsListsTheTreeOnce) {
     using namespace std::string_literals;
     scribedrop::Selection selection;
     selection.folders = {root_ / "top" + D};
-    const std::string block = [&] {
-        std::string b;
-        struct Sink : scribedrop::EntrySink {
-            std::string& b;
-            explicit Sink(std::string& to) : b(to) {}
-            void Add(const std::string& path) override { scribedrop::AppendRelativeName(b, path, "") ; }
-        } sink(b);
-        scribedrop::ExpandSelection(selection, sink);
-        return b;
-    }();
+    std::string block;
+    BoundedSink sink([&](const std::string& path) { scribedrop::AppendRelativeName(block, path, ""); });
+    ASSERT_NO_THROW(scribedrop::ExpandSelection(selection, sink)) << "the walk went on past 100 entries";
     const std::string top = root_ / "top" + D, loop = top + "loop" + D;
     EXPECT_EQ(block, top + "\0"s + top + "t.txt\0"s + loop + "\0"s + loop + "a.txt\0"s + loop +
                          "self" + D + "\0"s + loop + "up" + D + "\0"s);
@@ -546,6 +597,10 @@ TEST_F(Program, LinkLoopsEndWithEveryEntryOnce) {
     stdfs::create_directory_symlink(".", root_ / "top/loop/self", error);
     if (!error) stdfs::create_directory_symlink("..", root_ / "top/loop/up", error);
     if (error) GTEST_SKIP() << "folder links cannot be made here";
+    // The program walks as ScanFolderTree does: a walk that does not end here would keep
+    // the program running as long as the paths grow.
+    StringList walked;
+    ASSERT_TRUE(WalkEnds(root_ / "top", walked));
     const std::string l = "top" + D + "loop" + D;
     const Outcome o = Run({"/S=where", "/O=-"}, (root_ / "top") + D + "\n");
     EXPECT_EQ(o.code, 0) << o.err;
