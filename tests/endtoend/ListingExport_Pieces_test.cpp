@@ -4,6 +4,7 @@
 #include "HostHarness.h"
 #include "ListingPostPass.h"
 #include "Platform.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -193,14 +194,14 @@ TEST_F(ListingExportInPieces, TheListingOfNamesInAnyPiecesIsTheWholeListing) {
         ASSERT_GT(pieces.got.size(), 1u) << "a listing of " << expected.size() << " bytes in one piece";
         for (const std::string& piece : pieces.got)
             EXPECT_EQ(piece.substr(piece.size() - 2), "\r\n") << "a piece ends where a line ends";
-        EXPECT_TRUE(Joined(pieces.got) == expected) << perPiece;
+        EXPECT_TRUE(fstest::SameBytes(expected, Joined(pieces.got))) << perPiece;
     }
     // The export of the whole add list gives the same bytes.
     std::string whole;
     EXPECT_EQ(host_.Export(names_, "Numbered", dir_ / "cfg/contplug.ini", "", dir_ / "cfg/anything.ini",
                            dir_ / "src" + D, whole),
               int(expected.size()));
-    EXPECT_TRUE(whole == expected);
+    EXPECT_TRUE(fstest::SameBytes(expected, whole));
 }
 
 TEST_F(ListingExportInPieces, AnOutputThatRefusesStopsTheNamesToo) {

@@ -5,6 +5,7 @@
 #include "HostHarness.h"
 #include "Platform.h"
 #include "PlatformFaults.h"
+#include "SameBytes.h"
 #include "Scribedrop.h"
 #include "Selection.h"
 #include "TestSupport.h"
@@ -759,8 +760,8 @@ TEST_F(UnicodeProgram, AListingOfManyPiecesIsTheWholeListing) {
         UseEncoding(encoding);
         const Outcome o = Run({list, "/S=names", "/O=" + target});
         EXPECT_EQ(o.code, 0) << encoding << ": " << o.err;
-        EXPECT_TRUE(fstest::ReadFile(target) == bytes) << encoding;
-        EXPECT_TRUE(Run({list, "/S=names", "/O=-"}).out == bytes) << encoding;
+        EXPECT_TRUE(fstest::SameBytes(bytes, fstest::ReadFile(target))) << encoding;
+        EXPECT_TRUE(fstest::SameBytes(bytes, Run({list, "/S=names", "/O=-"}).out)) << encoding;
     }
 }
 

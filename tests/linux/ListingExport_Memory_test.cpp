@@ -3,6 +3,7 @@
 // the source folder times the number of names.
 #include "HostHarness.h"
 #include "Platform.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -82,7 +83,7 @@ TEST(ListingExportMemory, ManyNamesUnderADeepSourceFolderNeedOnlyTheirListing) {
         result = host.Export(names, "Names", dir / "contplug.ini", "", dir / "Fieldscribe.ini", src, out);
     }
     EXPECT_EQ(result, int(expected.size()));
-    EXPECT_TRUE(out == expected) << out.size() << " bytes instead of " << expected.size();
+    EXPECT_TRUE(fstest::SameBytes(expected, out));
 }
 
 }  // namespace

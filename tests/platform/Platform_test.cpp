@@ -2,6 +2,7 @@
 // replaceable message box.
 #include "Platform.h"
 #include "PlatformFaults.h"
+#include "SameBytes.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -183,7 +184,7 @@ TEST(AtomicFileWriter, PiecesReplaceTheTargetOnlyAtCommit) {
         EXPECT_FALSE(writer.IsOpen()) << c.what;
         const std::string written = fstest::ReadFile(f);
         EXPECT_EQ(written.size(), c.expected.size()) << c.what;
-        EXPECT_TRUE(written == c.expected) << c.what;
+        EXPECT_TRUE(fstest::SameBytes(c.expected, written)) << c.what;
         EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{"out.txt"}) << c.what;
 #ifndef _WIN32
         if (c.exists) {
@@ -193,7 +194,7 @@ TEST(AtomicFileWriter, PiecesReplaceTheTargetOnlyAtCommit) {
         // A committed writer is done: nothing more reaches the file.
         EXPECT_FALSE(writer.Write("more", err)) << c.what;
         EXPECT_FALSE(writer.Commit(err)) << c.what;
-        EXPECT_TRUE(fstest::ReadFile(f) == c.expected) << c.what;
+        EXPECT_TRUE(fstest::SameBytes(c.expected, fstest::ReadFile(f))) << c.what;
     }
 }
 
