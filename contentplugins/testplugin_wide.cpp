@@ -4,10 +4,13 @@
 // name in UTF-16 and answers with the wide text types.
 //
 // Fields:
-//   WName    ft_stringw    the base name as received
-//   WText    ft_fulltextw  "text of " and the base name
-//   Units16  ft_numeric_32 the number of UTF-16 units of the base name
-//   WEcho    ft_stringw    the whole name as received
+//   WName        ft_stringw     the base name as received
+//   WText        ft_fulltextw   "text of " and the base name
+//   Units16      ft_numeric_32  the number of UTF-16 units of the base name
+//   WEcho        ft_stringw     the whole name as received
+//   WMarked      ft_stringw     a byte order mark, then the base name (as plug-ins
+//                               that hand on a UTF-16 tag of a file answer)
+//   WMarkedText  ft_fulltextw   a byte order mark, then "text of " and the base name
 #include "PluginApi.h"
 
 #include <cstdint>
@@ -17,9 +20,9 @@ namespace {
 
 using namespace wdx;
 
-const char* const kNames[] = {"WName", "WText", "Units16", "WEcho"};
-const int kTypes[] = {ft_stringw, ft_fulltextw, ft_numeric_32, ft_stringw};
-constexpr int kFieldCount = 4;
+const char* const kNames[] = {"WName", "WText", "Units16", "WEcho", "WMarked", "WMarkedText"};
+const int kTypes[] = {ft_stringw, ft_fulltextw, ft_numeric_32, ft_stringw, ft_stringw, ft_fulltextw};
+constexpr int kFieldCount = 6;
 
 void copyText(char* dest, int size, const char* text) {
     if (!dest || size <= 0) return;
@@ -74,6 +77,8 @@ FS_EXPORT int FS_STDCALL ContentGetValueW(char16_t* FileName, int FieldIndex, in
     const char16_t* baseName = FileName + base;
     const std::size_t baseLength = n - base;
     static const char16_t kTextOf[] = u"text of ";
+    static const char16_t kMarkedTextOf[] = u"\uFEFFtext of ";
+    static const char16_t kMark[] = u"\uFEFF";
     switch (FieldIndex) {
         case 0: return putWide(FieldValue, maxlen, baseName, baseLength, nullptr, 0, ft_stringw);
         case 1: return putWide(FieldValue, maxlen, kTextOf, 8, baseName, baseLength, ft_fulltextw);
@@ -82,7 +87,9 @@ FS_EXPORT int FS_STDCALL ContentGetValueW(char16_t* FileName, int FieldIndex, in
             std::memcpy(FieldValue, &units, sizeof units);
             return ft_numeric_32;
         }
-        default: return putWide(FieldValue, maxlen, FileName, n, nullptr, 0, ft_stringw);
+        case 3: return putWide(FieldValue, maxlen, FileName, n, nullptr, 0, ft_stringw);
+        case 4: return putWide(FieldValue, maxlen, kMark, 1, baseName, baseLength, ft_stringw);
+        default: return putWide(FieldValue, maxlen, kMarkedTextOf, 9, baseName, baseLength, ft_fulltextw);
     }
 }
 

@@ -126,6 +126,22 @@ TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
     EXPECT_EQ(w.GetFieldValue("abc", "Bool", nullptr, false), "TRUE");  // 5 reads as true
 }
 
+// Plug-ins that read UTF-16 tags out of files may hand the tag's byte order mark on in
+// front of a wide text; the mark is no part of the value.
+TEST_F(WdxInfoTest, AWideTextComesWithoutItsByteOrderMark) {
+    fs::ContentPlugin w;
+    Open(w, "testplugin_wide");
+    const std::string name = "r\xC3\xA9sum\xC3\xA9.txt";  // résumé.txt
+    const std::string file = fstest::Join("data", name);
+    const std::pair<std::string, std::string> cases[] = {
+        {"WMarked", name},                    // ft_stringw
+        {"WMarkedText", "text of " + name},   // ft_fulltextw
+        {"WName", name},                      // and a text without a mark loses nothing
+    };
+    for (const auto& [field, expected] : cases)
+        EXPECT_EQ(w.GetFieldValue(file, field, nullptr, false), expected) << field;
+}
+
 TEST(FormatFloat, FifteenSignificantDigitsThenTheNotation) {
     const std::pair<double, const char*> cases[] = {
         {0.0, "0"},
