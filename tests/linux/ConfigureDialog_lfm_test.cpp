@@ -6,6 +6,7 @@
 #include "FakeDialogEngine.h"
 #include "HostHarness.h"
 #include "Profile.h"
+#include "StartupRecord.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ protected:
                   "[Inventory]\nUse=ce\nName=\"%N\"\nwdxinfo=\"@Mod=Name@testplugin.wdx\"\n"
                   "DisplayComment=\"first line\\nsecond line\"\n");
         HostBoxMessages().clear();
+        ShownMessages().clear();
         info_ = std::make_unique<dcx::tExtensionStartupInfo>();
         info_->StructSize = sizeof(dcx::tExtensionStartupInfo);
         info_->MessageBox = HostBox;
@@ -72,11 +74,20 @@ protected:
         return t;
     }
 
+    // What the host offered, and what the plug-in showed instead of the form: where it
+    // did not take the dialog engine, it told the user through a message box.
+    std::string Instead() const {
+        std::string out = DescribeStartupRecord(*info_, {"DialogBoxLFM", "SendDlgMsg"});
+        for (const ShownMessage& m : HostBoxMessages()) out += "\nin the host's message box: " + m.text;
+        for (const ShownMessage& m : ShownMessages()) out += "\nin the loading program's message box: " + m.text;
+        return out;
+    }
+
     // Opens the dialog through ConfigurePacker and plays the story against its form.
     void Play(std::function<void(FakeForm&)> story) {
         engine_.Stories["FieldscribeDlg"].push_back(std::move(story));
         plugin_.ConfigurePacker(nullptr, nullptr);
-        ASSERT_FALSE(engine_.Shown.empty()) << "no form was shown";
+        ASSERT_FALSE(engine_.Shown.empty()) << "no form was shown\n" << Instead();
         EXPECT_EQ(engine_.Shown.front(), "FieldscribeDlg");
     }
 

@@ -6,6 +6,7 @@
 #include "HostHarness.h"
 #include "PluginApi_HeaderData.h"
 #include "Profile.h"
+#include "StartupRecord.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,6 +64,13 @@ protected:
         if (lib_) plat::FreeLib(lib_);
     }
     void Introduce() { init_(info_.get()); }
+    // What the host offered, and what reached the loading program's message box instead
+    // of the host's.
+    std::string Offered() const {
+        std::string out = DescribeStartupRecord(*info_, {"MessageBox"});
+        for (const ShownMessage& m : ShownMessages()) out += "\nin the loading program's message box: " + m.text;
+        return out;
+    }
     std::string Cfg(const std::string& name) const { return dir_ / ("cfg/" + name); }
     int PackAll(const std::string& target) {
         return plugin_.Pack(target, dir_ / "src/", {"a b.txt", "\xC3\xA9t\xC3\xA9.txt"});
@@ -136,7 +144,7 @@ TEST_F(DoubleCommanderHost, TheOverwriteQuestionGoesToTheHostAndItsAnswerCounts)
 
     HostBoxAnswers() = {plat::IdNo};
     EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
-    ASSERT_EQ(HostBoxMessages().size(), 1u);
+    ASSERT_EQ(HostBoxMessages().size(), 1u) << "the question did not reach the host's message box\n" << Offered();
     EXPECT_EQ(HostBoxMessages()[0].text, "File exists, overwrite?");
     EXPECT_EQ(HostBoxMessages()[0].caption, target);
     EXPECT_EQ(HostBoxMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
