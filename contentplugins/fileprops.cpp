@@ -33,7 +33,9 @@
 // Date-times are Windows file times (100 ns since 1601-01-01 UTC), the interface's
 // one date-time format on every platform. The fields of one entry asked for one after
 // another share one status query of the entry; Lines reads the file in large blocks and stops at the first NUL byte.
-// An entry that cannot be queried gives ft_fileerror.
+// An entry that cannot be queried gives ft_fileerror. On Windows a path of any length
+// is reached (the wide calls in their long-path form), and ContentGetValueW takes
+// names outside the ANSI code page.
 #include "PluginApi.h"
 
 #include <chrono>
@@ -101,19 +103,64 @@ bool isDelimiter(char c) {
 }
 
 // The entry's own name; a trailing delimiter some hosts leave on folders is ignored.
-std::string baseName(const char* path) {
-    std::string p = path;
-    while (p.size() > 1 && isDelimiter(p.back())) p.pop_back();
+template <typename Text>
+Text baseName(const Text& path) {
+    Text p = path;
+    while (p.size() > 1 && p.back() < 0x80 && isDelimiter(char(p.back()))) p.pop_back();
     size_t cut = p.size();
-    while (cut > 0 && !isDelimiter(p[cut - 1])) --cut;
+    while (cut > 0 && !(p[cut - 1] < 0x80 && isDelimiter(char(p[cut - 1])))) --cut;
     return p.substr(cut);
 }
 
-std::string extensionOf(const std::string& name) {
+template <typename Text>
+Text extensionOf(const Text& name) {
     const size_t dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0) return std::string();
+    if (dot == Text::npos || dot == 0) return Text();
     return name.substr(dot + 1);
 }
+
+// A path in the form the system's file calls take. On Windows that is UTF-16 for the
+// wide calls, and a path of MAX_PATH or more (a long name in a deep folder) is made
+// absolute and given the "\\?\" form, which lifts the limit; a host's ANSI name is
+// converted from the ANSI code page first. On Linux the bytes the host passed.
+#ifdef _WIN32
+using SystemPath = std::wstring;
+
+SystemPath longForm(SystemPath path) {
+    if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
+    const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
+    if (need == 0) return path;
+    std::wstring full(need, L'\0');
+    const DWORD got = GetFullPathNameW(path.c_str(), need, &full[0], nullptr);
+    if (got == 0 || got >= need) return path;
+    full.resize(got);
+    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
+    return L"\\\\?\\" + full;
+}
+
+SystemPath systemPath(const char* ansiName) {
+    const int n = MultiByteToWideChar(CP_ACP, 0, ansiName, -1, nullptr, 0);
+    if (n <= 0) return SystemPath();
+    std::wstring wide(size_t(n), L'\0');
+    MultiByteToWideChar(CP_ACP, 0, ansiName, -1, &wide[0], n);
+    wide.resize(size_t(n - 1));
+    return longForm(wide);
+}
+
+SystemPath systemPath(const wchar_t* wideName) { return longForm(wideName); }
+
+// A name for the ANSI entry point's texts.
+std::string ansiText(const std::wstring& text) {
+    const int n = WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), nullptr, 0, nullptr, nullptr);
+    std::string out(size_t(n > 0 ? n : 0), '\0');
+    if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
+    return out;
+}
+#else
+using SystemPath = std::string;
+
+SystemPath systemPath(const char* name) { return name; }
+#endif
 
 constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;  // 1970-01-01 in 100 ns steps
 
@@ -138,9 +185,9 @@ uint64_t fileTimeOf(const FILETIME& t) {
     return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime;
 }
 
-bool queryStatus(const char* path, Status& s) {
+bool queryStatus(const SystemPath& path, Status& s) {
     WIN32_FILE_ATTRIBUTE_DATA data;
-    if (!GetFileAttributesExA(path, GetFileExInfoStandard, &data)) return false;
+    if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return false;
     const DWORD a = data.dwFileAttributes;
     s.isLink = (a & FILE_ATTRIBUTE_REPARSE_POINT) != 0;
     s.isFolder = (a & FILE_ATTRIBUTE_DIRECTORY) != 0;
@@ -171,11 +218,11 @@ std::string permissionText(mode_t m) {
 }
 
 // The type field looks at a link itself; every other field follows it to its target.
-bool queryStatus(const char* path, Status& s, bool followLinks) {
+bool queryStatus(const SystemPath& path, Status& s, bool followLinks) {
 #if defined(STATX_BTIME) && defined(AT_STATX_SYNC_AS_STAT)
     struct statx x;
     const int flags = followLinks ? 0 : AT_SYMLINK_NOFOLLOW;
-    if (statx(AT_FDCWD, path, flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
+    if (statx(AT_FDCWD, path.c_str(), flags, STATX_BASIC_STATS | STATX_BTIME, &x) != 0) return false;
     const mode_t mode = x.stx_mode;
     s.size = x.stx_size;
     s.modified = fileTimeOf(x.stx_mtime.tv_sec, long(x.stx_mtime.tv_nsec));
@@ -184,7 +231,7 @@ bool queryStatus(const char* path, Status& s, bool followLinks) {
                                            : fileTimeOf(x.stx_ctime.tv_sec, long(x.stx_ctime.tv_nsec));
 #else
     struct stat st;
-    if ((followLinks ? stat(path, &st) : lstat(path, &st)) != 0) return false;
+    if ((followLinks ? stat(path.c_str(), &st) : lstat(path.c_str(), &st)) != 0) return false;
     const mode_t mode = st.st_mode;
     s.size = uint64_t(st.st_size);
     s.modified = fileTimeOf(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
@@ -201,7 +248,7 @@ bool queryStatus(const char* path, Status& s, bool followLinks) {
 
 #endif
 
-bool queryStatusNow(const char* path, int field, Status& s) {
+bool queryStatusNow(const SystemPath& path, int field, Status& s) {
 #ifdef _WIN32
     (void)field;
     return queryStatus(path, s);
@@ -215,7 +262,7 @@ bool queryStatusNow(const char* path, int field, Status& s) {
 // of query, only for a moment, and a field asked for a second time queries again:
 // a host that looks at a file again sees it as it is now.
 struct StatusCache {
-    std::string path;
+    SystemPath path;
     bool followLinks = true;
     bool ok = false;
     unsigned served = 0;  // bit per field answered from this status
@@ -224,7 +271,7 @@ struct StatusCache {
 };
 constexpr auto kStatusKeptFor = std::chrono::milliseconds(50);
 
-bool queryStatus(const char* path, int field, Status& s) {
+bool queryStatus(const SystemPath& path, int field, Status& s) {
     thread_local StatusCache cache;
     const bool follow = field != kType;
     const unsigned bit = 1u << field;
@@ -246,8 +293,12 @@ bool queryStatus(const char* path, int field, Status& s) {
 enum class Count { Done, NotText, Unreadable };
 
 // Counts lines block by block; a NUL byte ends the count at once (not text).
-Count countLines(const char* path, int64_t& lines) {
-    std::FILE* f = std::fopen(path, "rb");
+Count countLines(const SystemPath& path, int64_t& lines) {
+#ifdef _WIN32
+    std::FILE* f = _wfopen(path.c_str(), L"rb");
+#else
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+#endif
     if (!f) return Count::Unreadable;
     std::unique_ptr<char[]> block(new char[kReadBlock]);
     int64_t ends = 0;
@@ -310,18 +361,43 @@ FS_EXPORT int FS_STDCALL ContentGetSupportedField(int FieldIndex, char* FieldNam
     return kFields[FieldIndex].type;
 }
 
-FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int UnitIndex,
-                                         void* FieldValue, int maxlen, int flags) {
-    if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nosuchfield;
-    if (!FileName || !FieldValue || maxlen <= 0) return wdx::ft_fileerror;
-    if (FieldIndex == kName) return putText(FieldValue, maxlen, baseName(FileName));
+namespace {
 
+int putName(void* out, int maxlen, const std::string& text) { return putText(out, maxlen, text); }
+
+#ifdef _WIN32
+// A text for the wide entry point: UTF-16 in a buffer of `maxlen` bytes, terminated,
+// never ending on the first half of a surrogate pair.
+int putName(void* out, int maxlen, const std::wstring& text) {
+    const size_t room = size_t(maxlen) / sizeof(wchar_t);
+    if (room == 0) return ft_fieldempty;
+    size_t length = text.size() < room - 1 ? text.size() : room - 1;
+    if (length > 0 && length < text.size() && text[length - 1] >= 0xD800 && text[length - 1] < 0xDC00)
+        --length;
+    wchar_t* dest = static_cast<wchar_t*>(out);
+    std::memcpy(dest, text.data(), length * sizeof(wchar_t));
+    dest[length] = L'\0';
+    return ft_stringw;
+}
+#endif
+
+// One field of one entry, for either entry point: the name and extension come back in
+// the form the host passed the name in, the rest is the same for both.
+template <typename Char>
+int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldValue, int maxlen, int flags) {
+    using Text = std::basic_string<Char>;
+    if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nosuchfield;
+    if (!fileName || !FieldValue || maxlen <= 0) return wdx::ft_fileerror;
+    const Text name = baseName(Text(fileName));
+    if (FieldIndex == kName) return putName(FieldValue, maxlen, name);
+
+    const SystemPath path = systemPath(fileName);
     Status s;
-    if (!queryStatus(FileName, FieldIndex, s)) return wdx::ft_fileerror;
+    if (path.empty() || !queryStatus(path, FieldIndex, s)) return wdx::ft_fileerror;
     switch (FieldIndex) {
         case kExtension: {
-            const std::string ext = s.isFolder ? std::string() : extensionOf(baseName(FileName));
-            return ext.empty() ? wdx::ft_fieldempty : putText(FieldValue, maxlen, ext);
+            const Text ext = s.isFolder ? Text() : extensionOf(name);
+            return ext.empty() ? wdx::ft_fieldempty : putName(FieldValue, maxlen, ext);
         }
         case kSize:
             if (s.isFolder) return wdx::ft_fieldempty;
@@ -343,7 +419,7 @@ FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int Uni
             if ((flags & wdx::CONTENT_DELAYIFSLOW) && s.size > uint64_t(kSlowLineCountBytes))
                 return wdx::ft_delayed;
             int64_t lines = 0;
-            const Count counted = countLines(FileName, lines);
+            const Count counted = countLines(path, lines);
             if (counted == Count::Unreadable) return wdx::ft_fileerror;
             if (counted == Count::NotText) return wdx::ft_fieldempty;
             const int32_t capped = lines > INT32_MAX ? INT32_MAX : int32_t(lines);
@@ -354,6 +430,21 @@ FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int Uni
     }
     return wdx::ft_nosuchfield;
 }
+
+}  // namespace
+
+FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int UnitIndex,
+                                         void* FieldValue, int maxlen, int flags) {
+    return getValue(FileName, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
+}
+
+#ifdef _WIN32
+// The wide entry point: names outside the ANSI code page and paths of any length.
+FS_EXPORT int FS_STDCALL ContentGetValueW(wchar_t* FileName, int FieldIndex, int UnitIndex,
+                                          void* FieldValue, int maxlen, int flags) {
+    return getValue(FileName, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
+}
+#endif
 
 FS_EXPORT void FS_STDCALL ContentPluginUnloading() {
     // Nothing held between calls.

@@ -56,6 +56,14 @@ bool MatchesMask(const std::string& name, const std::string& mask) {
     return MatchFrom(mask.c_str(), name.c_str());
 }
 
+bool ReadWholeFile(const std::string& path, std::string& out) {
+    out.clear();
+    return ReadFileInBlocks(path, [&out](std::string_view block) {
+        out.append(block);
+        return true;
+    });
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
                      WriteFailure* failure) {
     AtomicFileWriter writer;

@@ -45,6 +45,13 @@ bool IsReadOnly(const std::string& path);
 
 // Reads a whole file; false when it cannot be opened or read.
 bool ReadWholeFile(const std::string& path, std::string& out);
+// Reads a file from its start in blocks, handing each to `block`, which may stop the
+// read by answering false; a file of any size is read in constant memory. False when
+// the file cannot be opened or read, or `block` stopped.
+bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::string_view)>& block);
+// The size in bytes of an existing file, asked of the file system (nothing is read);
+// false when `path` is no file.
+bool FileSize(const std::string& path, uint64_t& size);
 // Writes a file whole or not at all: a sibling temporary file, flushed, then
 // renamed over the target. On failure returns false and sets `error` to a
 // message naming the file; the target is left as it was.

@@ -88,8 +88,7 @@ bool IsReadOnly(const std::string& path) {
     return ModeIsReadOnly(st.st_mode);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    out.clear();
+bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::string_view)>& block) {
     FILE* f = path.empty() ? nullptr : std::fopen(path.c_str(), "rb");
     if (!f) return false;
     struct stat st;
@@ -99,10 +98,18 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     }
     char buf[65536];
     size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, f)) > 0) out.append(buf, n);
-    bool ok = !std::ferror(f);
+    bool ok = true;
+    while (ok && (n = std::fread(buf, 1, sizeof buf, f)) > 0) ok = block(std::string_view(buf, n));
+    ok = ok && !std::ferror(f);
     std::fclose(f);
     return ok;
+}
+
+bool FileSize(const std::string& path, uint64_t& size) {
+    struct stat st;
+    if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;
+    size = uint64_t(st.st_size);
+    return true;
 }
 
 namespace {

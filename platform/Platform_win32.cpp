@@ -142,8 +142,7 @@ bool IsReadOnly(const std::string& path) {
     return a == INVALID_FILE_ATTRIBUTES || (a & FILE_ATTRIBUTE_READONLY);
 }
 
-bool ReadWholeFile(const std::string& path, std::string& out) {
-    out.clear();
+bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::string_view)>& block) {
     if (path.empty()) return false;
     HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                            OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
@@ -151,16 +150,25 @@ bool ReadWholeFile(const std::string& path, std::string& out) {
     char buf[65536];
     DWORD got = 0;
     bool ok = true;
-    for (;;) {
+    while (ok) {
         if (!ReadFile(h, buf, sizeof buf, &got, nullptr)) {
             ok = false;
             break;
         }
         if (got == 0) break;
-        out.append(buf, got);
+        ok = block(std::string_view(buf, got));
     }
     CloseHandle(h);
     return ok;
+}
+
+bool FileSize(const std::string& path, uint64_t& size) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (path.empty() || !GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||
+        (data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return false;
+    size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
+    return true;
 }
 
 static std::string LastErrorText() {

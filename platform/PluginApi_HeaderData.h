@@ -24,6 +24,31 @@ struct tHeaderData {
     int32_t CmtState;
 };
 
+// The same for hosts that call ReadHeaderEx: longer names, and each size in two 32-bit
+// halves, so entries of 4 GiB and more are reported whole.
+constexpr int HEADER_EX_NAME_BYTES = 1024;
+
+struct tHeaderDataEx {
+    char ArcName[HEADER_EX_NAME_BYTES];
+    char FileName[HEADER_EX_NAME_BYTES];
+    int32_t Flags;
+    uint32_t PackSize;
+    uint32_t PackSizeHigh;
+    uint32_t UnpSize;
+    uint32_t UnpSizeHigh;
+    int32_t HostOS;
+    int32_t FileCRC;
+    int32_t FileTime;  // MS-DOS date and time
+    int32_t UnpVer;
+    int32_t Method;
+    int32_t FileAttr;
+    char* CmtBuf;
+    int32_t CmtBufSize;
+    int32_t CmtSize;
+    int32_t CmtState;
+    char Reserved[1024];
+};
+
 // Operations of ProcessFile.
 constexpr int PK_SKIP = 0;
 constexpr int PK_TEST = 1;

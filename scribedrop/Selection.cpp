@@ -5,6 +5,7 @@
 #include "TextCodec.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace scribedrop {
 namespace {
@@ -23,7 +24,12 @@ std::string SearchFolder(const std::string& folder) { return folder + Delim(); }
 
 }  // namespace
 
-std::string ListTextToUtf8(std::string bytes) { return plat::DecodeText(bytes, true); }
+std::string ListTextToUtf8(std::string bytes) {
+    // UTF-16 BE (byte order mark FE FF) is read as the same units in the other order.
+    if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFE\xFF") == 0)
+        for (size_t i = 0; i + 1 < bytes.size(); i += 2) std::swap(bytes[i], bytes[i + 1]);
+    return plat::DecodeText(bytes, true);
+}
 
 bool ReadSelection(const std::string& name, Selection& selection, std::string& error) {
     selection = Selection();

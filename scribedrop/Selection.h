@@ -13,7 +13,7 @@ using fs::SplitText;
 using fs::StringList;
 
 // The text of a list of names in UTF-8. A file manager writes its list files in
-// UTF-16 LE with BOM, in UTF-8 (with or without BOM) or in the ANSI code page: a BOM
+// UTF-16 LE with BOM (BE with BOM is read too), in UTF-8 (with or without BOM) or in the ANSI code page: a BOM
 // decides, else text that is valid UTF-8 is taken as such, else as the code page
 // (which on Linux keeps the bytes as they are).
 std::string ListTextToUtf8(std::string bytes);

@@ -55,9 +55,14 @@ void ConfigForm::Button5Click() {
     });
 }
 
+// A cancelled folder chooser changes nothing: the catalogue is rebuilt only from a
+// folder the user chose (rebuilding from a default folder would erase it).
 void ConfigForm::Button9Click() {
     Guard([&] {
-        settings_.BrowseWdxFolder();
+        if (!settings_.ChooseWdxFolder()) {
+            view_.BringToFront();
+            return;
+        }
         settings_.RebuildPluginList();
         Edit11.Text = settings_.WdxFolder;
         menuStale_ = true;
@@ -68,7 +73,7 @@ void ConfigForm::Button9Click() {
 void ConfigForm::Button10Click() {
     Guard([&] {
         if (Edit11.Text.empty()) {
-            settings_.BrowseWdxFolder();
+            if (!settings_.ChooseWdxFolder()) return;
             Edit11.Text = settings_.WdxFolder;
         } else {
             settings_.WdxFolder = Cut(ExpandEnvPath(Edit11.Text), kPathCapacity);

@@ -53,6 +53,7 @@ void RunConfigurePacker(void* parent);
 // exports_ListingArchive.cpp). A handle these did not hand out is refused.
 void* OpenListingArchive(wcx::tOpenArchiveData* data);
 int ReadListingHeader(void* handle, wcx::tHeaderData* header);
+int ReadListingHeaderEx(void* handle, wcx::tHeaderDataEx* header);
 int ProcessListingEntry(void* handle, int operation, const char* destPath, const char* destName);
 bool CloseListingArchive(void* handle);
 

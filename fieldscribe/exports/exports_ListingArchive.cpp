@@ -62,22 +62,59 @@ void* OpenListingArchive(wcx::tOpenArchiveData* data) {
     return *Open().insert(archive.release()).first;
 }
 
-int ReadListingHeader(void* handle, wcx::tHeaderData* header) {
+namespace {
+
+// What ReadHeader and ReadHeaderEx report of the one entry: its name, and its size
+// as the file system knows it (a listing of any size is never read to learn it).
+struct EntryHeader {
+    std::string name;
+    uint64_t size = 0;
+    int32_t time = 0;
+};
+
+// Hands out the entry once; E_END_ARCHIVE after it.
+int NextEntry(void* handle, EntryHeader& entry) {
     ListingArchive* archive = Find(handle);
     if (!archive) return wcx::E_BAD_ARCHIVE;
     if (archive->listed) return wcx::E_END_ARCHIVE;
     archive->listed = true;
+    entry.name = ExtractFileName(archive->path);
+    if (!plat::FileSize(archive->path, entry.size)) return wcx::E_EREAD;
+    entry.time = plat::ArchiveHeaderTime(archive->path);
+    return wcx::E_SUCCESS;
+}
+
+}  // namespace
+
+int ReadListingHeader(void* handle, wcx::tHeaderData* header) {
+    EntryHeader entry;
+    const int result = NextEntry(handle, entry);
+    if (result != wcx::E_SUCCESS) return result;
     if (!header) return wcx::E_BAD_DATA;
     std::memset(header, 0, sizeof *header);
-    PutText(header->ArcName, sizeof header->ArcName, archive->path);
-    PutText(header->FileName, sizeof header->FileName, ExtractFileName(archive->path));
-    std::string bytes;
-    plat::ReadWholeFile(archive->path, bytes);
-    const int32_t size = bytes.size() > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(bytes.size());
+    PutText(header->ArcName, sizeof header->ArcName, Find(handle)->path);
+    PutText(header->FileName, sizeof header->FileName, entry.name);
+    // The old header has signed 32-bit sizes: a larger file shows the largest one.
+    const int32_t size = entry.size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(entry.size);
     header->PackSize = size;
     header->UnpSize = size;
     header->FileAttr = 0x20;
-    header->FileTime = plat::ArchiveHeaderTime(archive->path);
+    header->FileTime = entry.time;
+    return wcx::E_SUCCESS;
+}
+
+int ReadListingHeaderEx(void* handle, wcx::tHeaderDataEx* header) {
+    EntryHeader entry;
+    const int result = NextEntry(handle, entry);
+    if (result != wcx::E_SUCCESS) return result;
+    if (!header) return wcx::E_BAD_DATA;
+    std::memset(header, 0, sizeof *header);
+    PutText(header->ArcName, sizeof header->ArcName, Find(handle)->path);
+    PutText(header->FileName, sizeof header->FileName, entry.name);
+    header->PackSize = header->UnpSize = uint32_t(entry.size);
+    header->PackSizeHigh = header->UnpSizeHigh = uint32_t(entry.size >> 32);
+    header->FileAttr = 0x20;
+    header->FileTime = entry.time;
     return wcx::E_SUCCESS;
 }
 
@@ -91,10 +128,20 @@ int ProcessListingEntry(void* handle, int operation, const char* destPath, const
         if (folder.back() != plat::PathDelim()) folder += plat::PathDelim();
         target = folder + target;
     }
-    std::string bytes, error;
-    if (!plat::ReadWholeFile(archive->path, bytes)) return wcx::E_EREAD;
+    // Copied a block at a time, so a listing of any size costs no more memory than a
+    // small one; the copy is whole or not there at all.
+    std::string error;
     plat::WriteFailure failure = plat::WriteFailure::None;
-    if (!plat::WriteFileAtomic(target, bytes, error, &failure))
+    plat::AtomicFileWriter copy;
+    if (!copy.Open(target, error, &failure)) return wcx::E_ECREATE;
+    bool written = true;
+    const bool read = plat::ReadFileInBlocks(archive->path, [&](std::string_view block) {
+        written = copy.Write(block, error, &failure);
+        return written;
+    });
+    if (!written) return failure == plat::WriteFailure::Write ? wcx::E_EWRITE : wcx::E_ECREATE;
+    if (!read) return wcx::E_EREAD;
+    if (!copy.Commit(error, &failure))
         return failure == plat::WriteFailure::Write ? wcx::E_EWRITE : wcx::E_ECREATE;
     return wcx::E_SUCCESS;
 }

@@ -69,12 +69,15 @@ void SearchFolderOnce(const std::string& folder, const std::string& mask, String
 }
 }  // namespace
 
-void SettingsFile::BrowseWdxFolder() {
+bool SettingsFile::ChooseWdxFolder() {
     std::string chosen;
-    if (plat::ChooseFolder("Choose Your Wdx Folder", chosen)) {
-        WdxFolder = Cut(chosen, kPathCapacity);
-        return;
-    }
+    if (!plat::ChooseFolder("Choose Your Wdx Folder", chosen)) return false;
+    WdxFolder = Cut(chosen, kPathCapacity);
+    return true;
+}
+
+void SettingsFile::BrowseWdxFolder() {
+    if (ChooseWdxFolder()) return;
     const std::string d(1, plat::PathDelim());
     WdxFolder = kCommanderPath + d + "plugins" + d + "wdx";
 }

@@ -38,6 +38,10 @@ public:
     void SetTCIni(const std::string& text);
 
     // Plug-in catalogue (section PluginList).
+    // Asks for the folder; a chosen one becomes WdxFolder, a cancelled chooser leaves
+    // WdxFolder as it was and answers false.
+    bool ChooseWdxFolder();
+    // The same, but a cancelled chooser gives the host's own plug-in folder.
     void BrowseWdxFolder();
     void ScanWdxFolder();
     void RebuildPluginList();

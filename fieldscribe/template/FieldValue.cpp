@@ -101,6 +101,27 @@ std::string_view WithoutExtension(std::string_view name) {
 // and the character after it form a code. The codes every set shares are handled
 // here; `expand` returns the text of the set's own codes (empty for unknown ones),
 // so an unknown code, like a percent sign at the very end, yields nothing.
+// A name or path may hold CR or LF (Linux allows both). Written as they are, they
+// would split one entry over two lines of the listing and put every later line number
+// and interval text off by one: the line structure is the scheme's alone. So each
+// one a code puts in is shown as its control picture, CR as U+240D and LF as U+240A.
+void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) {
+    if (value.find_first_of("\r\n") == std::string_view::npos) {
+        AppendCut(out, value, capacity);
+        return;
+    }
+    std::string shown;
+    for (const char c : value) {
+        if (c == '\r')
+            shown += "\xE2\x90\x8D";
+        else if (c == '\n')
+            shown += "\xE2\x90\x8A";
+        else
+            shown += c;
+    }
+    AppendCut(out, shown, capacity);
+}
+
 template <typename Expand>
 void WalkCodes(const std::string& text, Expand expand, std::string& out) {
     constexpr size_t capacity = LineTemplate::kResultCapacity;
@@ -118,7 +139,7 @@ void WalkCodes(const std::string& text, Expand expand, std::string& out) {
             case 'L': AppendCut(out, "\r\n", capacity); break;
             case '%': AppendCut(out, "%", capacity); break;
             case ' ': AppendCut(out, " ", capacity); break;
-            default: AppendCut(out, expand(text[i]), capacity); break;
+            default: AppendCodeValue(out, expand(text[i]), capacity); break;
         }
     }
     CutInPlace(out, capacity);

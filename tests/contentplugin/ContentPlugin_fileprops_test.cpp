@@ -154,6 +154,27 @@ TEST_F(FilePropsTest, NamesSizesTypesAndLines) {
         EXPECT_EQ(Value(c.path, c.field, c.unit), c.expected) << c.path << " " << c.field;
 }
 
+// A long name in a folder makes a path past the old 260-character limit of Windows:
+// every field still reaches the file, through the wide and the ANSI entry points.
+TEST_F(FilePropsTest, PathsPastTheOldWindowsLimitAreReached) {
+    const std::string folder = Folder(std::string(60, 'f'));
+    const std::string name = std::string(236, 'n') + ".txt";
+    const std::string path = folder + plat::PathDelim() + name;
+    ASSERT_GT(path.size(), 300u);
+    std::string error;
+    ASSERT_TRUE(plat::WriteFileAtomic(path, "one\ntwo\n", error)) << error;
+    struct Case {
+        std::string field, expected;
+    } cases[] = {{"Name", name}, {"Extension", "txt"}, {"Size", "8"}, {"Lines", "2"}, {"Type", "file"}};
+    for (const Case& c : cases) EXPECT_EQ(Value(path, c.field), c.expected) << c.field;
+    char buffer[1024];
+    ASSERT_EQ(Raw(path, "Size", buffer), wdx::ft_numeric_64) << "the ANSI entry point";
+    int64_t size = 0;
+    std::memcpy(&size, buffer, sizeof size);
+    EXPECT_EQ(size, 8);
+    EXPECT_EQ(Raw(path, "Lines", buffer), wdx::ft_numeric_32) << "the ANSI entry point";
+}
+
 TEST_F(FilePropsTest, TypeCodesAHostCanRelyOn) {
     const std::string text = File("a.txt", "a\n");
     const std::string binary = File("b.bin", std::string("\0", 1));

@@ -114,11 +114,33 @@ TEST_F(SchemeSelection, TheBrowseButtonRebuildsTheCatalogueFromTheChosenFolder) 
     EXPECT_EQ(view_.Events.back(), "front");
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"single.wdx"});
 
-    folderAnswer_.reset();  // cancelled: the default folder, unexpanded
-    d.Button9Click();
-    EXPECT_EQ(d.Edit11.Text, "%COMMANDER_PATH%" + D + "plugins" + D + "wdx");
-    d.Button2Click();
-    EXPECT_EQ(Setting("WdxFolder"), "%COMMANDER_PATH%" + D + "plugins" + D + "wdx");
+}
+
+// Cancelling the chooser of either button leaves the folder, the catalogue and the
+// settings file as they were.
+TEST_F(SchemeSelection, ACancelledFolderChooserChangesNothing) {
+    struct Case {
+        const char* button;
+        void (fs::ConfigForm::*click)();
+    } cases[] = {{"browse", &fs::ConfigForm::Button9Click}, {"rescan with an empty box", &fs::ConfigForm::Button10Click}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.button);
+        WriteSettings();
+        ConfigForm& d = Open();
+        const StringList catalogue = profile::ReadSectionKeys(SettingsPath(), "PluginList");
+        ASSERT_EQ(catalogue, StringList{"testplugin.wdx"});
+        const std::string shown = d.Edit11.Text;
+        if (c.click == &fs::ConfigForm::Button10Click) d.Edit11.Text.clear();
+        const std::string before = ReadFile(SettingsPath());
+        folderCaptions_.clear();
+        folderAnswer_.reset();
+        (d.*c.click)();
+        EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+        EXPECT_EQ(ReadFile(SettingsPath()), before);
+        d.Button2Click();
+        EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), catalogue);
+        EXPECT_EQ(Setting("WdxFolder"), shown);
+    }
 }
 
 TEST_F(SchemeSelection, TheRescanButtonTakesTheTypedFolderWithItsVariables) {

@@ -221,6 +221,20 @@ TEST_F(PackingRun, ListingsFromSchemes) {
     }
 }
 
+// A name holding a line break stays one numbered line; the interval text and every
+// later number stay where the scheme puts them.
+TEST_F(PackingRun, ALineBreakInANameNeverSplitsItsLine) {
+    WriteSchemes(Section("Case", {{"Use", "cj"}, {"Extension", ".lst"}, {"Name", "%M"}, {"divider", "x"},
+                                  {"AdditionalText", "--"}, {"IntervalNbr", "2"}, {"AddCounter", "1"},
+                                  {"CounterPos", "1"}}));
+    const std::string target = Out("list.lst");
+    EXPECT_EQ(host_.Pack(target, Src(), {"one\ntwo.txt", "cr\rlf\r\n.txt", "plain.txt"}), 0);
+    std::string got;
+    plat::ReadWholeFile(target, got);
+    EXPECT_EQ(got, "0xone\xE2\x90\x8Atwo.txt\r\n1xcr\xE2\x90\x8Dlf\xE2\x90\x8D\xE2\x90\x8A.txt\r\n"
+                   "--2xplain.txt\r\n");
+}
+
 TEST_F(PackingRun, TargetTakesTheSchemeExtension) {
     const std::pair<std::string, std::string> cases[] = {
         {"html", "list.html"}, {".html", "list.html"}};

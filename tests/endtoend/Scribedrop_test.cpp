@@ -353,13 +353,17 @@ TEST_F(Selection, ReadListFileRefusesWhatNamesNothing) {
     }
 }
 
-// The list files a file manager writes: UTF-16 LE with BOM, UTF-8 with and without
-// BOM, the ANSI code page (1252 under Wine; on Linux the bytes stay as they are).
+// The list files a file manager writes: UTF-16 LE or BE with BOM, UTF-8 with and
+// without BOM, the ANSI code page (1252 under Wine; on Linux the bytes stay as they are).
 TEST(ScribedropSteps, ListTextInEveryFormBecomesUtf8) {
     const std::string wide = std::string("\xFF\xFE") +
                              std::string("C\0:\0\\\0\xE5\x65\x2C\x67\\\0\x34\xD8\x1E\xDD\r\0\n\0", 20);
+    std::string wideBigEndian = wide;  // the same text with each unit's bytes swapped
+    for (size_t i = 0; i + 1 < wideBigEndian.size(); i += 2) std::swap(wideBigEndian[i], wideBigEndian[i + 1]);
     const std::pair<std::string, std::string> cases[] = {
         {wide, "C:\\日本\\𝄞\r\n"},
+        {wideBigEndian, "C:\\日本\\𝄞\r\n"},
+        {"\xFE\xFF", ""},
         {"\xEF\xBB\xBFr\xC3\xA9sum\xC3\xA9.txt\n", "résumé.txt\n"},
         {"r\xC3\xA9sum\xC3\xA9.txt\n日本.txt\n", "résumé.txt\n日本.txt\n"},
         {"r\xE9sum\xE9.txt\n", kWindows ? "résumé.txt\n" : "r\xE9sum\xE9.txt\n"},

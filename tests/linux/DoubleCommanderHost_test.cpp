@@ -13,6 +13,8 @@
 
 #include <cstring>
 #include <ctime>
+#include <sys/resource.h>
+#include <unistd.h>
 #include <deque>
 #include <memory>
 
@@ -36,6 +38,12 @@ int32_t HostBox(char* text, char* caption, int32_t flags) {
     const int a = HostBoxAnswers().front();
     HostBoxAnswers().pop_front();
     return a;
+}
+
+long PeakMemoryKiB() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
 }
 
 class DoubleCommanderHost : public ::testing::Test {
@@ -208,6 +216,74 @@ TEST_F(DoubleCommanderHost, AnExistingListingOpensAsOneEntryOnlyForAHostThatIntr
     open.ArcName = &missing[0];
     EXPECT_EQ(plugin_.OpenArchive(&open), nullptr);
     EXPECT_EQ(open.OpenResult, wcx::E_EOPEN);
+}
+
+TEST_F(DoubleCommanderHost, TheListingIsCopiedOutIntoTheFolderGivenWithOrWithoutItsDelimiter) {
+    Introduce();
+    const std::string listing = dir_ / "out.lst";
+    WriteFile(listing, "line 1\r\nline 2\r\n");
+    struct Case {
+        const char* label;
+        std::string folder;
+    } cases[] = {
+        {"folder ending in the delimiter", dir_ / "with/"},
+        {"folder without the delimiter", dir_ / "without"},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        MakeDir(dir_ / "with");
+        MakeDir(dir_ / "without");
+        std::string name = listing;
+        wcx::tOpenArchiveData open{};
+        open.ArcName = &name[0];
+        void* handle = plugin_.OpenArchive(&open);
+        ASSERT_NE(handle, nullptr);
+        wcx::tHeaderData header{};
+        ASSERT_EQ(plugin_.ReadHeader(handle, &header), 0);
+        std::string file = "copy.txt";
+        EXPECT_EQ(plugin_.ProcessFile(handle, wcx::PK_EXTRACT, &c.folder[0], &file[0]), 0);
+        EXPECT_EQ(plugin_.CloseArchive(handle), 0);
+        std::string folder = c.folder;
+        if (folder.back() != '/') folder += '/';
+        EXPECT_EQ(ReadFile(folder + "copy.txt"), "line 1\r\nline 2\r\n");
+    }
+    EXPECT_FALSE(plat::FileExists(dir_ / "withoutcopy.txt"));
+}
+
+// A listing of many gigabytes (made sparse here) is reported by its size on disk:
+// opening it to pack onto it never reads it, and sizes past 4 GiB come whole through
+// the long header.
+TEST_F(DoubleCommanderHost, AHugeListingIsSizedWithoutBeingRead) {
+    using ReadHeaderExFn = int (*)(void*, wcx::tHeaderDataEx*);
+    auto readHeaderEx = reinterpret_cast<ReadHeaderExFn>(plat::LibSymbol(lib_, "ReadHeaderEx"));
+    ASSERT_NE(readHeaderEx, nullptr);
+    Introduce();
+    const std::string listing = dir_ / "huge.lst";
+    const uint64_t size = (uint64_t(5) << 30) + 3;
+    WriteFile(listing, "");
+    ASSERT_EQ(truncate(listing.c_str(), off_t(size)), 0);
+
+    const long before = PeakMemoryKiB();
+    std::string name = listing;
+    wcx::tOpenArchiveData open{};
+    open.ArcName = &name[0];
+    void* handle = plugin_.OpenArchive(&open);
+    ASSERT_NE(handle, nullptr);
+    wcx::tHeaderDataEx ex{};
+    ASSERT_EQ(readHeaderEx(handle, &ex), 0);
+    EXPECT_STREQ(ex.FileName, "huge.lst");
+    EXPECT_EQ((uint64_t(ex.UnpSizeHigh) << 32) | ex.UnpSize, size);
+    EXPECT_EQ((uint64_t(ex.PackSizeHigh) << 32) | ex.PackSize, size);
+    EXPECT_EQ(readHeaderEx(handle, &ex), wcx::E_END_ARCHIVE);
+    EXPECT_EQ(plugin_.CloseArchive(handle), 0);
+
+    handle = plugin_.OpenArchive(&open);
+    ASSERT_NE(handle, nullptr);
+    wcx::tHeaderData header{};
+    ASSERT_EQ(plugin_.ReadHeader(handle, &header), 0);
+    EXPECT_EQ(header.UnpSize, 0x7FFFFFFF) << "the short header shows the largest size it has";
+    EXPECT_EQ(plugin_.CloseArchive(handle), 0);
+    EXPECT_LT(PeakMemoryKiB() - before, 64 * 1024) << "the listing was read to learn its size";
 }
 
 }  // namespace

@@ -44,6 +44,10 @@ TEST(ExpandCodes, EveryEntryCode) {
         {"a%xb%tc%id%", "x", 1, "abcd"},  // unknown codes and a last lone '%' vanish
         {"%", "x", 1, ""},
         {"100%% [%N];@/IFE/", "x", 1, "100% [x];@/IFE/"},
+        // A line break in a name never breaks the line: it shows as its control picture.
+        {"%N", "two\nlines.txt", 1, "two\xE2\x90\x8Alines.txt"},
+        {"%M|%O|%E", "a" + d + "b\r\n.c\nd", 1, "b\xE2\x90\x8D\xE2\x90\x8A.c\xE2\x90\x8A" "d|b\xE2\x90\x8D\xE2\x90\x8A|c\xE2\x90\x8A" "d"},
+        {"[%N]%L", "\r", 1, "[\xE2\x90\x8D]\r\n"},
     };
     LineTemplate line;
     for (const CodeCase& c : cases)

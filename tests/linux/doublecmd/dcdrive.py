@@ -15,6 +15,13 @@ class Failure(Exception):
     pass
 
 
+# How long anything the program does may take before a story counts it as lost. A
+# deadline here only decides how soon a real fault is reported: on a busy machine the
+# main window has taken 20 s to appear and a dialog several seconds, so every wait is
+# minutes long (a fault costs that much time once, a slow machine never a red run).
+PATIENCE = float(os.environ.get("FS_DC_PATIENCE", "180"))
+
+
 def wait_for(predicate, timeout, what, step=0.1):
     deadline = time.monotonic() + timeout
     while time.monotonic() < deadline:
@@ -28,19 +35,33 @@ def wait_for(predicate, timeout, what, step=0.1):
 class Display:
     """Xvfb on one display number, kept alive between clients (-noreset)."""
 
-    def __init__(self, number, size="1280x900x24"):
+    def __init__(self, number=None, size="1280x900x24"):
+        """`number` None (the default): the server takes a display number no other
+        server uses, so runs side by side and leftover servers never collide."""
         self.number = number
-        self.name = ":%d" % number
+        self.name = None if number is None else ":%d" % number
         self.size = size
         self.proc = None
 
     def __enter__(self):
+        args = ["Xvfb", "-noreset", "-nolisten", "tcp", "-screen", "0", self.size]
+        if self.number is None:
+            read_end, write_end = os.pipe()
+            self.proc = subprocess.Popen(args + ["-displayfd", str(write_end)], pass_fds=(write_end,),
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+            os.close(write_end)
+            with os.fdopen(read_end) as chosen:
+                line = chosen.readline().strip()
+            if not line.isdigit():
+                raise Failure("Xvfb did not report a display number")
+            self.number = int(line)
+            self.name = ":%d" % self.number
+        else:
+            self.proc = subprocess.Popen(args[:1] + [self.name] + args[1:],
+                                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         socket = "/tmp/.X11-unix/X%d" % self.number
-        self.proc = subprocess.Popen(
-            ["Xvfb", self.name, "-noreset", "-nolisten", "tcp", "-screen", "0", self.size],
-            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         wait_for(lambda: os.path.exists(socket) and self.xdotool("getmouselocation", check=False)
-                 .returncode == 0, 10, "Xvfb on " + self.name)
+                 .returncode == 0, PATIENCE, "Xvfb on " + self.name)
         return self
 
     def __exit__(self, *exc):
@@ -60,7 +81,7 @@ class Display:
 
     def xdotool(self, *args, check=True):
         return subprocess.run(["xdotool", *args], env=self.env(), capture_output=True, text=True,
-                              timeout=15, check=check)
+                              timeout=PATIENCE, check=check)
 
     def windows(self, title):
         """Visible windows whose name matches `title` (a regular expression)."""
@@ -99,10 +120,10 @@ class Display:
     def pixels(self, window):
         """The window's picture as raw bytes, to tell whether it changed."""
         r = subprocess.run(["import", "-window", window, "rgb:-"], env=self.env(),
-                           capture_output=True, timeout=30)
+                           capture_output=True, timeout=PATIENCE)
         return r.stdout if r.returncode == 0 else None
 
-    def wait_idle(self, window, timeout=20, quiet=0.6):
+    def wait_idle(self, window, timeout=PATIENCE, quiet=0.6):
         """Waits until the window's picture stays the same for `quiet` seconds: the
         program has finished drawing what it was loading."""
         deadline = time.monotonic() + timeout
@@ -132,7 +153,7 @@ class Display:
 
     def screenshot(self, window, path):
         subprocess.run(["import", "-window", window, path], env=self.env(), check=True,
-                       timeout=30, capture_output=True)
+                       timeout=PATIENCE, capture_output=True)
 
 
 def write_config(config_dir, left, right, wcx_entries, wdx_entries=(), last_packer="lst"):
@@ -169,9 +190,9 @@ def xml_text(s):
 class DoubleCommander:
     """One run of the program on `display` with `config_dir`."""
 
-    START_DEADLINE = 25   # seconds until the main window shows its panels
+    START_DEADLINE = PATIENCE  # seconds until the main window shows its panels
     START_TRIES = 3
-    GRACE = 4             # seconds between Alt+X and SIGKILL
+    GRACE = 10                 # seconds between Alt+X and SIGKILL
 
     def __init__(self, display, config_dir, log_path):
         self.display = display

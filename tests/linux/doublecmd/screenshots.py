@@ -10,13 +10,14 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dcdrive import Display, DoubleCommander, wait_for, write_config  # noqa: E402
+from dcdrive import PATIENCE, Display, DoubleCommander, wait_for, write_config  # noqa: E402
 
 PAGES = ("linux-page1-schemes.png", "linux-page2-editor.png", "linux-page3-custom-columns.png")
 
 
 def main():
-    build_bin, examples, out, display_number = sys.argv[1], sys.argv[2], sys.argv[3], int(sys.argv[4])
+    build_bin, examples, out = sys.argv[1], sys.argv[2], sys.argv[3]
+    display_number = int(sys.argv[4]) if len(sys.argv) > 4 and sys.argv[4] else None
     work = tempfile.mkdtemp(prefix="fs-shots.")
     try:
         plugin = os.path.join(work, "plugins", "fieldscribe")
@@ -42,9 +43,9 @@ def main():
                 dc.focus_left_panel()
                 d.key("End")  # the photo, not ".."
                 d.key("alt+F5")
-                pack = wait_for(lambda: d.windows("^Pack files$"), 15, "the Pack dialog")[0]
+                pack = wait_for(lambda: d.windows("^Pack files$"), PATIENCE, "the Pack dialog")[0]
                 d.key("alt+f", window=pack)
-                dialog = wait_for(lambda: d.windows("^Field Scribe$"), 20, "the dialog")[0]
+                dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog")[0]
                 time.sleep(1.5)
                 x, y, w, h = d.geometry(dialog)
                 scale = w / 502.0
@@ -54,7 +55,7 @@ def main():
                     d.screenshot(dialog, os.path.join(out, name))
                     print(os.path.join(out, name))
                 d.click(int((195 + 55) * scale), int((554 + 20) * scale), window=dialog)  # Close
-                wait_for(lambda: not d.windows("^Field Scribe$"), 15, "the dialog to close")
+                wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
                 d.key("Escape", window=pack)
     finally:
         shutil.rmtree(work, ignore_errors=True)

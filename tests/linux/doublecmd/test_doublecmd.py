@@ -13,7 +13,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dcdrive import Display, DoubleCommander, Failure, wait_for, write_config  # noqa: E402
+from dcdrive import PATIENCE, Display, DoubleCommander, Failure, wait_for, write_config  # noqa: E402
 
 # The listing of the selection, as the starter scheme "Paths" writes it: the host hands
 # over the entries in its own order, folders expanded by itself.
@@ -66,7 +66,7 @@ def open_pack_dialog(d, dc):
     dc.focus_left_panel()
     dc.select_all()
     d.key("alt+F5")
-    return wait_for(lambda: d.windows("^Pack files$"), 15, "the Pack dialog")[0]
+    return wait_for(lambda: d.windows("^Pack files$"), PATIENCE, "the Pack dialog")[0]
 
 
 def pack_to(d, dc, target):
@@ -80,7 +80,7 @@ def pack_to(d, dc, target):
     return pack
 
 
-def stable_file(path, timeout=20):
+def stable_file(path, timeout=PATIENCE):
     """The file's bytes once it exists and has stopped changing."""
     def read():
         if not os.path.isfile(path):
@@ -105,12 +105,12 @@ def story_pack(stage):
 
 
 def answer_question(d, caption, key):
-    box = wait_for(lambda: d.windows("^" + caption.replace(".", "\\.") + "$"), 20,
+    box = wait_for(lambda: d.windows("^" + caption.replace(".", "\\.") + "$"), PATIENCE,
                    "the question titled " + caption)[0]
     time.sleep(0.5)
     d.activate(box)
     d.key(key, window=box)
-    wait_for(lambda: not d.windows("^" + caption.replace(".", "\\.") + "$"), 10,
+    wait_for(lambda: not d.windows("^" + caption.replace(".", "\\.") + "$"), PATIENCE,
              "the question to close")
 
 
@@ -127,7 +127,7 @@ def story_pack_again(stage):
         pack_to(d, dc, stage.target)
         answer_question(d, stage.target, "alt+y")
         got = wait_for(lambda: (lambda b: b if b == EXPECTED_AGAIN else None)(
-            open(stage.target, "rb").read()), 20, "the new listing")
+            open(stage.target, "rb").read()), PATIENCE, "the new listing")
     assert got == EXPECTED_AGAIN
 
 
@@ -138,7 +138,7 @@ def story_configure(stage):
         pack = open_pack_dialog(d, dc)
         d.activate(pack)
         d.key("alt+f", window=pack)
-        dialog = wait_for(lambda: d.windows("^Field Scribe$"), 20, "the dialog \"Field Scribe\"")[0]
+        dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
         time.sleep(1.0)
         x, y, w, h = d.geometry(dialog)
         # The form's 502 x 600 pixels, scaled by the host to the screen's resolution.
@@ -148,7 +148,7 @@ def story_configure(stage):
         d.click(int((6 + 164 + 80) * scale), int((6 + 12) * scale), window=dialog)
         time.sleep(0.8)
         d.click(int((19 + 55) * scale), int((554 + 8 + 12) * scale), window=dialog)
-        wait_for(lambda: not d.windows("^Field Scribe$"), 15, "the dialog to close")
+        wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)
     text = open(settings, encoding="utf-8").read()
@@ -158,7 +158,8 @@ def story_configure(stage):
 
 
 def main():
-    build_bin, display_number = sys.argv[1], int(sys.argv[2])
+    build_bin = sys.argv[1]
+    display_number = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2] else None
     failures = 0
     with Display(display_number) as display:
         stage = Stage(build_bin, display)
