@@ -138,18 +138,58 @@ MenuItem PickerWorker::BuildPluginEntry(const std::string& pluginName, const Con
 }
 
 namespace {
-void AppendReference(ControlModel& edit7, const std::string& reference) {
-    edit7.Text = edit7.Text.empty() ? reference : edit7.Text + ";" + reference;
+
+// Where text typed after a field reference begins, or npos. A reference item runs to
+// its plug-in's name and the modifiers and empty-field marker after it; anything more
+// in the same item is not part of the reference, and the template language would drop
+// it, so a user who picks a field, types " - " and picks the next one would lose the
+// text.
+size_t TypedTextAfterReference(const std::string& item, const std::vector<MenuItem>& plugins) {
+    if (item.compare(0, 5, "@Mod=") != 0) return std::string::npos;
+    const size_t at = item.find('@', 5);
+    if (at == std::string::npos) return std::string::npos;
+    for (const MenuItem& plugin : plugins) {
+        const std::string& name = plugin.Caption;
+        if (name.empty() || item.compare(at + 1, name.size(), name) != 0) continue;
+        size_t end = at + 1 + name.size();
+        for (bool more = true; more && end < item.size();) {
+            more = false;
+            for (const char* mark : {"->R", "->B", "->F", "/IFE/", "/ife/"}) {
+                const size_t n = std::char_traits<char>::length(mark);
+                if (item.compare(end, n, mark) == 0) {
+                    end += n;
+                    more = true;
+                }
+            }
+        }
+        return end < item.size() ? end : std::string::npos;
+    }
+    return std::string::npos;
 }
+
 }  // namespace
 
+// A new reference is its own item after the ones already there. Text typed after the
+// last reference becomes an item of its own first, so it reaches the listing.
+void PickerWorker::AppendReference(const std::string& reference) {
+    std::string& text = edit7_.Text;
+    if (text.empty()) {
+        text = reference;
+        return;
+    }
+    const size_t itemStart = text.rfind(';') == std::string::npos ? 0 : text.rfind(';') + 1;
+    const size_t typed = TypedTextAfterReference(text.substr(itemStart), menu_.Items);
+    if (typed != std::string::npos) text.insert(itemStart + typed, ";");
+    text += ";" + reference;
+}
+
 void PickerWorker::InsertField(const MenuItem& plugin, const MenuItem& field) {
-    AppendReference(edit7_, "@Mod=" + field.Hint + "@" + plugin.Caption);
+    AppendReference("@Mod=" + field.Hint + "@" + plugin.Caption);
 }
 
 void PickerWorker::InsertFieldUnit(const MenuItem& plugin, const MenuItem& field,
                              const MenuItem& unit) {
-    AppendReference(edit7_, "@Mod=" + field.Hint + "." + unit.Hint + "@" + plugin.Caption);
+    AppendReference("@Mod=" + field.Hint + "." + unit.Hint + "@" + plugin.Caption);
 }
 
 }  // namespace fs

@@ -39,7 +39,8 @@ public:
     bool Deliver();
 
     // Click on a level-2 entry: "@Mod=" + the field entry's hint + "@" + the plug-in
-    // entry's caption into the field template, after ";" when it already holds text.
+    // entry's caption into the field template, after ";" when it already holds text
+    // (text typed after the last reference is made an item of its own first).
     void InsertField(const MenuItem& plugin, const MenuItem& field);
     // Click on a level-3 entry: the same with "." + the unit entry's hint after the field.
     void InsertFieldUnit(const MenuItem& plugin, const MenuItem& field, const MenuItem& unit);
@@ -56,6 +57,7 @@ public:
 private:
     void Execute();
     void BuildMenu();
+    void AppendReference(const std::string& reference);
 
     PopupMenu& menu_;
     ControlModel& button11_;

@@ -111,6 +111,16 @@ TEST_F(FieldPicker, ClickedEntriesWriteFieldReferences) {
         {"two fields", "", {{"Echo", -1}, {"Echo", -1}}, "@Mod=Echo@testplugin.wdx;@Mod=Echo@testplugin.wdx"},
         {"after text already there", "%N", {{"Units", 1}}, "%N;@Mod=Units.k bytes@testplugin.wdx"},
         {"a field with units inserts nothing itself", "", {{"Length", -1}}, ""},
+        // Text typed after a reference is an item of its own, so it reaches the listing.
+        {"text typed between two picks", "", {{"Echo", -1}, {"", -2}, {"Name", -1}},
+         "@Mod=Echo@testplugin.wdx; - ;@Mod=Name@testplugin.wdx"},
+        {"modifiers and the empty-field marker stay with the reference",
+         "@Mod=Echo@testplugin.wdx->R/IFE/ kB", {{"Name", -1}},
+         "@Mod=Echo@testplugin.wdx->R/IFE/; kB;@Mod=Name@testplugin.wdx"},
+        {"a reference alone stays as it is", "@Mod=Echo@testplugin.wdx->B", {{"Name", -1}},
+         "@Mod=Echo@testplugin.wdx->B;@Mod=Name@testplugin.wdx"},
+        {"text after an unknown plug-in is left alone", "@Mod=Echo@other.wdx x", {{"Name", -1}},
+         "@Mod=Echo@other.wdx x;@Mod=Name@testplugin.wdx"},
     };
     WriteSettings();
     ConfigForm& d = Open();
@@ -119,7 +129,13 @@ TEST_F(FieldPicker, ClickedEntriesWriteFieldReferences) {
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.what);
         d.Edit7.Text = c.before;
-        for (const auto& [field, unit] : c.clicks) d.FieldMenuClick(0, IndexOf(plugin.Items, field), unit);
+        for (const auto& [field, unit] : c.clicks) {
+            if (unit == -2) {  // the user types
+                d.Edit7.Text += " - ";
+                continue;
+            }
+            d.FieldMenuClick(0, IndexOf(plugin.Items, field), unit);
+        }
         EXPECT_EQ(d.Edit7.Text, c.after);
     }
 }
