@@ -84,37 +84,40 @@ int NextEntry(void* handle, EntryHeader& entry) {
     return wcx::E_SUCCESS;
 }
 
-}  // namespace
-
-int ReadListingHeader(void* handle, wcx::tHeaderData* header) {
-    EntryHeader entry;
+// Both headers: the next entry's names, attributes and time; the sizes are the
+// caller's, as the two headers hold them differently.
+template <typename Header>
+int FillHeader(void* handle, Header* header, EntryHeader& entry) {
     const int result = NextEntry(handle, entry);
     if (result != wcx::E_SUCCESS) return result;
     if (!header) return wcx::E_BAD_DATA;
     std::memset(header, 0, sizeof *header);
     PutText(header->ArcName, sizeof header->ArcName, Find(handle)->path);
     PutText(header->FileName, sizeof header->FileName, entry.name);
-    // The old header has signed 32-bit sizes: a larger file shows the largest one.
-    const int32_t size = entry.size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(entry.size);
-    header->PackSize = size;
-    header->UnpSize = size;
     header->FileAttr = 0x20;
     header->FileTime = entry.time;
     return wcx::E_SUCCESS;
 }
 
+}  // namespace
+
+int ReadListingHeader(void* handle, wcx::tHeaderData* header) {
+    EntryHeader entry;
+    const int result = FillHeader(handle, header, entry);
+    if (result != wcx::E_SUCCESS) return result;
+    // The old header has signed 32-bit sizes: a larger file shows the largest one.
+    const int32_t size = entry.size > 0x7FFFFFFF ? 0x7FFFFFFF : int32_t(entry.size);
+    header->PackSize = size;
+    header->UnpSize = size;
+    return wcx::E_SUCCESS;
+}
+
 int ReadListingHeaderEx(void* handle, wcx::tHeaderDataEx* header) {
     EntryHeader entry;
-    const int result = NextEntry(handle, entry);
+    const int result = FillHeader(handle, header, entry);
     if (result != wcx::E_SUCCESS) return result;
-    if (!header) return wcx::E_BAD_DATA;
-    std::memset(header, 0, sizeof *header);
-    PutText(header->ArcName, sizeof header->ArcName, Find(handle)->path);
-    PutText(header->FileName, sizeof header->FileName, entry.name);
     header->PackSize = header->UnpSize = uint32_t(entry.size);
     header->PackSizeHigh = header->UnpSizeHigh = uint32_t(entry.size >> 32);
-    header->FileAttr = 0x20;
-    header->FileTime = entry.time;
     return wcx::E_SUCCESS;
 }
 
