@@ -157,13 +157,35 @@ def story_configure(stage):
     assert "[RunTemp]" in open(os.path.join(stage.config, "Scheme.ini"), encoding="utf-8").read()
 
 
+def story_copy_out(stage):
+    """The listing opened as an archive of one entry and that entry copied out (F5)
+    into the other panel's folder: the copy holds the listing's bytes."""
+    listing = open(stage.target, "rb").read()
+    copy = os.path.join(stage.src, os.path.basename(stage.target))
+    with stage.run() as dc:
+        d = stage.display
+        dc.focus_left_panel()
+        d.key("Tab")  # the right panel: the folder of the listing
+        dc.display.wait_idle(dc.main)
+        d.key("End")  # the listing, the folder's last entry
+        d.key("ctrl+Next")  # into it, as into an archive
+        dc.display.wait_idle(dc.main)
+        d.key("End")  # its one entry
+        d.key("F5")
+        copy_dialog = wait_for(lambda: d.windows("^Copy"), PATIENCE, "the Copy dialog")[0]
+        time.sleep(0.5)
+        d.key("Return", window=copy_dialog)
+        got = stable_file(copy)
+    assert got == listing, "the copied entry differs:\n%r\n%r" % (got, listing)
+
+
 def main():
     build_bin = sys.argv[1]
     display_number = int(sys.argv[2]) if len(sys.argv) > 2 and sys.argv[2] else None
     failures = 0
     with Display(display_number) as display:
         stage = Stage(build_bin, display)
-        for story in (story_pack, story_pack_again, story_configure):
+        for story in (story_pack, story_pack_again, story_configure, story_copy_out):
             t0 = time.monotonic()
             try:
                 story(stage)
