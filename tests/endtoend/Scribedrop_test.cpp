@@ -17,6 +17,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -1031,10 +1032,16 @@ TEST_F(Program, AListingLeavesOutItsOwnOutputFile) {
     StringList expected;
     expected.push_back(root_.path() + D + "|big" + D);
     for (const std::string& n : names) expected.push_back(root_.path() + D + "|" + n);
-    // The order is the walk's (on Windows the file system's).
+    // The order is the walk's (on Windows the file system's): what is there and
+    // should not be, what should be and is not.
     std::sort(lines.begin(), lines.end());
     std::sort(expected.begin(), expected.end());
-    EXPECT_EQ(lines, expected);
+    StringList extra, missing;
+    std::set_difference(lines.begin(), lines.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::set_difference(expected.begin(), expected.end(), lines.begin(), lines.end(), std::back_inserter(missing));
+    EXPECT_EQ(extra, StringList{});
+    EXPECT_EQ(missing, StringList{});
+    EXPECT_EQ(lines.size(), expected.size());
     EXPECT_EQ(NamesIn(root_ / "big/out"), StringList{"zz.lst"});
 }
 
@@ -1078,7 +1085,7 @@ TEST_F(Program, FoldersThatCannotBeReadAreToldOneLineEach) {
         EXPECT_EQ(o.code, 0) << c.what << ": " << o.err;
         EXPECT_EQ(o.out, "blank:one.txt\r\n") << c.what;
         EXPECT_EQ(o.err.rfind(line + c.reason, 0), 0u) << c.what << ": " << o.err;
-        EXPECT_EQ(o.err.find("\n"), o.err.size() - 1) << c.what << ": one line: " << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.what << ": one line: " << o.err;
         EXPECT_NE(o.err.find("; its contents are not listed\n"), std::string::npos) << o.err;
 
         // Alone, with a scheme that lists files only: nothing listed, the output as it was.
