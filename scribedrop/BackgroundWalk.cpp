@@ -16,7 +16,7 @@ public:
         if (piece_.size() >= kPiece) Hand();
     }
     void Unreadable(const std::string& folder, const std::string& reason) override {
-        Complain("cannot read folder " + folder + ": " + reason + "; its contents are not listed");
+        Complain("cannot read folder " + folder + ", its contents are not listed: " + reason);
         owner_.CountUnreadable();
     }
     void Hand() {

@@ -89,20 +89,34 @@ std::string ReadAll(HANDLE h) {
     return s;
 }
 
-// Ctrl+Break reaches a program of its own process group on the test's console.
-const Interruption kInterruptions[] = {{"Ctrl+Break", 0, "Ctrl+Break"}};
+// Ctrl+C on a console reaches every program attached to it.
+const Interruption kInterruptions[] = {{"Ctrl+C", 0, "Ctrl+C"}};
 
 uint32_t ThisProcess() { return uint32_t(GetCurrentProcessId()); }
 
+BOOL WINAPI LetCtrlCPass(DWORD event) { return event == CTRL_C_EVENT; }
+
+// A console of the test's own, made once, that the programs it interrupts share: a
+// Ctrl+C there reaches them and nothing that runs the tests. The test itself lets it
+// pass (a handler, not the ignore flag, which its programs would inherit).
+void UseOwnConsole() {
+    static const bool made = [] {
+        FreeConsole();
+        const bool allocated = AllocConsole() != 0;
+        SetConsoleCtrlHandler(LetCtrlCPass, TRUE);
+        return allocated;
+    }();
+    EXPECT_TRUE(made) << "no console of the test's own";
+}
+
 // A program started in the background; what it writes is collected while it runs.
-// `console`: it shares the test's console in a process group of its own, so that a
-// Ctrl+Break can be sent to it alone.
+// `console`: it shares the test's own console, so a Ctrl+C reaches it.
 class StartedProgram {
 public:
     StartedProgram(const std::string& exe, const StringList& args, const std::string& input = "",
                    const EnvChanges& env = {}, bool console = false) {
         EXPECT_TRUE(env.empty()) << "environment changes are for POSIX cases only";
-        if (console && !GetConsoleWindow() && !AllocConsole()) ADD_FAILURE() << "no console";
+        if (console) UseOwnConsole();
         SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
         HANDLE inR, inW, outR, outW, errR, errW;
         CreatePipe(&inR, &inW, &sa, 0);
@@ -119,7 +133,7 @@ public:
         for (const std::string& a : args) line += " " + QuoteArgument(a);
         // Arguments are UTF-8 here; the wide command line carries names in any script.
         std::u16string wideLine = fstest::Utf16(line);
-        const DWORD flags = console ? CREATE_NEW_PROCESS_GROUP : CREATE_NO_WINDOW;
+        const DWORD flags = console ? 0 : CREATE_NO_WINDOW;
         const bool started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&wideLine[0]), nullptr,
                                             nullptr, TRUE, flags, nullptr, nullptr, &si, &pi_);
         CloseHandle(inR);
@@ -153,7 +167,7 @@ public:
     StartedProgram& operator=(const StartedProgram&) = delete;
 
     uint32_t Id() const { return uint32_t(pi_.dwProcessId); }
-    void Interrupt(const Interruption&) { GenerateConsoleCtrlEvent(CTRL_BREAK_EVENT, pi_.dwProcessId); }
+    void Interrupt(const Interruption&) { GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0); }
     // Ends it without a chance to clean up.
     void Kill() { TerminateProcess(pi_.hProcess, 137); }
     // Whether it has ended, waiting at most that long.
@@ -1078,7 +1092,7 @@ TEST_F(Program, FoldersThatCannotBeReadAreToldOneLineEach) {
     const std::string target = root_ / "out.txt";
     for (const Case& c : cases) {
         const std::string folder = c.make();
-        const std::string line = "scribedrop: cannot read folder " + folder + ": ";
+        const std::string line = "scribedrop: cannot read folder " + folder + ", its contents are not listed: ";
         // Listed with a file, by a scheme that lists files: that file alone.
         WriteFile(root_ / "with.txt", sel_ + "one.txt\n" + folder + "\n");
         Outcome o = Run({"/L=" + (root_ / "with.txt"), "/S=my scheme", "/O=-"});
@@ -1086,7 +1100,6 @@ TEST_F(Program, FoldersThatCannotBeReadAreToldOneLineEach) {
         EXPECT_EQ(o.out, "blank:one.txt\r\n") << c.what;
         EXPECT_EQ(o.err.rfind(line + c.reason, 0), 0u) << c.what << ": " << o.err;
         EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.what << ": one line: " << o.err;
-        EXPECT_NE(o.err.find("; its contents are not listed\n"), std::string::npos) << o.err;
 
         // Alone, with a scheme that lists files only: nothing listed, the output as it was.
         WriteFile(target, "old contents");
@@ -1318,7 +1331,8 @@ class GatedProgram : public Program {
 protected:
     void SetUp() override {
         Program::SetUp();
-        WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nRun=1\n[PluginList]\ngate.wdx=" +
+        // UTF-8 goes out piece by piece on every system: the output file is open early.
+        WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nRun=1\nListingEncoding=utf8\n[PluginList]\ngate.wdx=" +
                                                      fstest::BinFile(fstest::WdxName("testplugin_gate")) + "\n");
         WriteFile(Join(app_, "Scheme.ini"), "[where]\nUse=ck\nName=%P|%N\nDirectoryText=%P|%N\n"
                                             "[gated]\nUse=c\nName=\"@Mod=" + std::string(900, '.') +
