@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -92,12 +91,13 @@ private:
     // The answer of Write and Commit on a writer that is not open.
     bool NotOpen(std::string& error, WriteFailure* failure) const;
 
-    friend std::unique_lock<std::mutex> DiscardOpenTemporaryFiles();
+    // An interruption removes the temporary file of every open writer.
+    friend void DiscardTemporaryFileOf(const AtomicFileWriter& writer);
 
     std::string path_;    // the file replaced, links resolved: named in messages
     std::string target_;  // the same made absolute, so a change of folder cannot move it
     // The temporary file while it exists, and its descriptor or handle while open.
-    // Both change only while the open writers' lock is held (see DiscardOpenTemporaryFiles).
+    // Both change only while the open writers' lock is held (PlatformInternal.h).
     std::string temp_;
     intptr_t handle_ = -1;
     uint64_t written_ = 0;

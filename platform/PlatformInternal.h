@@ -3,6 +3,9 @@
 
 #include "Platform.h"
 
+#include <cstdint>
+#include <mutex>
+
 namespace plat {
 
 bool MatchesMask(const std::string& name, const std::string& mask);
@@ -53,6 +56,8 @@ void RemoveOpenWriter(AtomicFileWriter* writer);  // with the lock held; none: n
 // For an interruption: removes the temporary file of every open writer and returns
 // with the lock held, so no writer creates or replaces a file before the process ends.
 std::unique_lock<std::mutex> DiscardOpenTemporaryFiles();
+// With the lock held: removes the temporary file of one open writer.
+void DiscardTemporaryFileOf(const AtomicFileWriter& writer);
 // Per OS: removes one open writer's temporary file (`handle` may be closed: -1 or
 // the invalid handle), so it is gone once the process ends.
 void DiscardTemporaryFile(const std::string& temp, intptr_t handle);

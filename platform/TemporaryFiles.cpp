@@ -111,10 +111,13 @@ void RemoveOpenWriter(AtomicFileWriter* writer) {
     writers.erase(std::remove(writers.begin(), writers.end(), writer), writers.end());
 }
 
+void DiscardTemporaryFileOf(const AtomicFileWriter& writer) {
+    if (!writer.temp_.empty()) DiscardTemporaryFile(writer.temp_, writer.handle_);
+}
+
 std::unique_lock<std::mutex> DiscardOpenTemporaryFiles() {
     std::unique_lock<std::mutex> hold = LockOpenWriters();
-    for (AtomicFileWriter* writer : OpenWriters())
-        if (!writer->temp_.empty()) DiscardTemporaryFile(writer->temp_, writer->handle_);
+    for (const AtomicFileWriter* writer : OpenWriters()) DiscardTemporaryFileOf(*writer);
     return hold;
 }
 
