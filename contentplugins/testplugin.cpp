@@ -12,6 +12,10 @@
 //                           do with the 260-character buffer Total Commander gives them
 //   FS_TESTPLUGIN_CHATTY    prints to standard output on loading and with every value,
 //                           as some real plug-ins do
+//   FS_TESTPLUGIN_GATE      before the value of a file whose name starts with "gate",
+//                           creates the file FSTEST_WDX_GATE names and waits while it
+//                           is there: a test catches its host in the middle of a run
+//                           and lets it go on by removing the file
 //
 // When the environment variable FSTEST_WDX_LOG names a file, each call of
 // ContentSetDefaultParams, ContentGetValue and ContentPluginUnloading appends a line
@@ -23,6 +27,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#if defined(FS_TESTPLUGIN_GATE)
+#include <chrono>
+#include <thread>
+#endif
 #if defined(FS_TESTPLUGIN_CHATTY)
 #include <string>
 #if defined(_WIN32)
@@ -251,6 +259,20 @@ void chat(const char* what) {
 }  // namespace
 #endif
 
+#if defined(FS_TESTPLUGIN_GATE)
+namespace {
+void waitAtGate(const char* baseName) {
+    const char* gate = std::getenv("FSTEST_WDX_GATE");
+    if (!gate || !*gate || std::strncmp(baseName, "gate", 4) != 0) return;
+    if (std::FILE* file = std::fopen(gate, "wb")) std::fclose(file);
+    while (std::FILE* file = std::fopen(gate, "rb")) {
+        std::fclose(file);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+}
+}  // namespace
+#endif
+
 #if !defined(FS_TESTPLUGIN_NO_DEFAULTS)
 FS_EXPORT void FS_STDCALL ContentSetDefaultParams(wdx::ContentDefaultParamStruct* dps) {
 #if defined(FS_TESTPLUGIN_CHATTY)
@@ -293,6 +315,9 @@ FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int Uni
     if (UnitIndex < 0 || UnitIndex >= unitCount(typeOf(FieldIndex), unitsOf(FieldIndex)))
         return wdx::ft_nosuchfield;
     const char* baseName = baseNameOf(fileName);
+#if defined(FS_TESTPLUGIN_GATE)
+    waitAtGate(baseName);
+#endif
     const Request request{fileName, baseName, static_cast<int32_t>(std::strlen(baseName)),
                           UnitIndex, FieldValue, maxlen};
 #if defined(FS_TESTPLUGIN_SCRIBBLE)

@@ -66,6 +66,11 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // file beside the target (through a symbolic link: beside the file it names) that
 // replaces the target on Commit. Until then the target is untouched; a writer
 // destroyed or aborted before Commit removes its temporary file.
+// The temporary file has a short name of its own, "~fs<hash>_<process id>_<n>.tmp",
+// the hash taken from the target's name, so a target whose name is as long as the
+// file system allows can be written too, and a temporary file that a process left
+// behind when it was killed is known by its name: Open removes those of the same
+// target whose process is gone (and that no process holds open).
 // Open refuses what WriteFileAtomic refuses, with the same messages and failure
 // kinds. After a failure the writer is aborted, and every later Write or Commit
 // returns false with the first failure's message and kind again, so a caller may
@@ -93,15 +98,39 @@ private:
     // The answer of Write and Commit on a writer that is not open.
     bool NotOpen(std::string& error, WriteFailure* failure) const;
 
+    // An interruption removes the temporary file of every open writer.
+    friend void DiscardTemporaryFileOf(const AtomicFileWriter& writer);
+
     std::string path_;    // the file replaced, links resolved: named in messages
     std::string target_;  // the same made absolute, so a change of folder cannot move it
-    std::string temp_;    // the temporary file while it exists
-    intptr_t handle_ = -1;  // its descriptor or handle while open
+    // The temporary file while it exists, and its descriptor or handle while open.
+    // Both change only while the open writers' lock is held (PlatformInternal.h).
+    std::string temp_;
+    intptr_t handle_ = -1;
     uint64_t written_ = 0;
     uint64_t flushStarted_ = 0;  // Linux: bytes whose write-back was started early
     WriteFailure failedKind_ = WriteFailure::None;
     std::string failedError_;
 };
+
+// True when `name` is the name of a temporary file that a writer of `target` (of any
+// process) makes beside the file it replaces: a walk of that folder leaves it out.
+bool IsTemporaryFileOf(const std::string& name, const std::string& target);
+
+// True when two names of entries in one folder name the same entry by the file
+// system's rule: exactly the same on Linux; ASCII case ignored on Windows.
+bool SameEntryName(const std::string& a, const std::string& b);
+
+// ---- interruption ---------------------------------------------------------------
+
+// For a program (never a library): makes an interruption a clean stop. On Linux
+// SIGINT (Ctrl+C), SIGTERM and SIGHUP, unless the program was started with the signal
+// ignored; on Windows Ctrl+C, Ctrl+Break and closing the console window. The temporary
+// file of every AtomicFileWriter still open is removed, so its target stays as it
+// was; then `farewell` is called with the cause ("SIGTERM", "Ctrl+C") and the process
+// ends with `exitCode`. A second call replaces the code and the farewell.
+using InterruptFarewell = void (*)(const char* cause);
+void ExitCleanlyOnInterrupt(int exitCode, InterruptFarewell farewell);
 
 // Attribute bits of a directory search, with the meaning of the host's search:
 // an entry is returned only when each of its hidden/system/folder attributes is
@@ -133,6 +162,12 @@ struct DirEntry {
 // entries are then not queried one by one when the folder listing tells their kind.
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
                                     unsigned attrs, bool kindsOnly = false);
+// The same, and false with the system's reason when the folder cannot be read (it is
+// missing, access is denied, its path is longer than the system takes); `entries`
+// then holds what could be read. A folder that is empty, or holds nothing that
+// matches, is read.
+bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned attrs, bool kindsOnly,
+                   std::vector<DirEntry>& entries, std::string& reason);
 
 // The short (8.3) form of an existing path; empty when the system reports none.
 // Linux has no short names and always answers empty.

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -114,23 +115,45 @@ bool FileSize(const std::string& path, uint64_t& size) {
 
 namespace {
 
-std::atomic<unsigned> g_tempCounter{0};
-
 // Every this many bytes the kernel is asked to start writing the file back, so the
 // flush at Commit waits only for the tail of a large file.
 constexpr uint64_t kWriteBackStep = uint64_t(8) << 20;
 
 }  // namespace
 
+uint32_t CurrentProcessId() { return uint32_t(getpid()); }
+
+bool ProcessIsGone(uint32_t pid) {
+    return pid != 0 && pid <= uint32_t(INT32_MAX) && kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+}
+
+void RemoveAbandonedFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK);
+    if (fd < 0) return;
+    bool held = false;
+#if defined(F_OFD_GETLK)
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    held = fcntl(fd, F_OFD_GETLK, &lock) == 0 && lock.l_type != F_UNLCK;
+#endif
+    close(fd);
+    if (!held) unlink(path.c_str());
+}
+
+void DiscardTemporaryFile(const std::string& temp, intptr_t) { unlink(temp.c_str()); }
+
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 
 bool AtomicFileWriter::IsOpen() const { return handle_ >= 0; }
 
 void AtomicFileWriter::Abort() {
+    const auto hold = LockOpenWriters();
     if (handle_ >= 0) close(int(handle_));
     handle_ = -1;
     if (!temp_.empty()) unlink(temp_.c_str());
     temp_.clear();
+    RemoveOpenWriter(this);
 }
 
 bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
@@ -146,16 +169,39 @@ bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
     if (exists && (S_ISDIR(old.st_mode) || ModeIsReadOnly(old.st_mode)))
         return Fail(WriteFailure::Create, "Cannot replace file",
                     std::strerror(S_ISDIR(old.st_mode) ? EISDIR : EACCES), error, failure);
-    const std::string temp =
-        target_ + ".~" + std::to_string(getpid()) + "_" + std::to_string(g_tempCounter++);
-    const int fd = WriteStepRefused(WriteStep::Create, path_)
-                       ? -1
-                       : open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return Fail(WriteFailure::Create, "Cannot create file", std::strerror(errno), error, failure);
-    handle_ = fd;
-    temp_ = temp;
+    RemoveStaleTemporaryFiles(target_);
+    int fd = -1, err = 0;
+    {
+        const auto hold = LockOpenWriters();
+        if (WriteStepRefused(WriteStep::Create, path_)) {
+            err = errno;
+        } else {
+            // A name already taken (left by an earlier process that had our id) is passed by.
+            std::string temp = TemporaryPathBeside(target_);
+            for (int attempt = 0; (fd = open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666)) < 0 &&
+                                  errno == EEXIST && attempt < 100;
+                 ++attempt)
+                temp = TemporaryPathBeside(target_);
+            err = errno;
+            if (fd >= 0) {
+                handle_ = fd;
+                temp_ = temp;
+                AddOpenWriter(this);
+            }
+        }
+    }
+    if (fd < 0) return Fail(WriteFailure::Create, "Cannot create file", std::strerror(err), error, failure);
     // Keep the mode of a file we replace, so a rewrite does not change who may read it.
     if (exists) fchmod(fd, old.st_mode & 07777);
+#if defined(F_OFD_SETLK)
+    // A lock tied to this open file, not to the process, which the clean-up of stale
+    // temporary files asks about (RemoveAbandonedFile). Only a guard: where the file
+    // system keeps no such locks, the process id alone decides.
+    struct flock lock {};
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    fcntl(fd, F_OFD_SETLK, &lock);
+#endif
     return true;
 }
 
@@ -188,28 +234,59 @@ bool AtomicFileWriter::Commit(std::string& error, WriteFailure* failure) {
     if (handle_ < 0) return NotOpen(error, failure);
     if (failure) *failure = WriteFailure::None;
     const int fd = int(handle_);
-    handle_ = -1;
     int err = fsync(fd) == 0 ? 0 : errno;
-    if (close(fd) != 0 && err == 0) err = errno;
+    bool replaced = false;
+    int replaceError = 0;
+    {
+        const auto hold = LockOpenWriters();
+        if (close(fd) != 0 && err == 0) err = errno;
+        handle_ = -1;
+        if (err == 0) {
+            replaced = !WriteStepRefused(WriteStep::Replace, path_) && rename(temp_.c_str(), target_.c_str()) == 0;
+            replaceError = errno;
+        }
+        if (replaced) {
+            temp_.clear();
+            RemoveOpenWriter(this);
+        }
+    }
     if (err != 0) return Fail(WriteFailure::Write, "Cannot write file", std::strerror(err), error, failure);
-    if (WriteStepRefused(WriteStep::Replace, path_) || rename(temp_.c_str(), target_.c_str()) != 0)
-        return Fail(WriteFailure::Create, "Cannot replace file", std::strerror(errno), error, failure);
-    temp_.clear();
+    if (!replaced)
+        return Fail(WriteFailure::Create, "Cannot replace file", std::strerror(replaceError), error, failure);
     return true;
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
                                     unsigned attrs, bool kindsOnly) {
+    std::vector<DirEntry> entries;
+    std::string reason;
+    ReadDirectory(folder, mask, attrs, kindsOnly, entries, reason);
+    return entries;
+}
+
+bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned attrs, bool kindsOnly,
+                   std::vector<DirEntry>& entries, std::string& reason) {
+    entries.clear();
     std::vector<DirEntry> result;
     DIR* d = opendir(folder.empty() ? "." : folder.c_str());
-    if (!d) return result;
+    if (!d) {
+        reason = std::strerror(errno);
+        return false;
+    }
     // Entries are looked up relative to the open folder: no walk of the whole path each time.
     const int folderFd = dirfd(d);
     // Each name is folded once, into one block for the whole folder, not at every comparison.
     std::string folded;
     std::vector<size_t> keyStart;
     const bool everyName = mask == "*.*" || mask == "*";
-    while (dirent* de = readdir(d)) {
+    int readError = 0;
+    for (;;) {
+        errno = 0;
+        const dirent* de = readdir(d);
+        if (!de) {
+            readError = errno;
+            break;
+        }
         const char* name = de->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         if (!everyName && !MatchesMask(name, mask)) continue;
@@ -265,10 +342,11 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
         if (la != lb) return la < lb;
         return result[a.index].name < result[b.index].name;
     });
-    std::vector<DirEntry> sorted;
-    sorted.reserve(result.size());
-    for (const Key& k : order) sorted.push_back(std::move(result[k.index]));
-    return sorted;
+    entries.reserve(result.size());
+    for (const Key& k : order) entries.push_back(std::move(result[k.index]));
+    if (readError == 0) return true;
+    reason = std::strerror(readError);
+    return false;
 }
 
 void PreferLargePages(void* start, size_t bytes) {

@@ -181,8 +181,6 @@ static std::string LastErrorText() {
 
 namespace {
 
-std::atomic<unsigned> g_tempCounter{0};
-
 HANDLE AsHandle(intptr_t handle) { return reinterpret_cast<HANDLE>(handle); }
 
 // The full form of a path, so a later change of the current folder cannot move it.
@@ -199,15 +197,43 @@ std::string FullPath(const std::string& path) {
 
 }  // namespace
 
+uint32_t CurrentProcessId() { return uint32_t(GetCurrentProcessId()); }
+
+bool ProcessIsGone(uint32_t pid) {
+    const HANDLE process = OpenProcess(SYNCHRONIZE, FALSE, DWORD(pid));
+    if (!process) return GetLastError() == ERROR_INVALID_PARAMETER;
+    const bool ended = WaitForSingleObject(process, 0) == WAIT_OBJECT_0;
+    CloseHandle(process);
+    return ended;
+}
+
+// A writer keeps its temporary file open without sharing it for deletion, so the
+// system refuses to remove it while that writer lives, wherever it runs.
+void RemoveAbandonedFile(const std::string& path) { DeleteFileW(WidePath(path).c_str()); }
+
+// The file is marked for deletion through the writer's own handle (the writer does
+// not share it for deletion by name), and goes when the process ends and the handle
+// with it.
+void DiscardTemporaryFile(const std::string& temp, intptr_t handle) {
+    if (AsHandle(handle) != INVALID_HANDLE_VALUE) {
+        FILE_DISPOSITION_INFO dispose = {TRUE};
+        if (SetFileInformationByHandle(AsHandle(handle), FileDispositionInfo, &dispose, sizeof dispose)) return;
+        CloseHandle(AsHandle(handle));
+    }
+    DeleteFileW(WidePath(temp).c_str());
+}
+
 AtomicFileWriter::~AtomicFileWriter() { Abort(); }
 
 bool AtomicFileWriter::IsOpen() const { return AsHandle(handle_) != INVALID_HANDLE_VALUE; }
 
 void AtomicFileWriter::Abort() {
+    const auto hold = LockOpenWriters();
     if (IsOpen()) CloseHandle(AsHandle(handle_));
     handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
     if (!temp_.empty()) DeleteFileW(WidePath(temp_).c_str());
     temp_.clear();
+    RemoveOpenWriter(this);
 }
 
 bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
@@ -220,16 +246,29 @@ bool AtomicFileWriter::Open(const std::string& requested, std::string& error,
         SetLastError(ERROR_ACCESS_DENIED);
         return Fail(WriteFailure::Create, "Cannot replace file", LastErrorText(), error, failure);
     }
-    const std::string temp = target_ + ".~" + std::to_string(GetCurrentProcessId()) + "_" +
-                             std::to_string(g_tempCounter++);
-    const HANDLE h = WriteStepRefused(WriteStep::Create, path_)
-                         ? INVALID_HANDLE_VALUE
-                         : CreateFileW(WidePath(temp).c_str(), GENERIC_WRITE, 0, nullptr,
-                                       CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE)
-        return Fail(WriteFailure::Create, "Cannot create file", LastErrorText(), error, failure);
-    handle_ = reinterpret_cast<intptr_t>(h);
-    temp_ = temp;
+    RemoveStaleTemporaryFiles(target_);
+    HANDLE h = INVALID_HANDLE_VALUE;
+    std::string reason;
+    {
+        const auto hold = LockOpenWriters();
+        if (!WriteStepRefused(WriteStep::Create, path_)) {
+            // A name already taken (left by an earlier process that had our id) is passed by.
+            std::string temp = TemporaryPathBeside(target_);
+            for (int attempt = 0;
+                 (h = CreateFileW(WidePath(temp).c_str(), GENERIC_WRITE | DELETE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr)) == INVALID_HANDLE_VALUE &&
+                 GetLastError() == ERROR_FILE_EXISTS && attempt < 100;
+                 ++attempt)
+                temp = TemporaryPathBeside(target_);
+            if (h != INVALID_HANDLE_VALUE) {
+                handle_ = reinterpret_cast<intptr_t>(h);
+                temp_ = temp;
+                AddOpenWriter(this);
+            }
+        }
+        if (h == INVALID_HANDLE_VALUE) reason = LastErrorText();
+    }
+    if (h == INVALID_HANDLE_VALUE) return Fail(WriteFailure::Create, "Cannot create file", reason, error, failure);
     return true;
 }
 
@@ -255,27 +294,50 @@ bool AtomicFileWriter::Commit(std::string& error, WriteFailure* failure) {
     if (!IsOpen()) return NotOpen(error, failure);
     if (failure) *failure = WriteFailure::None;
     const HANDLE h = AsHandle(handle_);
-    handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
     const bool flushed = FlushFileBuffers(h) != 0;
-    const std::string reason = flushed ? std::string() : LastErrorText();
-    CloseHandle(h);
+    std::string reason = flushed ? std::string() : LastErrorText();
+    bool replaced = false;
+    {
+        const auto hold = LockOpenWriters();
+        CloseHandle(h);
+        handle_ = reinterpret_cast<intptr_t>(INVALID_HANDLE_VALUE);
+        if (flushed) {
+            replaced = !WriteStepRefused(WriteStep::Replace, path_) &&
+                       MoveFileExW(WidePath(temp_).c_str(), WidePath(target_).c_str(),
+                                   MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+            if (!replaced) reason = LastErrorText();
+        }
+        if (replaced) {
+            temp_.clear();
+            RemoveOpenWriter(this);
+        }
+    }
     if (!flushed) return Fail(WriteFailure::Write, "Cannot write file", reason, error, failure);
-    if (WriteStepRefused(WriteStep::Replace, path_) ||
-        !MoveFileExW(WidePath(temp_).c_str(), WidePath(target_).c_str(),
-                     MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-        return Fail(WriteFailure::Create, "Cannot replace file", LastErrorText(), error, failure);
-    temp_.clear();
+    if (!replaced) return Fail(WriteFailure::Create, "Cannot replace file", reason, error, failure);
     return true;
 }
 
 std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
-                                    unsigned attrs, bool /*kindsOnly*/) {
-    std::vector<DirEntry> result;
+                                    unsigned attrs, bool kindsOnly) {
+    std::vector<DirEntry> entries;
+    std::string reason;
+    ReadDirectory(folder, mask, attrs, kindsOnly, entries, reason);
+    return entries;
+}
+
+bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned attrs, bool /*kindsOnly*/,
+                   std::vector<DirEntry>& result, std::string& reason) {
+    result.clear();
     std::string base = folder;
     if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
     WIN32_FIND_DATAW fd;
     HANDLE h = FindFirstFileW(WidePath(base + mask).c_str(), &fd);
-    if (h == INVALID_HANDLE_VALUE) return result;
+    // Nothing that matches (an empty drive has not even "." and ".."): read, and empty.
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_FILE_NOT_FOUND) return true;
+    if (h == INVALID_HANDLE_VALUE) {
+        reason = LastErrorText();
+        return false;
+    }
     do {
         std::string name = Narrow(fd.cFileName);
         if (name == "." || name == "..") continue;
@@ -288,8 +350,10 @@ std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string
         e.size = e.isDirectory ? 0 : (uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
         if (PassesAttributeFilter(e, attrs)) result.push_back(std::move(e));
     } while (FindNextFileW(h, &fd));
+    const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
+    if (!whole) reason = LastErrorText();
     FindClose(h);
-    return result;
+    return whole;
 }
 
 // Large pages on Windows need a privilege users do not have: no advice to give.

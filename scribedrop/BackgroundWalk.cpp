@@ -15,6 +15,10 @@ public:
         AppendRelativeName(piece_, path, base_);
         if (piece_.size() >= kPiece) Hand();
     }
+    void Unreadable(const std::string& folder, const std::string& reason) override {
+        Complain("cannot read folder " + folder + ", its contents are not listed: " + reason);
+        owner_.CountUnreadable();
+    }
     void Hand() {
         if (piece_.empty()) return;
         piece_ += '\0';
@@ -27,8 +31,9 @@ private:
     std::string piece_;
 };
 
-BackgroundWalk::BackgroundWalk(const Selection& selection, const std::string& base) {
-    thread_ = std::thread([this, &selection, &base] { Run(selection, base); });
+BackgroundWalk::BackgroundWalk(const Selection& selection, const std::string& base,
+                               const OutputFiles& leaveOut) {
+    thread_ = std::thread([this, &selection, &base, &leaveOut] { Run(selection, base, leaveOut); });
 }
 
 BackgroundWalk::~BackgroundWalk() {
@@ -36,10 +41,10 @@ BackgroundWalk::~BackgroundWalk() {
     if (thread_.joinable()) thread_.join();
 }
 
-void BackgroundWalk::Run(const Selection& selection, const std::string& base) {
+void BackgroundWalk::Run(const Selection& selection, const std::string& base, const OutputFiles& leaveOut) {
     try {
         Pieces pieces(*this, base);
-        ExpandSelection(selection, pieces);
+        ExpandSelection(selection, pieces, &leaveOut);
         pieces.Hand();
     } catch (const Pieces::Stop&) {
     } catch (...) {
@@ -89,6 +94,16 @@ void BackgroundWalk::Stop() {
 std::exception_ptr BackgroundWalk::Failure() {
     std::lock_guard<std::mutex> hold(lock_);
     return failure_;
+}
+
+void BackgroundWalk::CountUnreadable() {
+    std::lock_guard<std::mutex> hold(lock_);
+    ++unreadable_;
+}
+
+size_t BackgroundWalk::UnreadableFolders() {
+    std::lock_guard<std::mutex> hold(lock_);
+    return unreadable_;
 }
 
 }  // namespace scribedrop

@@ -22,8 +22,10 @@ public:
     static constexpr size_t kPiece = 64 * 1024;
     static constexpr size_t kAhead = 4;  // pieces the walk may run ahead
 
-    // Starts the walk of every entry of `selection`, each name relative to `base`.
-    BackgroundWalk(const Selection& selection, const std::string& base);
+    // Starts the walk of every entry of `selection`, each name relative to `base`,
+    // without the files `leaveOut` names. A folder that cannot be read is told on
+    // standard error, one line each, and counted.
+    BackgroundWalk(const Selection& selection, const std::string& base, const OutputFiles& leaveOut);
     // Stops the walk where it is and waits for its thread.
     ~BackgroundWalk();
     BackgroundWalk(const BackgroundWalk&) = delete;
@@ -36,18 +38,22 @@ public:
     void Stop();
     // What the walk threw (out of memory), once it is done; null when nothing.
     std::exception_ptr Failure();
+    // The folders that could not be read so far.
+    size_t UnreadableFolders();
 
 private:
     class Pieces;
-    void Run(const Selection& selection, const std::string& base);
+    void Run(const Selection& selection, const std::string& base, const OutputFiles& leaveOut);
     // Called by the walk with a full piece; false when the reader stopped.
     bool Hand(std::string& piece);
+    void CountUnreadable();
 
     std::mutex lock_;
     std::condition_variable changed_;
     std::deque<std::string> ready_;
     std::vector<std::string> spare_;  // rooms of pieces already taken
     bool done_ = false, stopped_ = false;
+    size_t unreadable_ = 0;
     std::exception_ptr failure_;
     std::thread thread_;
 };

@@ -50,8 +50,6 @@ std::string SecondItem(const std::string& escaped) {
     return items.size() > 1 ? items[1] : std::string();
 }
 
-void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n", line.c_str()); }
-
 // Puts the listing where the command line asked for it, a piece at a time as the
 // plug-in hands it over: a file (written whole or not at all) or standard output, in
 // the plug-in's listing encoding, as a packing run writes its listing file. The
@@ -168,13 +166,15 @@ void FS_STDCALL ReplaceListing(void* owner, const char* bytes, size_t size) {
 struct NameSource {
     const Selection& selection;
     const std::string& base;
+    const OutputFiles& leaveOut;  // the listing's own output file is never listed
     std::exception_ptr failure;
+    size_t unreadable = 0;  // folders that could not be read
 };
 
 void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
     auto* source = static_cast<NameSource*>(owner);
     try {
-        BackgroundWalk walk(source->selection, source->base);
+        BackgroundWalk walk(source->selection, source->base, source->leaveOut);
         std::string piece;
         bool refused = false;
         while (!refused && walk.Next(piece)) refused = sink->add(sink->session, piece.data()) == 0;
@@ -182,6 +182,7 @@ void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
             walk.Stop();
         else
             source->failure = walk.Failure();
+        source->unreadable = walk.UnreadableFolders();
     } catch (...) {
         source->failure = std::current_exception();
     }
@@ -199,6 +200,12 @@ int32_t FS_STDCALL AppendNames(void* session, const char* names) {
 }
 
 }  // namespace
+
+void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n", line.c_str()); }
+
+void SayInterrupted(const char* cause) {
+    Complain(std::string("stopped by ") + cause + "; the listing is not finished and an output file stays as it was");
+}
 
 Arguments ReadArguments(const StringList& args) {
     Arguments a;
@@ -335,7 +342,8 @@ std::string UsageText() {
            "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
            "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
            "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
-           "10 a path in Scribedrop.ini is longer than 259 characters.\n";
+           "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
+           "or a signal, the output unchanged; 12 nothing listed as folders could not be read.\n";
 }
 
 namespace {
@@ -426,7 +434,8 @@ int Run(const StringList& args, const std::string& programFolder) {
                       &pluginOutput);
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time.
-    NameSource source{selection, base, nullptr};
+    const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
+    NameSource source{selection, base, leaveOut, nullptr};
     int32_t size = 0;
     if (copyInPieces) {
         const FsNameSource names{&source, &ProduceNames};
@@ -451,6 +460,10 @@ int Run(const StringList& args, const std::string& programFolder) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni +
                  "; check the name given with /S= or in scheme.use");
         return kExitUnknownScheme;
+    }
+    if (size == 0 && source.unreadable > 0) {
+        Complain("nothing listed: the folders above could not be read; the output stays as it was");
+        return kExitNothingReadable;
     }
     if (size == FS_EXPORT_PATH_TOO_LONG) {
         Complain("the plug-in cannot hold the settings path " + s.fieldscribeIni + "; move it to a shorter path");

@@ -25,7 +25,14 @@ enum ExitCode : int {
     kExitUnknownScheme = 8,
     kExitPluginNotLoaded = 9,
     kExitPathTooLong = 10,
+    kExitInterrupted = 11,
+    kExitNothingReadable = 12,
 };
+
+// "scribedrop: <line>" on standard error.
+void Complain(const std::string& line);
+// The line an interruption leaves on standard error (for plat::ExitCleanlyOnInterrupt).
+void SayInterrupted(const char* cause);
 
 // The longest settings path the plug-in holds (and the longest contplug.ini path its
 // default-parameter record carries); a longer one is refused, never shortened.

@@ -69,17 +69,18 @@ struct ListSink : EntrySink {
 // walk is inside are kept by identity, so a link back into one of them is not entered.
 class FolderWalk {
 public:
-    FolderWalk(const std::string& mask, unsigned attributes, EntrySink& sink)
-        : mask_(mask), attributes_(attributes), sink_(sink) {}
+    FolderWalk(const std::string& mask, unsigned attributes, EntrySink& sink, const OutputFiles* leaveOut)
+        : mask_(mask), attributes_(attributes), sink_(sink), leaveOut_(leaveOut) {}
 
     // `path` is the folder without its trailing delimiter; it is as it was on return.
     void Walk(std::string& path, bool recurse) {
+        plat::FolderId id;
+        const plat::FolderId* known = plat::GetFolderId(SearchFolder(path), id) ? &id : nullptr;
         if (!recurse) {
-            Files(path);
+            Files(path, known);
             return;
         }
-        plat::FolderId id;
-        Walk(path, plat::GetFolderId(SearchFolder(path), id) ? &id : nullptr);
+        Walk(path, known);
     }
 
 private:
@@ -87,17 +88,18 @@ private:
     void Walk(std::string& path, const plat::FolderId* id) {
         if (id) inside_.push_back(*id);
         if (mask_ != "*.*" && mask_ != "*") {
-            Files(path);
+            Files(path, id);
             // Asking for folders alone leaves hidden and system folders out.
             for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), "*.*", plat::AttrDirectory))
                 if (e.isDirectory) Subfolder(path, e.name);
         } else {
             // Every name matches: one listing of the folder gives its files and its subfolders.
-            std::vector<plat::DirEntry> entries =
-                plat::ListDirectory(SearchFolder(path), mask_, attributes_ | plat::AttrDirectory, true);
+            std::vector<plat::DirEntry> entries;
+            Read(path, attributes_ | plat::AttrDirectory, true, entries);
+            const OutputFiles* leaveOut = LeaveOutIn(id);
             const size_t length = path.size();
             for (const plat::DirEntry& e : entries) {
-                if (e.isDirectory) continue;
+                if (e.isDirectory || (leaveOut && leaveOut->LeavesOut(*id, e.name))) continue;
                 path += Delim();
                 path += e.name;
                 sink_.Add(path);
@@ -109,15 +111,31 @@ private:
         if (id) inside_.pop_back();
     }
 
-    void Files(std::string& path) {
+    void Files(std::string& path, const plat::FolderId* id) {
+        std::vector<plat::DirEntry> entries;
+        Read(path, attributes_, false, entries);
+        const OutputFiles* leaveOut = LeaveOutIn(id);
         const size_t length = path.size();
-        for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), mask_, attributes_)) {
-            if (e.isDirectory) continue;
+        for (const plat::DirEntry& e : entries) {
+            if (e.isDirectory || (leaveOut && leaveOut->LeavesOut(*id, e.name))) continue;
             path += Delim();
             path += e.name;
             sink_.Add(path);
             path.resize(length);
         }
+    }
+
+    // The folder's entries; a folder that cannot be read is told to the sink.
+    void Read(const std::string& path, unsigned attributes, bool kindsOnly, std::vector<plat::DirEntry>& entries) {
+        std::string reason;
+        const std::string folder = SearchFolder(path);
+        if (!plat::ReadDirectory(folder, mask_, attributes, kindsOnly, entries, reason))
+            sink_.Unreadable(folder, reason);
+    }
+
+    // What is left out of the folder of that identity; null for nothing.
+    const OutputFiles* LeaveOutIn(const plat::FolderId* id) const {
+        return id && leaveOut_ && leaveOut_->InFolder(*id) ? leaveOut_ : nullptr;
     }
 
     void Subfolder(std::string& path, const std::string& name) {
@@ -137,16 +155,51 @@ private:
     const std::string& mask_;
     unsigned attributes_;
     EntrySink& sink_;
+    const OutputFiles* leaveOut_;
     std::vector<plat::FolderId> inside_;
 };
 
+// The folder of a file, with its delimiter: where the file's folder identity is asked.
+std::string FolderOf(const std::string& file) {
+    const std::string folder = fs::ExtractFilePath(file);
+    return folder.empty() ? "." + std::string(1, Delim()) : folder;
+}
+
 }  // namespace
 
-void ExpandSelection(const Selection& selection, EntrySink& sink) {
+OutputFiles::OutputFiles(const std::string& output) {
+    if (output.empty()) return;
+    auto add = [this](const std::string& file, bool temporary) {
+        Spot spot{plat::FolderId(), fs::ExtractFileName(file), temporary};
+        if (!spot.name.empty() && plat::GetFolderId(FolderOf(file), spot.folder)) spots_.push_back(spot);
+    };
+    // The writer replaces the file a link names, and makes its temporary files beside it.
+    const std::string real = plat::ResolveLinkTarget(output);
+    add(output, false);
+    if (real != output) add(real, false);
+    add(real, true);
+}
+
+bool OutputFiles::InFolder(const plat::FolderId& folder) const {
+    for (const Spot& spot : spots_)
+        if (spot.folder == folder) return true;
+    return false;
+}
+
+bool OutputFiles::LeavesOut(const plat::FolderId& folder, const std::string& name) const {
+    for (const Spot& spot : spots_) {
+        if (!(spot.folder == folder)) continue;
+        if (spot.temporary ? plat::IsTemporaryFileOf(name, spot.name) : plat::SameEntryName(name, spot.name))
+            return true;
+    }
+    return false;
+}
+
+void ExpandSelection(const Selection& selection, EntrySink& sink, const OutputFiles* leaveOut) {
     for (const std::string& file : selection.files) sink.Add(file);
     for (const std::string& folder : selection.folders) {
         sink.Add(folder);
-        ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true);
+        ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true, leaveOut);
     }
 }
 
@@ -160,9 +213,9 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
 }
 
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
-                    EntrySink& sink, bool recurse) {
+                    EntrySink& sink, bool recurse, const OutputFiles* leaveOut) {
     std::string path = WithoutTrailingDelim(folder);
-    FolderWalk(mask, attributes, sink).Walk(path, recurse);
+    FolderWalk(mask, attributes, sink, leaveOut).Walk(path, recurse);
 }
 
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,

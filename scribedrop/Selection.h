@@ -3,9 +3,11 @@
 // read texts by the same rules.
 #pragma once
 
+#include "Platform.h"
 #include "TextUtil.h"
 
 #include <string>
+#include <vector>
 
 namespace scribedrop {
 
@@ -24,6 +26,34 @@ class EntrySink {
 public:
     virtual ~EntrySink() = default;
     virtual void Add(const std::string& path) = 0;
+    // A folder whose contents could not be read, with its trailing delimiter, and the
+    // system's reason. The walk goes on with the next folder.
+    virtual void Unreadable(const std::string& folder, const std::string& reason) {
+        (void)folder, (void)reason;
+    }
+};
+
+// The files a walk leaves out: the file a listing is written to, and the temporary
+// files its writer makes beside it, so a listing never names its own output. Known
+// by the folder that holds them, whichever path the walk takes to it.
+class OutputFiles {
+public:
+    OutputFiles() = default;  // nothing left out
+    // `output` names the file the listing goes to, as the user wrote it; through a
+    // symbolic link both the link and the file it names are left out.
+    explicit OutputFiles(const std::string& output);
+    // Whether the walk leaves out anything in that folder.
+    bool InFolder(const plat::FolderId& folder) const;
+    // Whether the file `name` of that folder is left out.
+    bool LeavesOut(const plat::FolderId& folder, const std::string& name) const;
+
+private:
+    struct Spot {
+        plat::FolderId folder;
+        std::string name;  // the file itself, or the target whose temporary files go
+        bool temporary;
+    };
+    std::vector<Spot> spots_;
 };
 
 // The non-empty lines of a list of selected items, as it stands: files (lines not
@@ -38,8 +68,9 @@ struct Selection {
 // is empty, in any form ListTextToUtf8 reads. False, with `error` naming the problem, when the list cannot be read or
 // holds no non-empty line.
 bool ReadSelection(const std::string& name, Selection& selection, std::string& error);
-// Hands on every file line, then each folder line followed by that folder's tree.
-void ExpandSelection(const Selection& selection, EntrySink& sink);
+// Hands on every file line, then each folder line followed by that folder's tree,
+// without the files `leaveOut` names.
+void ExpandSelection(const Selection& selection, EntrySink& sink, const OutputFiles* leaveOut = nullptr);
 
 // ReadSelection and ExpandSelection into a list.
 bool ReadListFile(const std::string& name, StringList& list, std::string& error);
@@ -49,11 +80,12 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
 // the order the system lists entries. Files of every attribute asked for are listed;
 // hidden and system folders are not entered. A folder the walk is already inside
 // (reached again through a link) is listed but not entered, so every real entry is
-// listed once and a link loop ends.
+// listed once and a link loop ends. A folder that cannot be read is told to the
+// sink; the files `leaveOut` names are not listed.
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
                     StringList& list, bool recurse);
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
-                    EntrySink& sink, bool recurse);
+                    EntrySink& sink, bool recurse, const OutputFiles* leaveOut = nullptr);
 
 // Appends folder + delimiter + name for every entry of `folder` that matches `mask`
 // and `attributes` and is not a folder itself.

@@ -5,6 +5,8 @@
 #include <exception>
 
 int main(int argc, char** argv) {
+    // Ctrl+C or a request to stop leaves no temporary file behind.
+    plat::ExitCleanlyOnInterrupt(scribedrop::kExitInterrupted, &scribedrop::SayInterrupted);
     try {
         const scribedrop::StringList args = plat::ProgramArguments(argc, argv);
         return scribedrop::Run(args, fs::ExtractFilePath(plat::HostProgramPath()));

@@ -399,6 +399,17 @@ TEST_F(PackingRun, ListingThatCannotBeWrittenIsAnErrorAndLeavesTheOldFile) {
     EXPECT_EQ(ReadFile(target), "old");
 }
 
+// A target whose name is as long as the file system allows (255 characters) is
+// written like any other.
+TEST_F(PackingRun, ATargetWithTheLongestNameIsWritten) {
+    WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "%N"}, {"Extension", ".lst"}}));
+    const std::string target = Out(std::string(251, 'n') + ".lst");
+    EXPECT_EQ(host_.Pack(target, Src(), {"a.txt", "b.jpg"}), 0);
+    std::string got;
+    EXPECT_TRUE(plat::ReadWholeFile(target, got));
+    EXPECT_EQ(got, "a.txt\r\nb.jpg\r\n");
+}
+
 TEST_F(PackingRun, PlugInsAreLoadedWithTheHostsParametersAndUnloadedAsListed) {
     WriteSettings("UnloadingFile=unload.txt\n");
     WriteFile(dir_ / "tc/unload.txt", "other.wdx\r\nTESTPLUGIN.WDX\r\n");

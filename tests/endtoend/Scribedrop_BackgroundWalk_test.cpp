@@ -45,6 +45,7 @@ protected:
 
     fstest::TempDir dir_;
     std::string base_;
+    const scribedrop::OutputFiles nothingLeftOut_;
     scribedrop::Selection selection_;
     std::string names_;  // every name, each ended by a NUL, in the order of the walk
 };
@@ -59,7 +60,7 @@ protected:
 
 TEST_F(BackgroundWalkTest, EveryNameInOrderWhetherTheReaderHandsRoomsBackOrNot) {
     for (const bool handBack : {true, false}) {
-        BackgroundWalk walk(selection_, base_);
+        BackgroundWalk walk(selection_, base_, nothingLeftOut_);
         std::string piece, joined;
         size_t pieces = 0;
         // The program reads into one string, handing each piece's room back with the
@@ -82,7 +83,7 @@ TEST_F(BackgroundWalkTest, AReaderThatStopsGetsWholePiecesFromTheStart) {
     for (const size_t taken : {size_t(0), size_t(1), BackgroundWalk::kAhead + 1}) {
         std::string piece, joined;
         {
-            BackgroundWalk walk(selection_, base_);
+            BackgroundWalk walk(selection_, base_, nothingLeftOut_);
             for (size_t i = 0; i < taken; ++i) {
                 ASSERT_TRUE(walk.Next(piece)) << i;
                 joined.append(piece, 0, piece.size() - 1);

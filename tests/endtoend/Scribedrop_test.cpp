@@ -13,10 +13,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <iterator>
+#include <memory>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -24,6 +27,7 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <climits>
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
@@ -52,6 +56,13 @@ struct Outcome {
 // Environment changes for the child: a name with an empty value is removed.
 using EnvChanges = std::vector<std::pair<std::string, std::string>>;
 
+// How a test asks a running program to stop, as a user or the system would.
+struct Interruption {
+    const char* what;
+    int signal;         // Linux: the signal sent
+    std::string cause;  // as the program names it
+};
+
 #ifdef _WIN32
 
 std::string QuoteArgument(const std::string& a) {
@@ -79,53 +90,111 @@ std::string ReadAll(HANDLE h) {
     return s;
 }
 
-Outcome RunProgram(const std::string& exe, const StringList& args, const std::string& input,
-                   const EnvChanges& env = {}) {
-    EXPECT_TRUE(env.empty()) << "environment changes are for POSIX cases only";
-    SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
-    HANDLE inR, inW, outR, outW, errR, errW;
-    CreatePipe(&inR, &inW, &sa, 0);
-    CreatePipe(&outR, &outW, &sa, 0);
-    CreatePipe(&errR, &errW, &sa, 0);
-    for (HANDLE ours : {inW, outR, errR}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
-    STARTUPINFOW si{};
-    si.cb = sizeof si;
-    si.dwFlags = STARTF_USESTDHANDLES;
-    si.hStdInput = inR;
-    si.hStdOutput = outW;
-    si.hStdError = errW;
-    std::string line = QuoteArgument(exe);
-    for (const std::string& a : args) line += " " + QuoteArgument(a);
-    PROCESS_INFORMATION pi{};
-    Outcome o;
-    // Arguments are UTF-8 here; the wide command line carries names in any script.
-    std::u16string wideLine = fstest::Utf16(line);
-    const bool started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&wideLine[0]), nullptr,
-                                        nullptr, TRUE, CREATE_NO_WINDOW, nullptr, nullptr, &si, &pi);
-    CloseHandle(inR);
-    CloseHandle(outW);
-    CloseHandle(errW);
-    if (!started) {
-        ADD_FAILURE() << "cannot start " << exe;
-        for (HANDLE h : {inW, outR, errR}) CloseHandle(h);
-        return o;
-    }
-    std::thread feeder([&] {
-        DWORD written = 0;
-        if (!input.empty()) ::WriteFile(inW, input.data(), DWORD(input.size()), &written, nullptr);
-        CloseHandle(inW);
-    });
-    std::thread errors([&] { o.err = ReadAll(errR); });
-    o.out = ReadAll(outR);
-    feeder.join();
-    errors.join();
-    WaitForSingleObject(pi.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(pi.hProcess, &code);
-    o.code = int(code);
-    for (HANDLE h : {pi.hProcess, pi.hThread, outR, errR}) CloseHandle(h);
-    return o;
+// Ctrl+C on a console reaches every program attached to it.
+const Interruption kInterruptions[] = {{"Ctrl+C", 0, "Ctrl+C"}};
+
+uint32_t ThisProcess() { return uint32_t(GetCurrentProcessId()); }
+
+BOOL WINAPI LetCtrlCPass(DWORD event) { return event == CTRL_C_EVENT; }
+
+// A console of the test's own, made once, that the programs it interrupts share: a
+// Ctrl+C there reaches them and nothing that runs the tests. The test itself lets it
+// pass (a handler, not the ignore flag, which its programs would inherit).
+void UseOwnConsole() {
+    static const bool made = [] {
+        FreeConsole();
+        const bool allocated = AllocConsole() != 0;
+        SetConsoleCtrlHandler(LetCtrlCPass, TRUE);
+        return allocated;
+    }();
+    EXPECT_TRUE(made) << "no console of the test's own";
 }
+
+// A program started in the background; what it writes is collected while it runs.
+// `console`: it shares the test's own console, so a Ctrl+C reaches it.
+class StartedProgram {
+public:
+    StartedProgram(const std::string& exe, const StringList& args, const std::string& input = "",
+                   const EnvChanges& env = {}, bool console = false) {
+        EXPECT_TRUE(env.empty()) << "environment changes are for POSIX cases only";
+        if (console) UseOwnConsole();
+        SECURITY_ATTRIBUTES sa{sizeof sa, nullptr, TRUE};
+        HANDLE inR, inW, outR, outW, errR, errW;
+        CreatePipe(&inR, &inW, &sa, 0);
+        CreatePipe(&outR, &outW, &sa, 0);
+        CreatePipe(&errR, &errW, &sa, 0);
+        for (HANDLE ours : {inW, outR, errR}) SetHandleInformation(ours, HANDLE_FLAG_INHERIT, 0);
+        STARTUPINFOW si{};
+        si.cb = sizeof si;
+        si.dwFlags = STARTF_USESTDHANDLES;
+        si.hStdInput = inR;
+        si.hStdOutput = outW;
+        si.hStdError = errW;
+        std::string line = QuoteArgument(exe);
+        for (const std::string& a : args) line += " " + QuoteArgument(a);
+        // Arguments are UTF-8 here; the wide command line carries names in any script.
+        std::u16string wideLine = fstest::Utf16(line);
+        const DWORD flags = console ? 0 : CREATE_NO_WINDOW;
+        const bool started = CreateProcessW(nullptr, reinterpret_cast<wchar_t*>(&wideLine[0]), nullptr,
+                                            nullptr, TRUE, flags, nullptr, nullptr, &si, &pi_);
+        CloseHandle(inR);
+        CloseHandle(outW);
+        CloseHandle(errW);
+        if (!started) {
+            ADD_FAILURE() << "cannot start " << exe;
+            for (HANDLE h : {inW, outR, errR}) CloseHandle(h);
+            pi_ = PROCESS_INFORMATION{};
+            return;
+        }
+        feeder_ = std::thread([inW, input] {
+            DWORD written = 0;
+            if (!input.empty()) ::WriteFile(inW, input.data(), DWORD(input.size()), &written, nullptr);
+            CloseHandle(inW);
+        });
+        errors_ = std::thread([this, errR] {
+            outcome_.err = ReadAll(errR);
+            CloseHandle(errR);
+        });
+        output_ = std::thread([this, outR] {
+            outcome_.out = ReadAll(outR);
+            CloseHandle(outR);
+        });
+    }
+    ~StartedProgram() {
+        if (pi_.hProcess && !EndsWithin(0)) Kill();
+        Wait();
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    uint32_t Id() const { return uint32_t(pi_.dwProcessId); }
+    void Interrupt(const Interruption&) { GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0); }
+    // Ends it without a chance to clean up.
+    void Kill() { TerminateProcess(pi_.hProcess, 137); }
+    // Whether it has ended, waiting at most that long.
+    bool EndsWithin(int seconds) {
+        return !pi_.hProcess || WaitForSingleObject(pi_.hProcess, DWORD(seconds) * 1000) == WAIT_OBJECT_0;
+    }
+    Outcome Wait() {
+        for (std::thread* t : {&feeder_, &errors_, &output_})
+            if (t->joinable()) t->join();
+        if (pi_.hProcess) {
+            WaitForSingleObject(pi_.hProcess, INFINITE);
+            DWORD code = 0;
+            GetExitCodeProcess(pi_.hProcess, &code);
+            outcome_.code = int(code);
+            CloseHandle(pi_.hProcess);
+            CloseHandle(pi_.hThread);
+            pi_ = PROCESS_INFORMATION{};
+        }
+        return outcome_;
+    }
+
+private:
+    PROCESS_INFORMATION pi_{};
+    std::thread feeder_, errors_, output_;
+    Outcome outcome_;
+};
 
 #else
 
@@ -138,67 +207,131 @@ std::string ReadAll(int fd) {
     return s;
 }
 
-Outcome RunProgram(const std::string& exe, const StringList& args, const std::string& input,
-                   const EnvChanges& env = {}) {
-    std::signal(SIGPIPE, SIG_IGN);  // a program that stops early leaves its input unread
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e) {
-        const std::string var = *e;
-        bool changed = false;
-        for (const auto& [name, value] : env) changed |= var.rfind(name + "=", 0) == 0;
-        if (!changed) vars.push_back(var);
-    }
-    for (const auto& [name, value] : env)
-        if (!value.empty()) vars.push_back(name + "=" + value);
-    std::vector<char*> envp, argv{const_cast<char*>(exe.c_str())};
-    for (std::string& v : vars) envp.push_back(&v[0]);
-    envp.push_back(nullptr);
-    for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
+const Interruption kInterruptions[] = {
+    {"Ctrl+C", SIGINT, "SIGINT (Ctrl+C)"}, {"SIGTERM", SIGTERM, "SIGTERM"}, {"SIGHUP", SIGHUP, "SIGHUP"}};
 
-    int in[2], out[2], err[2];
-    if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
-        ADD_FAILURE() << "no pipes";
-        return {};
-    }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
-    posix_spawn_file_actions_adddup2(&actions, out[1], 1);
-    posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    for (int fd : {in[0], out[1], err[1]}) close(fd);
-    Outcome o;
-    if (spawned != 0) {
-        ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(spawned);
-        for (int fd : {in[1], out[0], err[0]}) close(fd);
-        return o;
-    }
-    std::thread feeder([&] {
-        size_t done = 0;
-        while (done < input.size()) {
-            ssize_t w = write(in[1], input.data() + done, input.size() - done);
-            if (w <= 0) break;
-            done += size_t(w);
+uint32_t ThisProcess() { return uint32_t(getpid()); }
+
+// A program started in the background; what it writes is collected while it runs.
+class StartedProgram {
+public:
+    StartedProgram(const std::string& exe, const StringList& args, const std::string& input = "",
+                   const EnvChanges& env = {}, bool /*console*/ = false) {
+        std::signal(SIGPIPE, SIG_IGN);  // a program that stops early leaves its input unread
+        std::vector<std::string> vars;
+        for (char** e = environ; *e; ++e) {
+            const std::string var = *e;
+            bool changed = false;
+            for (const auto& [name, value] : env) changed |= var.rfind(name + "=", 0) == 0;
+            if (!changed) vars.push_back(var);
         }
-        close(in[1]);
-    });
-    std::thread errors([&] { o.err = ReadAll(err[0]); });
-    o.out = ReadAll(out[0]);
-    feeder.join();
-    errors.join();
-    close(out[0]);
-    close(err[0]);
-    int status = 0;
-    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+        for (const auto& [name, value] : env)
+            if (!value.empty()) vars.push_back(name + "=" + value);
+        std::vector<char*> envp, argv{const_cast<char*>(exe.c_str())};
+        for (std::string& v : vars) envp.push_back(&v[0]);
+        envp.push_back(nullptr);
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+
+        int in[2], out[2], err[2];
+        if (pipe2(in, O_CLOEXEC) || pipe2(out, O_CLOEXEC) || pipe2(err, O_CLOEXEC)) {
+            ADD_FAILURE() << "no pipes";
+            return;
+        }
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+        posix_spawn_file_actions_adddup2(&actions, err[1], 2);
+        // The stop signals as a shell would leave them, whatever runs the tests.
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stops, none;
+        sigemptyset(&stops);
+        sigemptyset(&none);
+        for (const Interruption& how : kInterruptions) sigaddset(&stops, how.signal);
+        posix_spawnattr_setsigdefault(&attributes, &stops);
+        posix_spawnattr_setsigmask(&attributes, &none);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, &attributes, argv.data(), envp.data());
+        posix_spawnattr_destroy(&attributes);
+        posix_spawn_file_actions_destroy(&actions);
+        for (int fd : {in[0], out[1], err[1]}) close(fd);
+        if (spawned != 0) {
+            ADD_FAILURE() << "cannot start " << exe << ": " << std::strerror(spawned);
+            for (int fd : {in[1], out[0], err[0]}) close(fd);
+            pid_ = 0;
+            return;
+        }
+        feeder_ = std::thread([fd = in[1], input] {
+            size_t done = 0;
+            while (done < input.size()) {
+                ssize_t w = write(fd, input.data() + done, input.size() - done);
+                if (w <= 0) break;
+                done += size_t(w);
+            }
+            close(fd);
+        });
+        errors_ = std::thread([this, fd = err[0]] {
+            outcome_.err = ReadAll(fd);
+            close(fd);
+        });
+        output_ = std::thread([this, fd = out[0]] {
+            outcome_.out = ReadAll(fd);
+            close(fd);
+        });
     }
-    o.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    return o;
-}
+    ~StartedProgram() {
+        if (!EndsWithin(0)) Kill();
+        Wait();
+    }
+    StartedProgram(const StartedProgram&) = delete;
+    StartedProgram& operator=(const StartedProgram&) = delete;
+
+    uint32_t Id() const { return uint32_t(pid_); }
+    void Interrupt(const Interruption& how) { kill(pid_, how.signal); }
+    // Ends it without a chance to clean up.
+    void Kill() { kill(pid_, SIGKILL); }
+    // Whether it has ended, waiting at most that long.
+    bool EndsWithin(int seconds) {
+        for (int step = 0;; ++step) {
+            if (Reap(WNOHANG)) return true;
+            if (step >= seconds * 100) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+    }
+    Outcome Wait() {
+        for (std::thread* t : {&feeder_, &errors_, &output_})
+            if (t->joinable()) t->join();
+        Reap(0);
+        return outcome_;
+    }
+
+private:
+    bool Reap(int flags) {
+        if (reaped_ || pid_ <= 0) return true;
+        int status = 0;
+        pid_t got;
+        while ((got = waitpid(pid_, &status, flags)) < 0 && errno == EINTR) {
+        }
+        if (got != pid_) return false;
+        reaped_ = true;
+        outcome_.code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
+
+    pid_t pid_ = 0;
+    bool reaped_ = false;
+    std::thread feeder_, errors_, output_;
+    Outcome outcome_;
+};
 
 #endif
+
+Outcome RunProgram(const std::string& exe, const StringList& args, const std::string& input,
+                   const EnvChanges& env = {}) {
+    return StartedProgram(exe, args, input, env).Wait();
+}
 
 std::string ProgramFile() { return kWindows ? "Scribedrop.exe" : "scribedrop"; }
 
@@ -422,6 +555,77 @@ private:
     return ::testing::AssertionSuccess();
 }
 
+// The names in a folder, sorted.
+StringList NamesIn(const std::string& folder) {
+    StringList names;
+    for (const plat::DirEntry& e : plat::ListDirectory(folder, "*.*", plat::AttrAny)) names.push_back(e.name);
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The names in a folder that are temporary files of writers of `target`.
+StringList TemporaryFilesOf(const std::string& target) {
+    StringList names;
+    for (const std::string& name : NamesIn(fs::ExtractFilePath(target)))
+        if (plat::IsTemporaryFileOf(name, target)) names.push_back(name);
+    return names;
+}
+
+// A walk into a list.
+struct WalkList : scribedrop::EntrySink {
+    StringList entries;
+    void Add(const std::string& path) override { entries.push_back(path); }
+};
+
+// The walk leaves out the file a listing is written to and the temporary files of its
+// writers (here one held open while the walk runs), known by the folder that holds
+// them whichever path names it; names like theirs stay.
+TEST_F(Selection, TheOutputFileAndItsTemporaryFilesAreLeftOut) {
+    const std::string t = sel_ + "tree" + D;
+    const std::string output = t + "zz.lst";
+    WriteFile(output, "old listing");
+    const StringList alike = {"zz.lst.bak", "zz.lst.~123_0", "~fs00000000_1_0.tmp", "ZZ.lst"};
+    for (const std::string& n : alike)
+        if (!kWindows || n != "ZZ.lst") WriteFile(t + n, "x");
+    std::error_code noLink;
+    stdfs::create_symlink(stdfs::u8path(output), stdfs::u8path(sel_ + "link.lst"), noLink);
+    plat::AtomicFileWriter writer;
+    std::string err;
+    ASSERT_TRUE(writer.Open(output, err)) << err;
+    const StringList temporary = TemporaryFilesOf(output);
+    ASSERT_EQ(temporary.size(), 1u);
+
+    WalkList all;
+    scribedrop::ScanFolderTree(sel_, "*.*", plat::AttrAny, all, true);
+    struct Case {
+        std::string what, output;
+        StringList leftOut;
+        bool needsLink;
+    } cases[] = {
+        {"no output", "", {}, false},
+        {"the output as written", output, {output, t + temporary[0]}, false},
+        {"the output through another path to its folder", t + "sub" + D + ".." + D + "zz.lst",
+         {output, t + temporary[0]}, false},
+        {"the output through a link", sel_ + "link.lst", {sel_ + "link.lst", output, t + temporary[0]}, true},
+    };
+    for (const Case& c : cases) {
+        if (c.needsLink && noLink) continue;
+        StringList expected;
+        for (const std::string& e : all.entries)
+            if (std::find(c.leftOut.begin(), c.leftOut.end(), e) == c.leftOut.end()) expected.push_back(e);
+        const scribedrop::OutputFiles leaveOut(c.output);
+        WalkList walked;
+        scribedrop::ScanFolderTree(sel_, "*.*", plat::AttrAny, walked, true, &leaveOut);
+        EXPECT_EQ(walked.entries, expected) << c.what;
+    }
+    // Nothing was left out of the walk without an output.
+    for (const std::string& n : alike) {
+        if (kWindows && n == "ZZ.lst") continue;
+        EXPECT_NE(std::find(all.entries.begin(), all.entries.end(), t + n), all.entries.end()) << n;
+    }
+    EXPECT_NE(std::find(all.entries.begin(), all.entries.end(), t + temporary[0]), all.entries.end());
+}
+
 // Folder links that lead back up the tree: "self" to the folder that holds it, "up" to
 // its parent. The walk lists each link once and never enters a folder it is inside.
 class LinkLoops : public ::testing::Test {
@@ -501,6 +705,57 @@ TEST_F(LinkLoops, SelectionWithLoopsListsTheTreeOnce) {
     EXPECT_EQ(block, top + "\0"s + top + "t.txt\0"s + loop + "\0"s + loop + "a.txt\0"s + loop +
                          "self" + D + "\0"s + loop + "up" + D + "\0"s);
 }
+
+#ifndef _WIN32
+// A chain of folders whose deepest path is longer than the system takes (PATH_MAX),
+// with a file inside. No call takes the whole path, so it is made, and removed, a
+// folder at a time from the one above.
+class DeepFolder {
+public:
+    explicit DeepFolder(const std::string& top) : path_(top) {
+        fstest::MakeDir(top);
+        int fd = open(top.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        // Folders up to a path the system still takes, then one name that passes the limit.
+        while (path_.size() + 1 < 3900)
+            fd = Down(fd, std::string(std::min<size_t>(3900 - path_.size() - 1, 200), char('a' + names_.size() % 26)));
+        fd = Down(fd, std::string(250, 'z'));
+        EXPECT_GT(path_.size(), size_t(PATH_MAX));
+        close(openat(fd, "inside.txt", O_WRONLY | O_CREAT | O_CLOEXEC, 0644));
+        close(fd);
+    }
+    ~DeepFolder() {
+        std::vector<int> fds{open(top().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC)};
+        for (const std::string& name : names_) fds.push_back(openat(fds.back(), name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        unlinkat(fds.back(), "inside.txt", 0);
+        for (size_t i = names_.size(); i > 0; --i) {
+            close(fds[i]);
+            unlinkat(fds[i - 1], names_[i - 1].c_str(), AT_REMOVEDIR);
+        }
+        close(fds[0]);
+    }
+    DeepFolder(const DeepFolder&) = delete;
+    DeepFolder& operator=(const DeepFolder&) = delete;
+    // The deepest folder, with its delimiter.
+    std::string path() const { return path_ + "/"; }
+
+private:
+    std::string top() const {
+        size_t length = path_.size();
+        for (const std::string& name : names_) length -= name.size() + 1;
+        return path_.substr(0, length);
+    }
+    int Down(int fd, const std::string& name) {
+        EXPECT_EQ(mkdirat(fd, name.c_str(), 0755), 0) << std::strerror(errno);
+        const int next = openat(fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        close(fd);
+        names_.push_back(name);
+        path_ += "/" + name;
+        return next;
+    }
+    std::string path_;
+    StringList names_;
+};
+#endif
 
 // ---- the program -------------------------------------------------------------------------
 
@@ -769,24 +1024,152 @@ TEST_F(UnicodeProgram, AListingOfManyPiecesIsTheWholeListing) {
     }
 }
 
+// Each step of writing the output file refused as the system would refuse it: the
+// file is created, written, then put in the old one's place. Whichever fails, the old
+// file stays as it was, no temporary file is left beside it, and the stop is told.
+// Both ways to the file: the listing written piece by piece, and written whole (a
+// UTF-8 listing goes piece by piece, the ANSI code page of "auto" on Windows whole).
 TEST_F(Program, AnOutputFileThatCannotBeWrittenStaysAsItWas) {
     const std::string target = root_ / "full.txt";
-    WriteFile(target, "old contents");
-    plat::RefuseWriteStep refuse(plat::WriteStep::Write, plat::Refusal::DiskFull, "full.txt");
-    ::testing::internal::CaptureStderr();
-    const int code = scribedrop::Run({"/S=where", "/L=" + (root_ / "list.txt"), "/O=" + target}, app_ + D);
-    const std::string err = ::testing::internal::GetCapturedStderr();
-    EXPECT_EQ(code, scribedrop::kExitOutputNotWritable);
-    EXPECT_GE(refuse.refusals(), 1);
-    EXPECT_NE(err.find("Cannot write file " + target), std::string::npos) << err;
-    EXPECT_NE(err.find("give /O= a file in a folder you can write to"), std::string::npos) << err;
-    EXPECT_EQ(fstest::ReadFile(target), "old contents");
-    // No temporary file is left beside it.
-    StringList left;
-    for (const auto& e : stdfs::directory_iterator(stdfs::u8path(root_.path())))
-        left.push_back(e.path().filename().u8string());
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(left, (StringList{"app", "full.txt", "list.txt", "sel"}));
+    struct Case {
+        plat::WriteStep step;
+        plat::Refusal how;
+        std::string message;
+    } cases[] = {
+        {plat::WriteStep::Create, plat::Refusal::AccessDenied, "Cannot create file "},
+        {plat::WriteStep::Write, plat::Refusal::DiskFull, "Cannot write file "},
+        {plat::WriteStep::Replace, plat::Refusal::AccessDenied, "Cannot replace file "},
+    };
+    for (const char* encoding : {"auto", "utf8"}) {
+        WriteFile(Join(app_, "Fieldscribe.ini"), std::string("[Main]\nListingEncoding=") + encoding + "\n");
+        for (const Case& c : cases) {
+            const std::string what = c.message + "(" + encoding + ")";
+            WriteFile(target, "old contents");
+            plat::RefuseWriteStep refuse(c.step, c.how, "full.txt");
+            ::testing::internal::CaptureStderr();
+            const int code =
+                scribedrop::Run({"/S=where", "/L=" + (root_ / "list.txt"), "/O=" + target}, app_ + D);
+            const std::string err = ::testing::internal::GetCapturedStderr();
+            EXPECT_EQ(code, scribedrop::kExitOutputNotWritable) << what;
+            EXPECT_GE(refuse.refusals(), 1) << what;
+            EXPECT_NE(err.find(c.message + target), std::string::npos) << what << ": " << err;
+            EXPECT_NE(err.find("give /O= a file in a folder you can write to"), std::string::npos) << err;
+            EXPECT_EQ(fstest::ReadFile(target), "old contents") << what;
+            // No temporary file is left beside it.
+            StringList left;
+            for (const auto& e : stdfs::directory_iterator(stdfs::u8path(root_.path())))
+                left.push_back(e.path().filename().u8string());
+            std::sort(left.begin(), left.end());
+            EXPECT_EQ(left, (StringList{"app", "full.txt", "list.txt", "sel"})) << what;
+        }
+    }
+}
+
+// An output file whose name is as long as the file system allows, or nearly.
+TEST_F(Program, AnOutputFileWithTheLongestNameIsWritten) {
+    for (const size_t length : {size_t(250), size_t(255)}) {
+        const std::string out = root_ / ("out" + std::to_string(length));
+        fstest::MakeDir(out);
+        const std::string name(length, 'n');
+        const std::string target = Join(out, name);
+        const Outcome o = Run({"/L=" + (root_ / "list.txt"), "/S=where", "/O=" + target});
+        EXPECT_EQ(o.code, 0) << length << ": " << o.err;
+        std::string written;
+        EXPECT_TRUE(plat::ReadWholeFile(target, written)) << length;
+        EXPECT_EQ(written, WhereListing()) << length;
+        EXPECT_EQ(NamesIn(out), StringList{name}) << length;
+    }
+}
+
+// A listing of the folder that holds its output: far more names ahead of the
+// output's folder than the walk may run ahead of the listing, so the output file is
+// open when the walk reads that folder. Neither it nor the old listing is listed.
+TEST_F(Program, AListingLeavesOutItsOwnOutputFile) {
+    fstest::MakeDir(root_ / "big/out");
+    StringList names;
+    for (int i = 0; i < 8000; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "f%04d ", i);
+        names.push_back("big" + D + name + std::string(110, 'x') + ".txt");
+        WriteFile(root_ / names.back(), "");
+    }
+    names.push_back("big" + D + "out" + D);
+    const std::string target = root_ / "big/out/zz.lst";
+    WriteFile(target, "old listing");
+    const Outcome o = Run({"/S=where", "/O=" + target}, (root_ / "big") + D + "\n");
+    ASSERT_EQ(o.code, 0) << o.err;
+    std::string listing;
+    ASSERT_TRUE(plat::ReadWholeFile(target, listing));
+    StringList lines;
+    for (size_t at = 0, end; (end = listing.find("\r\n", at)) != std::string::npos; at = end + 2)
+        lines.push_back(listing.substr(at, end - at));
+    StringList expected;
+    expected.push_back(root_.path() + D + "|big" + D);
+    for (const std::string& n : names) expected.push_back(root_.path() + D + "|" + n);
+    // The order is the walk's (on Windows the file system's): what is there and
+    // should not be, what should be and is not.
+    std::sort(lines.begin(), lines.end());
+    std::sort(expected.begin(), expected.end());
+    StringList extra, missing;
+    std::set_difference(lines.begin(), lines.end(), expected.begin(), expected.end(), std::back_inserter(extra));
+    std::set_difference(expected.begin(), expected.end(), lines.begin(), lines.end(), std::back_inserter(missing));
+    EXPECT_EQ(extra, StringList{});
+    EXPECT_EQ(missing, StringList{});
+    EXPECT_EQ(lines.size(), expected.size());
+    EXPECT_EQ(NamesIn(root_ / "big/out"), StringList{"zz.lst"});
+}
+
+// Folders that cannot be read: each is named on standard error with the system's
+// reason, and what could be read is listed. When nothing at all could be listed,
+// the run stops with its own code and the output stays as it was.
+TEST_F(Program, FoldersThatCannotBeReadAreToldOneLineEach) {
+    struct Case {
+        std::string what;
+        std::function<std::string()> make;  // makes the folder; its path with the delimiter
+        std::string reason;
+    };
+    std::vector<Case> cases = {
+        {"a folder that is not there", [&] { return root_ / "gone" + D; },
+         kWindows ? "" : "No such file or directory"},
+    };
+#ifndef _WIN32
+    std::unique_ptr<DeepFolder> deep;
+    cases.push_back({"a path longer than the system's limit", [&] {
+                         deep = std::make_unique<DeepFolder>(root_ / "deep");
+                         return deep->path();
+                     },
+                     "File name too long"});
+    // Root reads any folder: only for another user does mode 000 lock it.
+    if (geteuid() != 0)
+        cases.push_back({"a folder without rights", [&] {
+                             fstest::MakeDir(root_ / "locked");
+                             WriteFile(root_ / "locked/inside.txt", "x");
+                             stdfs::permissions(stdfs::u8path(root_ / "locked"), stdfs::perms::none);
+                             return root_ / "locked" + D;
+                         },
+                         "Permission denied"});
+#endif
+    const std::string target = root_ / "out.txt";
+    for (const Case& c : cases) {
+        const std::string folder = c.make();
+        const std::string line = "scribedrop: cannot read folder " + folder + ", its contents are not listed: ";
+        // Listed with a file, by a scheme that lists files: that file alone.
+        WriteFile(root_ / "with.txt", sel_ + "one.txt\n" + folder + "\n");
+        Outcome o = Run({"/L=" + (root_ / "with.txt"), "/S=my scheme", "/O=-"});
+        EXPECT_EQ(o.code, 0) << c.what << ": " << o.err;
+        EXPECT_EQ(o.out, "blank:one.txt\r\n") << c.what;
+        EXPECT_EQ(o.err.rfind(line + c.reason, 0), 0u) << c.what << ": " << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << c.what << ": one line: " << o.err;
+
+        // Alone, with a scheme that lists files only: nothing listed, the output as it was.
+        WriteFile(target, "old contents");
+        WriteFile(root_ / "alone.txt", folder + "\n");
+        o = Run({"/L=" + (root_ / "alone.txt"), "/S=my scheme", "/O=" + target});
+        EXPECT_EQ(o.code, scribedrop::kExitNothingReadable) << c.what << ": " << o.err;
+        EXPECT_EQ(o.err.rfind(line, 0), 0u) << c.what << ": " << o.err;
+        EXPECT_NE(o.err.find("\nscribedrop: nothing listed: "), std::string::npos) << c.what << ": " << o.err;
+        EXPECT_EQ(fstest::ReadFile(target), "old contents") << c.what;
+    }
 }
 
 // A folder line naming the folder the names are relative to (it holds the first
@@ -951,7 +1334,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
         "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
         "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
-        "10 a path in Scribedrop.ini is longer than 259 characters.\n";
+        "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
+        "or a signal, the output unchanged; 12 nothing listed as folders could not be read.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
@@ -998,6 +1382,104 @@ TEST_F(Program, AProgramWithoutSettingsBesideItReadsTheUsersConfigurationFolder)
     o = Run({list, "/O=-"}, "", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}});
     EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
     EXPECT_NE(o.err.find("no file at " + Join(app_, "Fieldscribe.ini")), std::string::npos) << o.err;
+}
+
+// A listing caught in the middle: "many/" holds 200 files whose lines make well over
+// one piece of output, so the output file is open, and then "many/later/gate.txt", at
+// whose value the gate plug-in waits until the test removes its flag file.
+class GatedProgram : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        // UTF-8 goes out piece by piece on every system: the output file is open early.
+        WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nRun=1\nListingEncoding=utf8\n[PluginList]\ngate.wdx=" +
+                                                     fstest::BinFile(fstest::WdxName("testplugin_gate")) + "\n");
+        WriteFile(Join(app_, "Scheme.ini"), "[where]\nUse=ck\nName=%P|%N\nDirectoryText=%P|%N\n"
+                                            "[gated]\nUse=c\nName=\"@Mod=" + std::string(900, '.') +
+                                                "%N=;Name@gate.wdx\"\n");
+        fstest::MakeDir(root_ / "many/later");
+        for (int i = 0; i < 200; ++i) WriteFile(root_ / ("many/f" + std::to_string(1000 + i) + ".txt"), "");
+        WriteFile(root_ / "many/later/gate.txt", "");
+        WriteFile(root_ / "gated.txt", root_ / "many" + D + "\n");
+        fstest::MakeDir(root_ / "out");
+        target_ = root_ / "out/listing.txt";
+        gate_ = root_ / "gate.flag";
+        fstest::SetEnv("FSTEST_WDX_GATE", gate_);
+    }
+    void TearDown() override { fstest::UnsetEnv("FSTEST_WDX_GATE"); }
+
+    // The gated listing into target_, started in the background.
+    std::unique_ptr<StartedProgram> Start() {
+        return std::make_unique<StartedProgram>(
+            exe_, StringList{"/L=" + (root_ / "gated.txt"), "/S=gated", "/O=" + target_}, "", EnvChanges{}, true);
+    }
+    // Waits until the program stands at the gate; false when it ended before.
+    bool AtTheGate(StartedProgram& program) {
+        for (int step = 0; step < 12000; ++step) {
+            if (plat::FileExists(gate_)) return true;
+            if (program.EndsWithin(0)) return false;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return false;
+    }
+    void OpenTheGate() { stdfs::remove(stdfs::u8path(gate_)); }
+
+    std::string target_, gate_;
+};
+
+// Ctrl+C, a request to stop or the end of the terminal in the middle of writing the
+// output file: the old file stays, the temporary file goes, the program says why it
+// stopped and ends with its own code.
+TEST_F(GatedProgram, AnInterruptionLeavesTheOutputAsItWas) {
+    for (const Interruption& how : kInterruptions) {
+        WriteFile(target_, "old contents");
+        std::unique_ptr<StartedProgram> program = Start();
+        ASSERT_TRUE(AtTheGate(*program)) << how.what << ": " << program->Wait().err;
+        ASSERT_EQ(TemporaryFilesOf(target_).size(), 1u) << how.what << ": the output file is not open";
+        program->Interrupt(how);
+        const bool stopped = program->EndsWithin(120);
+        if (!stopped) OpenTheGate();  // lets it finish: the case has failed
+        EXPECT_TRUE(stopped) << how.what << ": the program did not stop";
+        const Outcome o = program->Wait();
+        OpenTheGate();
+        EXPECT_EQ(o.code, scribedrop::kExitInterrupted) << how.what << ": " << o.err;
+        EXPECT_NE(o.err.find("scribedrop: stopped by " + how.cause + "; "), std::string::npos)
+            << how.what << ": " << o.err;
+        EXPECT_EQ(fstest::ReadFile(target_), "old contents") << how.what;
+        EXPECT_EQ(NamesIn(root_ / "out"), StringList{"listing.txt"}) << how.what;
+    }
+}
+
+// A program killed without a chance to clean up leaves its temporary file; the next
+// run to the same output removes it, and only it: not one of a process that lives
+// (this test's) nor one of another output.
+TEST_F(GatedProgram, TheNextRunRemovesATemporaryFileThatAKilledRunLeft) {
+    WriteFile(target_, "old contents");
+    {
+        std::unique_ptr<StartedProgram> program = Start();
+        ASSERT_TRUE(AtTheGate(*program)) << program->Wait().err;
+        program->Kill();
+        program->Wait();
+        OpenTheGate();
+    }
+    const StringList left = TemporaryFilesOf(target_);
+    ASSERT_EQ(left.size(), 1u) << "the killed program left no temporary file";
+    // "~fs<hash>_<process>_<n>.tmp": the same name for this process, and for another output.
+    const std::string stale = left[0];
+    const size_t process = stale.find('_') + 1, number = stale.find('_', process);
+    ASSERT_NE(number, std::string::npos) << stale;
+    const std::string live = stale.substr(0, process) + std::to_string(ThisProcess()) + stale.substr(number);
+    std::string other = stale;
+    other[3] = other[3] == '0' ? '1' : '0';
+    WriteFile(root_ / ("out/" + live), "a live writer's");
+    WriteFile(root_ / ("out/" + other), "another output's");
+
+    const Outcome o = Run({"/L=" + (root_ / "list.txt"), "/S=where", "/O=" + target_});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target_), WhereListing());
+    StringList expected{"listing.txt", live, other};
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(NamesIn(root_ / "out"), expected);
 }
 
 #ifdef _WIN32

@@ -64,6 +64,30 @@ TEST(ListDirectory, FiltersByAttributesAndMask) {
     EXPECT_TRUE(plat::ListDirectory(dir / "missing", "*.*", plat::AttrAny).empty());
 }
 
+// A folder that cannot be read is told apart from one that is empty or holds nothing
+// that matches, with the system's reason.
+TEST(ListDirectory, ReadDirectoryTellsAFolderThatCannotBeRead) {
+    TempDir dir;
+    fstest::MakeDir(dir / "empty");
+    WriteFile(dir / "file.txt", "x");
+    struct Case {
+        std::string what, folder, mask;
+        bool read;
+    } cases[] = {
+        {"an empty folder", dir / "empty", "*.*", true},
+        {"nothing that matches", dir.path(), "*.none", true},
+        {"a missing folder", dir / "missing", "*.*", false},
+        {"a file", dir / "file.txt", "*.*", false},
+    };
+    for (const Case& c : cases) {
+        std::vector<plat::DirEntry> entries(1);  // left from before: cleared
+        std::string reason;
+        EXPECT_EQ(plat::ReadDirectory(c.folder, c.mask, plat::AttrAny, false, entries, reason), c.read) << c.what;
+        EXPECT_TRUE(entries.empty()) << c.what;
+        EXPECT_EQ(reason.empty(), c.read) << c.what << ": " << reason;
+    }
+}
+
 TEST(Files, ExistenceAndReadOnly) {
     TempDir dir;
     const std::string f = dir / "f.ini";
@@ -177,7 +201,7 @@ TEST(AtomicFileWriter, PiecesReplaceTheTargetOnlyAtCommit) {
         std::vector<std::string> names = FolderNames(dir.path());
         names.erase(std::remove(names.begin(), names.end(), "out.txt"), names.end());
         ASSERT_EQ(names.size(), 1u) << c.what << ": one temporary file beside the target";
-        EXPECT_EQ(names[0].rfind("out.txt.~", 0), 0u) << names[0];
+        EXPECT_TRUE(plat::IsTemporaryFileOf(names[0], f)) << names[0];
 
         ASSERT_TRUE(writer.Commit(err, &failure)) << c.what << ": " << err;
         EXPECT_EQ(failure, plat::WriteFailure::None) << c.what;
@@ -195,6 +219,34 @@ TEST(AtomicFileWriter, PiecesReplaceTheTargetOnlyAtCommit) {
         EXPECT_FALSE(writer.Write("more", err)) << c.what;
         EXPECT_FALSE(writer.Commit(err)) << c.what;
         EXPECT_TRUE(fstest::SameBytes(c.expected, fstest::ReadFile(f))) << c.what;
+    }
+}
+
+// A target whose name is as long as the file system allows (255 bytes on Linux, 255
+// UTF-16 units on Windows), or nearly, is written: the temporary file beside it has a
+// short name of its own, not the target's name with more after it.
+TEST(AtomicFileWriter, TargetsWithTheLongestNamesAreWritten) {
+    for (const size_t length : {size_t(247), size_t(250), size_t(255)}) {
+        TempDir dir;
+        const std::string name = std::string(length - 4, 'n') + ".lst";
+        const std::string f = dir / name;
+        std::string err, read;
+        ASSERT_TRUE(plat::WriteFileAtomic(f, "first", err)) << length << ": " << err;
+        ASSERT_TRUE(plat::ReadWholeFile(f, read)) << length;
+        EXPECT_EQ(read, "first") << length;
+
+        plat::AtomicFileWriter writer;
+        ASSERT_TRUE(writer.Open(f, err)) << length << ": " << err;
+        ASSERT_TRUE(writer.Write("second", err)) << length << ": " << err;
+        std::vector<std::string> names = FolderNames(dir.path());
+        names.erase(std::remove(names.begin(), names.end(), name), names.end());
+        ASSERT_EQ(names.size(), 1u) << length;
+        EXPECT_TRUE(plat::IsTemporaryFileOf(names[0], f)) << names[0];
+        EXPECT_FALSE(plat::IsTemporaryFileOf(names[0], dir / "other.lst")) << names[0];
+        ASSERT_TRUE(writer.Commit(err)) << length << ": " << err;
+        ASSERT_TRUE(plat::ReadWholeFile(f, read)) << length;
+        EXPECT_EQ(read, "second") << length;
+        EXPECT_EQ(FolderNames(dir.path()), std::vector<std::string>{name}) << length;
     }
 }
 
