@@ -133,14 +133,15 @@ TEST_F(DoubleCommanderHost, TheStarterSchemesLeaveTheRegisteredExtensionToTheDia
         bool handedOver;         // the dialog's Use: [RunTemp] and Run=1
         const char* lastScheme;  // the scheme last selected in the dialog
         const char* target;
+        const char* written;     // the target with the chosen scheme's extension
         const char* firstLine;
     };
     const Case cases[] = {
-        {"nothing chosen yet", false, "Paths", "out.lst", "a b.txt"},
-        {"a scheme handed over", true, "Paths", "out.lst", "a b.txt!"},
-        {"the last scheme selected", false, "Inventory", "out.lst", "Path\tSize\tModified"},
-        {"tsv keeps its scheme", true, "Paths", "out.tsv", "Path\tSize\tModified"},
-        {"md keeps its scheme", false, "Inventory", "out.md", "| # | Entry | Size | Lines |"},
+        {"nothing chosen yet", false, "Paths", "out.lst", "out.lst", "a b.txt"},
+        {"a scheme handed over", true, "Paths", "out.lst", "out.lst", "a b.txt!"},
+        {"the last scheme selected", false, "Inventory", "out.lst", "out.tsv", "Path\tSize\tModified"},
+        {"tsv keeps its scheme", true, "Paths", "out.tsv", "out.tsv", "Path\tSize\tModified"},
+        {"md keeps its scheme", false, "Inventory", "out.md", "out.md", "| # | Entry | Size | Lines |"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -150,11 +151,12 @@ TEST_F(DoubleCommanderHost, TheStarterSchemesLeaveTheRegisteredExtensionToTheDia
             profile::WriteString(Cfg("Scheme.ini"), "RunTemp", "Use", "c");
             profile::WriteString(Cfg("Scheme.ini"), "RunTemp", "Name", "%N!");
         }
-        const std::string target = dir_ / c.target;
-        ASSERT_EQ(PackAll(target), 0) << Offered();
-        const std::string listing = ReadFile(target);
+        const std::string written = dir_ / c.written;
+        ASSERT_EQ(PackAll(dir_ / c.target), 0) << Offered();
+        ASSERT_TRUE(plat::FileExists(written));
+        const std::string listing = ReadFile(written);
         EXPECT_EQ(listing.substr(0, listing.find("\r\n")), c.firstLine);
-        std::remove(target.c_str());
+        std::remove(written.c_str());
     }
     EXPECT_TRUE(HostBoxMessages().empty());
 }
