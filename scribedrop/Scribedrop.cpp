@@ -2,6 +2,7 @@
 
 #include "BackgroundWalk.h"
 #include "Clipboard.h"
+#include "FirstRun.h"
 #include "GrowingBuffer.h"
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
@@ -372,6 +373,17 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitPathTooLong;
     }
 
+    // The installed program with no settings of the user's yet: it sets up the user's
+    // folder as the plug-in does in a file manager, and says so once.
+    if (settingsFolder != programFolder && !plat::FileExists(iniFile) && !plat::FileExists(s.fieldscribeIni)) {
+        std::string report, error;
+        if (!PrepareFirstRun(settingsFolder, fs::ExtractFilePath(s.fieldscribeWcx), report, error)) {
+            Complain(error + "; make " + settingsFolder + " writable, or set Fieldscribe.ini in section [Main] of " +
+                     iniFile);
+            return kExitNoSettingsFile;
+        }
+        if (!report.empty()) Complain(report);
+    }
     if (!plat::FileExists(s.fieldscribeIni)) {
         plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
         Complain("no file at " + s.fieldscribeIni + "; set Fieldscribe.ini in section [Main] of " +

@@ -5,6 +5,7 @@
 #include "HostHarness.h"
 #include "Platform.h"
 #include "PlatformFaults.h"
+#include "Profile.h"
 #include "SameBytes.h"
 #include "Scribedrop.h"
 #include "Selection.h"
@@ -998,6 +999,92 @@ TEST_F(Program, AProgramWithoutSettingsBesideItReadsTheUsersConfigurationFolder)
     o = Run({list, "/O=-"}, "", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}});
     EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
     EXPECT_NE(o.err.find("no file at " + Join(app_, "Fieldscribe.ini")), std::string::npos) << o.err;
+}
+
+// The installed program's first run: the plug-in and the sample content plug-in beside
+// it, nothing of the user's yet. It sets up the user's folder once, says so once, and
+// lists; later runs say nothing more.
+class InstalledProgram : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        if (kWindows) GTEST_SKIP() << "a Windows program keeps its settings beside itself";
+        for (const char* f : {"Scribedrop.ini", "Fieldscribe.ini", "Scheme.ini"}) stdfs::remove(Join(app_, f));
+        stdfs::copy_file(fstest::BinFile(fstest::WcxName()), Join(app_, fstest::WcxName()));
+        stdfs::copy_file(fstest::BinFile(wdx_), Join(app_, wdx_));
+        fstest::MakeDir(root_ / "data");
+        WriteFile(root_ / "data/notes.txt", "hello\nworld\n");
+        list_ = (root_ / "data/notes.txt") + "\n";
+    }
+    Outcome RunAs(const StringList& args, const EnvChanges& env) { return Run(args, list_, env); }
+    std::string list_;
+};
+
+TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
+    struct Case {
+        const char* why;
+        EnvChanges env;
+        std::string folder;
+    } cases[] = {
+        {"XDG_CONFIG_HOME, folders above missing too", {{"XDG_CONFIG_HOME", root_ / "xdg/config"}, {"HOME", root_ / "nohome"}},
+         root_ / "xdg/config/fieldscribe/"},
+        {"~/.config", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}}, root_ / "home/.config/fieldscribe/"},
+        {"an empty folder of the user's", {{"XDG_CONFIG_HOME", root_ / "empty"}, {"HOME", root_ / "nohome"}},
+         root_ / "empty/fieldscribe/"},
+    };
+    fstest::MakeDir(root_ / "home");
+    fstest::MakeDir(root_ / "empty/fieldscribe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string settings = c.folder + "Fieldscribe.ini", schemes = c.folder + "Scheme.ini",
+                          use = c.folder + "scheme.use";
+        Outcome o = RunAs({"/O=-"}, c.env);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out, "notes.txt\r\n");
+        EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
+                             " with the starter schemes Paths, Inventory and Markdown, " + settings +
+                             " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
+        EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
+        EXPECT_EQ(profile::ReadString(use, "Main", "scheme", ""), "Paths");
+
+        // The catalogue reaches the sample plug-in: sizes, not "missing".
+        o = RunAs({"/S=Inventory", "/O=-"}, c.env);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.err, "") << "said once";
+        EXPECT_EQ(o.out.rfind("Path\tSize\tModified\r\nnotes.txt\t12\t", 0), 0u) << o.out;
+    }
+}
+
+TEST_F(InstalledProgram, TheUsersFilesAreNeverTouched) {
+    const std::string config = root_ / "config", mine = config + "/fieldscribe/";
+    const EnvChanges env = {{"XDG_CONFIG_HOME", config}, {"HOME", root_ / "nohome"}};
+    fstest::MakeDir(mine);
+    // Schemes of the user's own: kept; a settings file appears without a catalogue, and
+    // no scheme.use names a starter scheme the file does not have.
+    WriteFile(mine + "Scheme.ini", "[mine]\nUse=c\nName=mine:%N\n");
+    Outcome o = RunAs({"/S=mine", "/O=-"}, env);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "mine:notes.txt\r\n");
+    EXPECT_EQ(o.err, "scribedrop: first use: created " + mine + "Fieldscribe.ini without content plug-ins\n");
+    EXPECT_EQ(fstest::ReadFile(mine + "Scheme.ini"), "[mine]\nUse=c\nName=mine:%N\n");
+    EXPECT_FALSE(plat::FileExists(mine + "scheme.use"));
+
+    // A Scribedrop.ini of the user's decides alone, even when its paths are wrong.
+    stdfs::remove(mine + "Fieldscribe.ini");
+    WriteFile(mine + "Scribedrop.ini", "[Main]\nFieldscribe.ini=" + mine + "elsewhere.ini\n");
+    o = RunAs({"/S=mine", "/O=-"}, env);
+    EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
+    EXPECT_FALSE(plat::FileExists(mine + "Fieldscribe.ini"));
+    EXPECT_FALSE(plat::FileExists(mine + "elsewhere.ini"));
+}
+
+TEST_F(InstalledProgram, ASettingsFolderThatCannotBeMadeIsOneLine) {
+    WriteFile(root_ / "config", "a file where the folder should be");
+    const Outcome o = RunAs({"/O=-"}, {{"XDG_CONFIG_HOME", root_ / "config"}, {"HOME", root_ / "nohome"}});
+    EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(o.err.rfind("scribedrop: cannot create the folder " + (root_ / "config") + ": ", 0), 0u) << o.err;
 }
 
 #ifdef _WIN32
