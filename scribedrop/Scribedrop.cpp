@@ -411,6 +411,19 @@ int Run(const StringList& args, const std::string& programFolder) {
         Complain(error + "; give /L= a text file naming one file or folder per line");
         return kExitBadListFile;
     }
+    // A path that is not there is named and listed all the same, as before; only a
+    // list of which nothing exists stops.
+    size_t missing = 0;
+    for (const StringList* part : {&selection.files, &selection.folders})
+        for (const std::string& path : *part)
+            if (!plat::FileExists(path) && !plat::DirectoryExists(path)) {
+                ++missing;
+                Complain("no file or folder " + path + " (listed all the same)");
+            }
+    if (missing == selection.files.size() + selection.folders.size()) {
+        Complain("no file or folder of the list exists; give one full path per line");
+        return kExitBadListFile;
+    }
     const std::string base = BaseFolder(selection.First());
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 

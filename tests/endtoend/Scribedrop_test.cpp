@@ -1087,6 +1087,23 @@ TEST_F(InstalledProgram, ASettingsFolderThatCannotBeMadeIsOneLine) {
     EXPECT_EQ(o.err.rfind("scribedrop: cannot create the folder " + (root_ / "config") + ": ", 0), 0u) << o.err;
 }
 
+// A path of the list that is not there is named on standard error and listed as
+// before; only a list of which nothing exists stops.
+TEST_F(Program, AMissingPathIsNamedAndTheRestListed) {
+    const std::string gone = sel_ + "gone.txt", alsoGone = sel_ + "gone" + D;
+    Outcome o = Run({"/S=where", "/O=-"}, sel_ + "one.txt\n" + gone + "\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, WhereListing(sel_, {"one.txt", "gone.txt"}));
+    EXPECT_EQ(o.err, "scribedrop: no file or folder " + gone + " (listed all the same)\n");
+
+    o = Run({"/S=where", "/O=-"}, gone + "\n" + alsoGone + "\n");
+    EXPECT_EQ(o.code, scribedrop::kExitBadListFile);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(o.err, "scribedrop: no file or folder " + gone + " (listed all the same)\n"
+                     "scribedrop: no file or folder " + alsoGone + " (listed all the same)\n"
+                     "scribedrop: no file or folder of the list exists; give one full path per line\n");
+}
+
 #ifdef _WIN32
 // The Windows clipboard, read back with the system's own functions.
 TEST_F(Program, ListingReachesTheClipboard) {
