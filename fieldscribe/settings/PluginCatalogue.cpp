@@ -52,13 +52,13 @@ bool IsSecondHalfOfPair(const std::string& name, const std::set<std::string>& up
 // folder that lacks it must not leave them "missing". It stays only where the catalogue
 // held it before, so a catalogue that never had it looks as it always did; a plug-in of
 // that name the search found is the user's and wins.
-void KeepShippedPlugin(const std::string& settingsFile, const std::string& shippedFolder,
+bool KeepShippedPlugin(const std::string& settingsFile, const std::string& shippedFolder,
                        StringList& names, StringList& paths) {
-    if (shippedFolder.empty()) return;
+    if (shippedFolder.empty()) return false;
     for (const std::string& n : names)
-        if (UpperAscii(n) == UpperAscii(kShippedPlugin)) return;
+        if (UpperAscii(n) == UpperAscii(kShippedPlugin)) return false;
     const std::string shipped = DropOneTrailingDelim(shippedFolder) + plat::PathDelim() + kShippedPlugin;
-    if (!plat::FileExists(shipped)) return;
+    if (!plat::FileExists(shipped)) return false;
     const profile::Document doc(settingsFile);
     for (const std::string& key : doc.ReadSectionKeys(kPluginList)) {
         if (UpperAscii(key) != UpperAscii(kShippedPlugin)) continue;
@@ -66,8 +66,9 @@ void KeepShippedPlugin(const std::string& settingsFile, const std::string& shipp
         if (ExpandEnvPath(stored) != shipped) continue;
         names.push_back(key);
         paths.push_back(stored);
-        return;
+        return true;
     }
+    return false;
 }
 
 void SearchFolderOnce(const std::string& folder, const std::string& mask, StringList& names,
@@ -125,11 +126,11 @@ int SettingsFile::RebuildPluginList(const std::string& shippedFolder) {
     // The whole search first: the old catalogue is replaced only by a complete new one.
     StringList names, paths;
     for (const std::string& folder : folders) SearchTree(folder, names, paths);
-    const int found = int(names.size());
-    KeepShippedPlugin(FileName, shippedFolder, names, paths);
+    const bool kept = KeepShippedPlugin(FileName, shippedFolder, names, paths);
     profile::EraseSection(FileName, kPluginList);
     WriteCatalogue(FileName, names, paths);
-    return found;
+    // A name found twice is one plug-in: the later path is catalogued.
+    return CountPlugins() - (kept ? 1 : 0);
 }
 
 int SettingsFile::CountPlugins() const {

@@ -50,7 +50,8 @@ public:
     void ScanWdxFolder();
     // Replaces the catalogue with the plug-ins found below WdxFolder (or the folders of
     // [PluginPathList]). The catalogue's kShippedPlugin in `shippedFolder` stays when the
-    // search found none of that name. Answers how many the search found.
+    // search found none of that name. Answers how many plug-ins the search found (a name
+    // found twice counts once).
     int RebuildPluginList(const std::string& shippedFolder = std::string());
     int CountPlugins() const;
     // `names` is replaced by the catalogue's keys, sorted; their expanded paths are

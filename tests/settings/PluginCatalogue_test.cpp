@@ -141,6 +141,10 @@ TEST_F(PluginCatalogue, ARebuildKeepsThePluginShippedBesideFieldscribe) {
     WriteFile(Join(shipped, "fileprops.wdx"), "shipped");
     WriteFile(Join(searched, "other.wdx"), "other");
     WriteFile(Join(own, "FILEPROPS.WDX"), "the user's own build");
+    const std::string twice = dir / "twice";
+    MakeDir(Join(twice, "sub"));
+    WriteFile(Join(twice, "x.wdx"), "x");
+    WriteFile(Join(twice, "sub/X.WDX"), "x again");
     const std::string kept = "[PluginList]\nstale.wdx=gone\nfileprops.wdx=" + Join(shipped, "fileprops.wdx") + "\n";
     struct Case {
         const char* why;
@@ -159,6 +163,8 @@ TEST_F(PluginCatalogue, ARebuildKeepsThePluginShippedBesideFieldscribe) {
          searched, shipped, 1, {{"other.wdx", Join(searched, "other.wdx")}}},
         {"no longer shipped", kept, searched, bare, 1, {{"other.wdx", Join(searched, "other.wdx")}}},
         {"no shipped folder given", kept, searched, "", 1, {{"other.wdx", Join(searched, "other.wdx")}}},
+        {"a name found twice counts once", kept, twice, shipped, 1,
+         {{"x.wdx", Join(twice, "sub/X.WDX")}, {"fileprops.wdx", Join(shipped, "fileprops.wdx")}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
