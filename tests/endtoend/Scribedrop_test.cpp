@@ -1091,17 +1091,22 @@ TEST_F(InstalledProgram, ASettingsFolderThatCannotBeMadeIsOneLine) {
 // before; only a list of which nothing exists stops.
 TEST_F(Program, AMissingPathIsNamedAndTheRestListed) {
     const std::string gone = sel_ + "gone.txt", alsoGone = sel_ + "gone" + D;
+    // Standard error in text mode ends a Windows line in CR LF.
+    const auto lines = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+        return s;
+    };
     Outcome o = Run({"/S=where", "/O=-"}, sel_ + "one.txt\n" + gone + "\n");
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(o.out, WhereListing(sel_, {"one.txt", "gone.txt"}));
-    EXPECT_EQ(o.err, "scribedrop: no file or folder " + gone + " (listed all the same)\n");
+    EXPECT_EQ(lines(o.err), "scribedrop: no file or folder " + gone + " (listed all the same)\n");
 
     o = Run({"/S=where", "/O=-"}, gone + "\n" + alsoGone + "\n");
     EXPECT_EQ(o.code, scribedrop::kExitBadListFile);
     EXPECT_EQ(o.out, "");
-    EXPECT_EQ(o.err, "scribedrop: no file or folder " + gone + " (listed all the same)\n"
-                     "scribedrop: no file or folder " + alsoGone + " (listed all the same)\n"
-                     "scribedrop: no file or folder of the list exists; give one full path per line\n");
+    EXPECT_EQ(lines(o.err), "scribedrop: no file or folder " + gone + " (listed all the same)\n"
+                            "scribedrop: no file or folder " + alsoGone + " (listed all the same)\n"
+                            "scribedrop: no file or folder of the list exists; give one full path per line\n");
 }
 
 #ifdef _WIN32
