@@ -676,3 +676,20 @@ bool SystemShellOpen(const std::string& target) {
 }
 
 }  // namespace plat
+
+#include "MakeFolders.h"
+
+namespace plat {
+
+bool MakeFolders(const std::string& path, std::string& error) {
+    std::string folder = path;
+    while (folder.size() > 1 && folder.back() == '/') folder.pop_back();
+    if (folder.empty() || DirectoryExists(folder)) return true;
+    const size_t slash = folder.rfind('/');
+    if (slash != std::string::npos && slash > 0 && !MakeFolders(folder.substr(0, slash), error)) return false;
+    if (mkdir(folder.c_str(), 0700) == 0 || (errno == EEXIST && DirectoryExists(folder))) return true;
+    error = "cannot create the folder " + folder + ": " + std::strerror(errno);
+    return false;
+}
+
+}  // namespace plat

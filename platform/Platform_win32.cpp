@@ -585,3 +585,20 @@ bool SystemShellOpen(const std::string& target) {
 }
 
 }  // namespace plat
+
+#include "MakeFolders.h"
+
+namespace plat {
+
+bool MakeFolders(const std::string& path, std::string& error) {
+    std::string folder = path;
+    while (folder.size() > 3 && (folder.back() == '\\' || folder.back() == '/')) folder.pop_back();
+    if (folder.empty() || DirectoryExists(folder)) return true;
+    const size_t slash = folder.find_last_of("\\/");
+    if (slash != std::string::npos && slash > 2 && !MakeFolders(folder.substr(0, slash), error)) return false;
+    if (CreateDirectoryW(WidePath(folder).c_str(), nullptr) || DirectoryExists(folder)) return true;
+    error = "cannot create the folder " + folder + " (error " + std::to_string(GetLastError()) + ")";
+    return false;
+}
+
+}  // namespace plat

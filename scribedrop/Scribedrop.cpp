@@ -2,6 +2,7 @@
 
 #include "BackgroundWalk.h"
 #include "Clipboard.h"
+#include "FirstRun.h"
 #include "GrowingBuffer.h"
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
@@ -380,6 +381,17 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitPathTooLong;
     }
 
+    // The installed program with no settings of the user's yet: it sets up the user's
+    // folder as the plug-in does in a file manager, and says so once.
+    if (settingsFolder != programFolder && !plat::FileExists(iniFile) && !plat::FileExists(s.fieldscribeIni)) {
+        std::string report, error;
+        if (!PrepareFirstRun(settingsFolder, fs::ExtractFilePath(s.fieldscribeWcx), report, error)) {
+            Complain(error + "; make " + settingsFolder + " writable, or set Fieldscribe.ini in section [Main] of " +
+                     iniFile);
+            return kExitNoSettingsFile;
+        }
+        if (!report.empty()) Complain(report);
+    }
     if (!plat::FileExists(s.fieldscribeIni)) {
         plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
         Complain("no file at " + s.fieldscribeIni + "; set Fieldscribe.ini in section [Main] of " +
@@ -405,6 +417,19 @@ int Run(const StringList& args, const std::string& programFolder) {
     std::string error;
     if (!ReadSelection(a.listFile, selection, error)) {
         Complain(error + "; give /L= a text file naming one file or folder per line");
+        return kExitBadListFile;
+    }
+    // A file that is not there is named and listed all the same, as before; only a
+    // list of files none of which exists stops. A folder line is the walk's: a folder
+    // it cannot read (gone, no rights, too long a path) it names with the reason.
+    size_t missing = 0;
+    for (const std::string& path : selection.files)
+        if (!plat::FileExists(path) && !plat::DirectoryExists(path)) {
+            ++missing;
+            Complain("no file or folder " + path + " (listed all the same)");
+        }
+    if (selection.folders.empty() && missing == selection.files.size()) {
+        Complain("no file or folder of the list exists; give one full path per line");
         return kExitBadListFile;
     }
     const std::string base = BaseFolder(selection.First());

@@ -126,7 +126,7 @@ void ConfigForm::ReloadDialog() {
         if (settings_.MaskEditBox) SetChecked(CheckBox21, true);
         if (settings_.VerifyWdx) {
             SetChecked(CheckBox12, true);
-            QuietWrite(settings_.FileName, [&] { settings_.RebuildPluginList(); });
+            QuietWrite(settings_.FileName, [&] { settings_.RebuildPluginList(ExtractFilePath(modulePath_)); });
         }
 
         if (!settings_.KnownPlugin) {

@@ -6,6 +6,19 @@ namespace fs {
 
 namespace {
 constexpr size_t kPathCapacity = 259;
+
+// What a rescan found, so that an empty or wrong folder is noticed at once rather than
+// at the next pack.
+std::string RescanReport(int found, const std::string& folder, int catalogued) {
+    std::string text = found == 0 ? "No content plug-in found"
+                       : found == 1 ? "1 content plug-in found"
+                                    : std::to_string(found) + " content plug-ins found";
+    text += folder.empty() ? "." : " in " + folder + ".";
+    if (catalogued > found)
+        text += "\r\nKept " + std::string(kShippedPlugin) + " beside Fieldscribe: " +
+                std::to_string(catalogued) + " in the catalogue.";
+    return text;
+}
 }  // namespace
 
 void ConfigForm::TabSheet1Show() {
@@ -63,7 +76,7 @@ void ConfigForm::Button9Click() {
             view_.BringToFront();
             return;
         }
-        settings_.RebuildPluginList();
+        settings_.RebuildPluginList(ExtractFilePath(modulePath_));
         Edit11.Text = settings_.WdxFolder;
         menuStale_ = true;
         view_.BringToFront();
@@ -78,9 +91,15 @@ void ConfigForm::Button10Click() {
         } else {
             settings_.WdxFolder = Cut(ExpandEnvPath(Edit11.Text), kPathCapacity);
         }
-        settings_.RebuildPluginList();
+        const int found = settings_.RebuildPluginList(ExtractFilePath(modulePath_));
         menuStale_ = true;
         settings_.WriteSettings();
+        const std::string folder = settings_.WdxFolder == "List_Of_Path_In_Ini_File"
+                                       ? std::string()
+                                       : ExpandEnvPath(settings_.WdxFolder);
+        plat::ShowMessage(RescanReport(found, folder, settings_.CountPlugins()), "Rescan folder",
+                          plat::MsgOk | plat::MsgIconInformation);
+        view_.BringToFront();
     });
 }
 

@@ -15,7 +15,7 @@ extern const char* const kStarterSchemes;
 // The scheme a first pack uses when the target's extension chooses none.
 constexpr const char* kStarterScheme = "Paths";
 // The sample content plug-in looked for beside Fieldscribe.
-constexpr const char* kSamplePlugin = "fileprops.wdx";
+constexpr const char* kSamplePlugin = kShippedPlugin;
 
 // When `scheme.FileName` does not exist, writes the starter schemes there, makes Paths
 // the last scheme when none is set, and catalogues the fileprops.wdx that lies in

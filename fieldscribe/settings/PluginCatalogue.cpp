@@ -48,6 +48,29 @@ bool IsSecondHalfOfPair(const std::string& name, const std::set<std::string>& up
     return upperNames.count(upper.substr(0, upper.size() - 2)) != 0;
 }
 
+// The starter schemes read the plug-in that ships beside Fieldscribe: a rebuild from a
+// folder that lacks it must not leave them "missing". It stays only where the catalogue
+// held it before, so a catalogue that never had it looks as it always did; a plug-in of
+// that name the search found is the user's and wins.
+bool KeepShippedPlugin(const std::string& settingsFile, const std::string& shippedFolder,
+                       StringList& names, StringList& paths) {
+    if (shippedFolder.empty()) return false;
+    for (const std::string& n : names)
+        if (UpperAscii(n) == UpperAscii(kShippedPlugin)) return false;
+    const std::string shipped = DropOneTrailingDelim(shippedFolder) + plat::PathDelim() + kShippedPlugin;
+    if (!plat::FileExists(shipped)) return false;
+    const profile::Document doc(settingsFile);
+    for (const std::string& key : doc.ReadSectionKeys(kPluginList)) {
+        if (UpperAscii(key) != UpperAscii(kShippedPlugin)) continue;
+        const std::string stored = doc.ReadString(kPluginList, key, "");
+        if (ExpandEnvPath(stored) != shipped) continue;
+        names.push_back(key);
+        paths.push_back(stored);
+        return true;
+    }
+    return false;
+}
+
 void SearchFolderOnce(const std::string& folder, const std::string& mask, StringList& names,
                       StringList& paths, bool recurse, unsigned attributes,
                       std::set<plat::FolderId>& entered) {
@@ -89,7 +112,7 @@ void SettingsFile::ScanWdxFolder() {
     WriteCatalogue(FileName, names, paths);
 }
 
-void SettingsFile::RebuildPluginList() {
+int SettingsFile::RebuildPluginList(const std::string& shippedFolder) {
     StringList folders;
     if (WdxFolder.empty()) {
         WdxFolder = kCommanderPath;
@@ -103,8 +126,11 @@ void SettingsFile::RebuildPluginList() {
     // The whole search first: the old catalogue is replaced only by a complete new one.
     StringList names, paths;
     for (const std::string& folder : folders) SearchTree(folder, names, paths);
+    const bool kept = KeepShippedPlugin(FileName, shippedFolder, names, paths);
     profile::EraseSection(FileName, kPluginList);
     WriteCatalogue(FileName, names, paths);
+    // A name found twice is one plug-in: the later path is catalogued.
+    return CountPlugins() - (kept ? 1 : 0);
 }
 
 int SettingsFile::CountPlugins() const {

@@ -8,6 +8,10 @@
 
 namespace fs {
 
+// The content plug-in that ships beside Fieldscribe: catalogued on first use, and kept
+// there by every rebuild, wherever the rebuild searches.
+constexpr const char* kShippedPlugin = "fileprops.wdx";
+
 // The [Main] options of Fieldscribe.ini plus the catalogue operations.
 // Every call reaches the file at once; a refused write throws profile::WriteError.
 class SettingsFile {
@@ -44,7 +48,11 @@ public:
     // The same, but a cancelled chooser gives the host's own plug-in folder.
     void BrowseWdxFolder();
     void ScanWdxFolder();
-    void RebuildPluginList();
+    // Replaces the catalogue with the plug-ins found below WdxFolder (or the folders of
+    // [PluginPathList]). The catalogue's kShippedPlugin in `shippedFolder` stays when the
+    // search found none of that name. Answers how many plug-ins the search found (a name
+    // found twice counts once).
+    int RebuildPluginList(const std::string& shippedFolder = std::string());
     int CountPlugins() const;
     // `names` is replaced by the catalogue's keys, sorted; their expanded paths are
     // appended to `paths`.

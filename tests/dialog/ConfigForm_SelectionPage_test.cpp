@@ -166,6 +166,42 @@ TEST_F(SchemeSelection, TheRescanButtonTakesTheTypedFolderWithItsVariables) {
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"testplugin.wdx"});
 }
 
+// The rescan says what it found, and the plug-in shipped beside Fieldscribe, catalogued
+// on first use, stays in the catalogue whatever the folder holds.
+TEST_F(SchemeSelection, TheRescanSaysWhatItFoundAndKeepsTheShippedPlugin) {
+    WriteSettings();
+    fstest::MakeDir(dir_ / "module");
+    fstest::MakeDir(dir_ / "nothing");
+    fstest::MakeDir(dir_ / "two/sub");
+    fstest::WriteFile(dir_ / "module/fileprops.wdx", "shipped beside the plug-in");
+    CopyPlugin("testplugin", dir_ / "two/a.wdx");
+    CopyPlugin("testplugin_single", dir_ / "two/sub/b.wdx");
+    profile::WriteString(SettingsPath(), "PluginList", "fileprops.wdx", dir_ / "module/fileprops.wdx");
+    ConfigForm& d = Open(dir_ / "module/Fieldscribe.wcx");
+    struct Case {
+        std::string folder, said;
+        StringList catalogue;
+    } cases[] = {
+        {WdxFolder(), "1 content plug-in found in " + WdxFolder() + ".\r\nKept fileprops.wdx beside Fieldscribe: 2 in the catalogue.",
+         {"testplugin.wdx", "fileprops.wdx"}},
+        {dir_ / "two", "2 content plug-ins found in " + (dir_ / "two") + ".\r\nKept fileprops.wdx beside Fieldscribe: 3 in the catalogue.",
+         {"a.wdx", "b.wdx", "fileprops.wdx"}},
+        {dir_ / "nothing", "No content plug-in found in " + (dir_ / "nothing") + ".\r\nKept fileprops.wdx beside Fieldscribe: 1 in the catalogue.",
+         {"fileprops.wdx"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.folder);
+        messages_.clear();
+        d.Edit11.Text = c.folder;
+        d.Button10Click();
+        ASSERT_EQ(messages_.size(), 1u);
+        EXPECT_EQ(messages_[0].text, c.said);
+        EXPECT_EQ(messages_[0].caption, "Rescan folder");
+        EXPECT_EQ(messages_[0].flags, unsigned(plat::MsgOk | plat::MsgIconInformation));
+        EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), c.catalogue);
+    }
+}
+
 TEST_F(SchemeSelection, VerifyWdxRebuildsTheCatalogueAtEveryOpening) {
     fstest::WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nVerifyWdx=1\nWdxFolder=" + WdxFolder() +
                                   "\n[PluginList]\ngone.wdx=" + (dir_ / "gone.wdx") + "\n");

@@ -5,6 +5,7 @@
 #include "HostHarness.h"
 #include "Platform.h"
 #include "PlatformFaults.h"
+#include "Profile.h"
 #include "SameBytes.h"
 #include "Scribedrop.h"
 #include "Selection.h"
@@ -1480,6 +1481,115 @@ TEST_F(GatedProgram, TheNextRunRemovesATemporaryFileThatAKilledRunLeft) {
     StringList expected{"listing.txt", live, other};
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesIn(root_ / "out"), expected);
+}
+
+// The installed program's first run: the plug-in and the sample content plug-in beside
+// it, nothing of the user's yet. It sets up the user's folder once, says so once, and
+// lists; later runs say nothing more.
+class InstalledProgram : public Program {
+protected:
+    void SetUp() override {
+        Program::SetUp();
+        if (kWindows) GTEST_SKIP() << "a Windows program keeps its settings beside itself";
+        for (const char* f : {"Scribedrop.ini", "Fieldscribe.ini", "Scheme.ini"}) stdfs::remove(Join(app_, f));
+        stdfs::copy_file(fstest::BinFile(fstest::WcxName()), Join(app_, fstest::WcxName()));
+        stdfs::copy_file(fstest::BinFile(wdx_), Join(app_, wdx_));
+        fstest::MakeDir(root_ / "data");
+        WriteFile(root_ / "data/notes.txt", "hello\nworld\n");
+        list_ = (root_ / "data/notes.txt") + "\n";
+    }
+    Outcome RunAs(const StringList& args, const EnvChanges& env) { return Run(args, list_, env); }
+    std::string list_;
+};
+
+TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
+    struct Case {
+        const char* why;
+        EnvChanges env;
+        std::string folder;
+    } cases[] = {
+        {"XDG_CONFIG_HOME, folders above missing too", {{"XDG_CONFIG_HOME", root_ / "xdg/config"}, {"HOME", root_ / "nohome"}},
+         root_ / "xdg/config/fieldscribe/"},
+        {"~/.config", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}}, root_ / "home/.config/fieldscribe/"},
+        {"an empty folder of the user's", {{"XDG_CONFIG_HOME", root_ / "empty"}, {"HOME", root_ / "nohome"}},
+         root_ / "empty/fieldscribe/"},
+    };
+    fstest::MakeDir(root_ / "home");
+    fstest::MakeDir(root_ / "empty/fieldscribe");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string settings = c.folder + "Fieldscribe.ini", schemes = c.folder + "Scheme.ini",
+                          use = c.folder + "scheme.use";
+        Outcome o = RunAs({"/O=-"}, c.env);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.out, "notes.txt\r\n");
+        EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
+                             " with the starter schemes Paths, Inventory and Markdown, " + settings +
+                             " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
+        EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
+        EXPECT_EQ(profile::ReadString(use, "Main", "scheme", ""), "Paths");
+
+        // The catalogue reaches the sample plug-in: sizes, not "missing".
+        o = RunAs({"/S=Inventory", "/O=-"}, c.env);
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(o.err, "") << "said once";
+        EXPECT_EQ(o.out.rfind("Path\tSize\tModified\r\nnotes.txt\t12\t", 0), 0u) << o.out;
+    }
+}
+
+TEST_F(InstalledProgram, TheUsersFilesAreNeverTouched) {
+    const std::string config = root_ / "config", mine = config + "/fieldscribe/";
+    const EnvChanges env = {{"XDG_CONFIG_HOME", config}, {"HOME", root_ / "nohome"}};
+    fstest::MakeDir(mine);
+    // Schemes of the user's own: kept; a settings file appears without a catalogue, and
+    // no scheme.use names a starter scheme the file does not have.
+    WriteFile(mine + "Scheme.ini", "[mine]\nUse=c\nName=mine:%N\n");
+    Outcome o = RunAs({"/S=mine", "/O=-"}, env);
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, "mine:notes.txt\r\n");
+    EXPECT_EQ(o.err, "scribedrop: first use: created " + mine + "Fieldscribe.ini without content plug-ins\n");
+    EXPECT_EQ(fstest::ReadFile(mine + "Scheme.ini"), "[mine]\nUse=c\nName=mine:%N\n");
+    EXPECT_FALSE(plat::FileExists(mine + "scheme.use"));
+
+    // A Scribedrop.ini of the user's decides alone, even when its paths are wrong.
+    stdfs::remove(mine + "Fieldscribe.ini");
+    WriteFile(mine + "Scribedrop.ini", "[Main]\nFieldscribe.ini=" + mine + "elsewhere.ini\n");
+    o = RunAs({"/S=mine", "/O=-"}, env);
+    EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
+    EXPECT_FALSE(plat::FileExists(mine + "Fieldscribe.ini"));
+    EXPECT_FALSE(plat::FileExists(mine + "elsewhere.ini"));
+}
+
+TEST_F(InstalledProgram, ASettingsFolderThatCannotBeMadeIsOneLine) {
+    WriteFile(root_ / "config", "a file where the folder should be");
+    const Outcome o = RunAs({"/O=-"}, {{"XDG_CONFIG_HOME", root_ / "config"}, {"HOME", root_ / "nohome"}});
+    EXPECT_EQ(o.code, scribedrop::kExitNoSettingsFile);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    EXPECT_EQ(o.err.rfind("scribedrop: cannot create the folder " + (root_ / "config") + ": ", 0), 0u) << o.err;
+}
+
+// A path of the list that is not there is named on standard error and listed as
+// before; only a list of which nothing exists stops.
+TEST_F(Program, AMissingPathIsNamedAndTheRestListed) {
+    // Missing folders are the walk's to name (FoldersThatCannotBeReadAreToldOneLineEach).
+    const std::string gone = sel_ + "gone.txt", alsoGone = sel_ + "gone too.txt";
+    // Standard error in text mode ends a Windows line in CR LF.
+    const auto lines = [](std::string s) {
+        s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+        return s;
+    };
+    Outcome o = Run({"/S=where", "/O=-"}, sel_ + "one.txt\n" + gone + "\n");
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(o.out, WhereListing(sel_, {"one.txt", "gone.txt"}));
+    EXPECT_EQ(lines(o.err), "scribedrop: no file or folder " + gone + " (listed all the same)\n");
+
+    o = Run({"/S=where", "/O=-"}, gone + "\n" + alsoGone + "\n");
+    EXPECT_EQ(o.code, scribedrop::kExitBadListFile);
+    EXPECT_EQ(o.out, "");
+    EXPECT_EQ(lines(o.err), "scribedrop: no file or folder " + gone + " (listed all the same)\n"
+                            "scribedrop: no file or folder " + alsoGone + " (listed all the same)\n"
+                            "scribedrop: no file or folder of the list exists; give one full path per line\n");
 }
 
 #ifdef _WIN32

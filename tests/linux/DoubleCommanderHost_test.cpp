@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <sys/resource.h>
@@ -118,6 +119,46 @@ TEST_F(DoubleCommanderHost, StarterSchemesAlsoWhenTheHostIntroducesItselfAfterTh
     EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", ""), "Paths");
     EXPECT_EQ(PackAll(dir_ / "out.lst"), 0);
     EXPECT_EQ(ReadFile(dir_ / "out.lst"), "a b.txt\r\n\xC3\xA9t\xC3\xA9.txt\r\n");
+}
+
+// Double Commander gives every target the extension the packer is registered for, so
+// no starter scheme may claim it: the scheme handed over from the dialog and the last
+// scheme chosen there decide, while the other registrations keep their own schemes.
+TEST_F(DoubleCommanderHost, TheStarterSchemesLeaveTheRegisteredExtensionToTheDialogsChoice) {
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "Main", "RememberLast", ""), "1");
+    struct Case {
+        const char* why;
+        bool handedOver;         // the dialog's Use: [RunTemp] and Run=1
+        const char* lastScheme;  // the scheme last selected in the dialog
+        const char* target;
+        const char* written;     // the target with the chosen scheme's extension
+        const char* firstLine;
+    };
+    const Case cases[] = {
+        {"nothing chosen yet", false, "Paths", "out.lst", "out.lst", "a b.txt"},
+        {"a scheme handed over", true, "Paths", "out.lst", "out.lst", "a b.txt!"},
+        {"the last scheme selected", false, "Inventory", "out.lst", "out.tsv", "Path\tSize\tModified"},
+        {"tsv keeps its scheme", true, "Paths", "out.tsv", "out.tsv", "Path\tSize\tModified"},
+        {"md keeps its scheme", false, "Inventory", "out.md", "out.md", "| # | Entry | Size | Lines |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        profile::WriteString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", c.lastScheme);
+        profile::WriteString(Cfg("Fieldscribe.ini"), "Main", "Run", c.handedOver ? "1" : "0");
+        if (c.handedOver) {
+            profile::WriteString(Cfg("Scheme.ini"), "RunTemp", "Use", "c");
+            profile::WriteString(Cfg("Scheme.ini"), "RunTemp", "Name", "%N!");
+        }
+        const std::string written = dir_ / c.written;
+        ASSERT_EQ(PackAll(dir_ / c.target), 0) << Offered();
+        ASSERT_TRUE(plat::FileExists(written));
+        const std::string listing = ReadFile(written);
+        EXPECT_EQ(listing.substr(0, listing.find("\r\n")), c.firstLine);
+        std::remove(written.c_str());
+    }
+    EXPECT_TRUE(HostBoxMessages().empty());
 }
 
 TEST_F(DoubleCommanderHost, AHostThatDoesNotIntroduceItselfGetsNoStarterSchemes) {

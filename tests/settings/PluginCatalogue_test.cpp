@@ -131,6 +131,50 @@ TEST_F(PluginCatalogue, RebuildSearchesTheWholeTreeOfOneFolder) {
     EXPECT_EQ(settings.WdxFolder, root + plat::PathDelim());
 }
 
+// The plug-in that ships beside Fieldscribe stays catalogued whatever folder a rebuild
+// searches; a plug-in of that name found by the search is the user's and wins, and a
+// catalogue that never held it does not gain it.
+TEST_F(PluginCatalogue, ARebuildKeepsThePluginShippedBesideFieldscribe) {
+    const std::string shipped = dir / "fieldscribe", searched = dir / "searched", bare = dir / "bare";
+    const std::string own = dir / "own", empty = dir / "empty";
+    for (const std::string& f : {shipped, searched, bare, own, empty}) MakeDir(f);
+    WriteFile(Join(shipped, "fileprops.wdx"), "shipped");
+    WriteFile(Join(searched, "other.wdx"), "other");
+    WriteFile(Join(own, "FILEPROPS.WDX"), "the user's own build");
+    const std::string twice = dir / "twice";
+    MakeDir(Join(twice, "sub"));
+    WriteFile(Join(twice, "x.wdx"), "x");
+    WriteFile(Join(twice, "sub/X.WDX"), "x again");
+    const std::string kept = "[PluginList]\nstale.wdx=gone\nfileprops.wdx=" + Join(shipped, "fileprops.wdx") + "\n";
+    struct Case {
+        const char* why;
+        std::string before, folder, shippedFolder;
+        int found;
+        std::vector<Entry> catalogue;
+    } cases[] = {
+        {"kept beside what the search found", kept, searched, shipped, 1,
+         {{"other.wdx", Join(searched, "other.wdx")}, {"fileprops.wdx", Join(shipped, "fileprops.wdx")}}},
+        {"kept when the search finds nothing", kept, empty, shipped + plat::PathDelim(), 0,
+         {{"fileprops.wdx", Join(shipped, "fileprops.wdx")}}},
+        {"the found one wins", kept, own, shipped, 1, {{"FILEPROPS.WDX", Join(own, "FILEPROPS.WDX")}}},
+        {"never catalogued", "[PluginList]\nstale.wdx=gone\n", searched, shipped, 1,
+         {{"other.wdx", Join(searched, "other.wdx")}}},
+        {"catalogued from elsewhere", "[PluginList]\nfileprops.wdx=" + Join(bare, "fileprops.wdx") + "\n",
+         searched, shipped, 1, {{"other.wdx", Join(searched, "other.wdx")}}},
+        {"no longer shipped", kept, searched, bare, 1, {{"other.wdx", Join(searched, "other.wdx")}}},
+        {"no shipped folder given", kept, searched, "", 1, {{"other.wdx", Join(searched, "other.wdx")}}},
+        {"a name found twice counts once", kept, twice, shipped, 1,
+         {{"x.wdx", Join(twice, "sub/X.WDX")}, {"fileprops.wdx", Join(shipped, "fileprops.wdx")}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteFile(settings.FileName, c.before);
+        settings.WdxFolder = c.folder;
+        EXPECT_EQ(settings.RebuildPluginList(c.shippedFolder), c.found);
+        ExpectCatalogue(settings.FileName, c.catalogue);
+    }
+}
+
 TEST_F(PluginCatalogue, AnEmptyFolderMeansTheCommanderFolder) {
     const std::string root = dir / "tc";
     MakePluginTree(root);
