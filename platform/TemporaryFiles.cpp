@@ -8,6 +8,9 @@
 #include <atomic>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <new>
+#include <vector>
 
 namespace plat {
 namespace {
@@ -65,10 +68,17 @@ bool ProcessOfName(const std::string& name, const std::string& prefix, uint32_t&
     return bar != std::string::npos && Decimal(middle.substr(0, bar), pid) && Decimal(middle.substr(bar + 1), n);
 }
 
-std::vector<AtomicFileWriter*>& OpenWriters() {
-    static auto* writers = new std::vector<AtomicFileWriter*>;  // never destroyed: used to the very end
-    return *writers;
+// An object that is never destroyed (an interruption may come during exit, after
+// static objects are gone) and lives in static storage, not on the heap, so that a
+// plug-in built from this code and unloaded again leaves nothing allocated behind.
+template <typename T>
+T& NeverDestroyed() {
+    alignas(T) static unsigned char storage[sizeof(T)];
+    static T* object = new (storage) T();
+    return *object;
 }
+
+std::vector<AtomicFileWriter*>& OpenWriters() { return NeverDestroyed<std::vector<AtomicFileWriter*>>(); }
 
 }  // namespace
 
@@ -100,8 +110,7 @@ bool SameEntryName(const std::string& a, const std::string& b) {
 }
 
 std::unique_lock<std::mutex> LockOpenWriters() {
-    static auto* lock = new std::mutex;  // never destroyed: an interruption may come during exit
-    return std::unique_lock<std::mutex>(*lock);
+    return std::unique_lock<std::mutex>(NeverDestroyed<std::mutex>());
 }
 
 void AddOpenWriter(AtomicFileWriter* writer) { OpenWriters().push_back(writer); }
@@ -109,6 +118,8 @@ void AddOpenWriter(AtomicFileWriter* writer) { OpenWriters().push_back(writer); 
 void RemoveOpenWriter(AtomicFileWriter* writer) {
     std::vector<AtomicFileWriter*>& writers = OpenWriters();
     writers.erase(std::remove(writers.begin(), writers.end(), writer), writers.end());
+    // With no writer open the list holds no memory either (see NeverDestroyed).
+    if (writers.empty()) std::vector<AtomicFileWriter*>().swap(writers);
 }
 
 void DiscardTemporaryFileOf(const AtomicFileWriter& writer) {
