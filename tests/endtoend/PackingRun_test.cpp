@@ -231,7 +231,10 @@ TEST_F(PackingRun, ALineBreakInANameNeverSplitsItsLine) {
     EXPECT_EQ(host_.Pack(target, Src(), {"one\ntwo.txt", "cr\rlf\r\n.txt", "plain.txt"}), 0);
     std::string got;
     plat::ReadWholeFile(target, got);
-    EXPECT_EQ(got, "0xone\xE2\x90\x8Atwo.txt\r\n1xcr\xE2\x90\x8Dlf\xE2\x90\x8D\xE2\x90\x8A.txt\r\n"
+    // The control pictures are not in a Windows code page: there "auto" writes UTF-8
+    // with its byte order mark.
+    const std::string mark = D == "\\" ? "\xEF\xBB\xBF" : "";
+    EXPECT_EQ(got, mark + "0xone\xE2\x90\x8Atwo.txt\r\n1xcr\xE2\x90\x8Dlf\xE2\x90\x8D\xE2\x90\x8A.txt\r\n"
                    "--2xplain.txt\r\n");
 }
 
