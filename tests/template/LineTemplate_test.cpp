@@ -567,6 +567,26 @@ TEST(LineEscaping, LineBreaksInNamesTakeTheFormatsEscape) {
     }
 }
 
+// The spreadsheet guard looks at the field's type: a plug-in's number is never
+// guarded, a text is. The character replacement makes both start with '-'.
+TEST(LineEscaping, CsvGuardSparesNumbers) {
+    PluginTable table = MakeTable({{"tp", "testplugin"}});
+    ListingEntry prop;
+    prop.SrcPath = kSrc;
+    prop.FileName = "1bcdefghijkl";  // 12 characters
+    prop.PluginCount = int32_t(table.size());
+    prop.StrReplace = 1;
+    prop.StrReplaceValue = "49|45";  // '1' becomes '-'
+    LineTemplate line;
+    line.Escaping = {fs::EscapeMode::Csv, ',', true};
+    line.SetTemplate("@Mod=Name@tp;,;Length@tp;,;Float@tp;,;%N");
+    bool allEmpty = false;
+    EXPECT_EQ(line.RenderLine(prop, 12, table, false, allEmpty), "'-bcdefghijkl,-2,3,1bcdefghijkl");
+    line.Escaping.csvGuard = false;
+    line.SetTemplate("@Mod=Name@tp;,;Length@tp;,;Float@tp;,;%N");
+    EXPECT_EQ(line.RenderLine(prop, 12, table, false, allEmpty), "-bcdefghijkl,-2,3,1bcdefghijkl");
+}
+
 // The header's values too; its text stays.
 TEST(LineEscaping, HeaderValues) {
     LineTemplate line;
