@@ -188,7 +188,7 @@ void SchemeStore::WriteScheme(const std::string& name) {
     // The escaping keys only where they say something or were there before, so a
     // scheme file written before escaping existed is written back as it was.
     auto optional = [&](const char* key, const std::string& value, bool isDefault) {
-        const char kAbsent[] = "\x01absent";
+        const char kAbsent[] = "\x01" "absent";
         if (isDefault && doc.ReadString(name, key, kAbsent) == kAbsent) return;
         doc.WriteString(name, key, value);
     };

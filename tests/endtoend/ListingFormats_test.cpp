@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -24,12 +23,10 @@ const std::string D(1, plat::PathDelim());
 const char kReader[] = R"py(
 import csv, io, json, sys
 folder = sys.argv[1]
-def names(kind):
-    with open(folder + "/names.hex") as f:
-        return [bytes.fromhex(h) for h in f.read().split()]
 def fail(text):
     print(text); sys.exit(1)
-expected = names("hex")
+with open(folder + "/names.hex") as f:
+    expected = [bytes.fromhex(h) for h in f.read().split()]
 data = open(folder + "/CSV.out", "rb").read()
 rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
 if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
@@ -95,7 +92,7 @@ std::string Hex(const std::string& bytes) {
     return out;
 }
 
-TEST_F(ListingFormats, ReadyShemesAreReadBackByTheirReaders) {
+TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     // Names every file system takes, then those only Linux has.
     std::vector<std::string> files = {"comma,name.txt", "a&b.txt", "=SUM(1+1).csv", "-dash.txt",
                                       "+plus", "@at", "it's.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC.txt"};
