@@ -22,7 +22,13 @@ bool PrepareFirstRun(const std::string& settingsFolder, const std::string& plugi
         // the sample content plug-in catalogued.
         const bool starters = fs::PrepareFirstUse(settings, scheme, pluginFolder);
         fs::StringList made;
-        if (starters) made.push_back(scheme.FileName + " with the starter schemes Paths, Inventory and Markdown");
+        if (starters) {
+            const fs::StringList names = profile::ReadSections(scheme.FileName);
+            std::string list;
+            for (size_t i = 0; i < names.size(); ++i)
+                list += (i == 0 ? "" : i + 1 == names.size() ? " and " : ", ") + names[i];
+            made.push_back(scheme.FileName + " with the starter schemes " + list);
+        }
         if (!hadSettings) {
             // Schemes of the user's own get a settings file without a catalogue.
             if (!plat::FileExists(settings.FileName)) settings.WriteSettings();

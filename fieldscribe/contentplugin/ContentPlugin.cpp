@@ -145,6 +145,7 @@ std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std:
             reinterpret_cast<wdx::ContentGetValueWFn>(plat::LibSymbol(Module, "ContentGetValueW"));
         ValueProcsLooked = Module != nullptr;
     }
+    LastValueType = wdx::ft_nomorefields;
     if (!GetValueProc && !GetValueWProc) return " ";
     std::string name = fileName;
     if (isDirectory && !name.empty()) name.pop_back();
@@ -165,12 +166,16 @@ std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std:
         type = GetValueWProc(&wide[0], field, unit, bytes, maxlen, 0);
     } else {
         std::string narrow;
-        if (!NarrowName(name, narrow)) return FormatFieldValue(wdx::ft_fileerror, bytes, 0);
+        if (!NarrowName(name, narrow)) {
+            LastValueType = wdx::ft_fileerror;
+            return FormatFieldValue(wdx::ft_fileerror, bytes, 0);
+        }
         narrow.resize(std::max(kNameRoom, narrow.size() + 1), '\0');
         type = GetValueProc(&narrow[0], field, unit, bytes, maxlen, 0);
     }
     bytes[kValueBufferSize] = '\0';
     bytes[kValueBufferSize + 1] = '\0';
+    LastValueType = type;
     return FormatFieldValue(type, bytes, kValueBufferSize);
 }
 

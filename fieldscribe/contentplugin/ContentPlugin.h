@@ -43,6 +43,9 @@ public:
     wdx::ContentGetValueFn GetValueProc = nullptr;
     wdx::ContentGetValueWFn GetValueWProc = nullptr;
     int LastField = -1;
+    // The value type code of the last value asked for (wdx::ft_...), so that callers
+    // can tell a number from a text.
+    int LastValueType = 0;
     bool FieldsRead = false;
     bool Loaded = false;
     std::string PluginName;

@@ -51,6 +51,7 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     const SchemeStore& s = *Scheme;
     // One engine for every entry of the run: it parses each template once.
     LineTemplate& one = EntryLine;
+    one.Escaping = s.Escaping;
     std::string& part = Part_;
     int rendered = 0, empty = 0;
     for (char ch : s.Use) {
@@ -91,6 +92,7 @@ std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ,
                                          const std::string& srcPath, const std::string& target) {
     if (!UsesLetter(letter)) return "-1";
     LineTemplate one;
+    one.Escaping = Scheme->Escaping;
     std::string text;
     const char upper = char(letter - 'a' + 'A');
     for (char ch : Scheme->Use) {

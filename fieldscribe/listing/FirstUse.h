@@ -10,7 +10,7 @@
 
 namespace fs {
 
-// The ready schemes written on first use (Paths, Inventory, Markdown).
+// The ready schemes written on first use (Paths, Inventory, Markdown, CSV, JSONLines).
 extern const char* const kStarterSchemes;
 // The scheme a first pack uses when the target's extension chooses none.
 constexpr const char* kStarterScheme = "Paths";

@@ -140,6 +140,12 @@ void SchemeStore::LoadScheme(const std::string& name) {
     StrReplaceValue = text("StrReplaceValue", kShort);
     RecursionDepth = doc.ReadInteger(name, "RecursionDepth", 1);
 
+    // An unknown mode or separator is none or the comma: a listing is still written.
+    Escaping = ValueEscaping{};
+    ParseEscapeMode(doc.ReadString(name, "Escape", ""), Escaping.mode);
+    ParseCsvSeparator(doc.ReadString(name, "CsvSeparator", ""), Escaping.csvSeparator);
+    Escaping.csvGuard = AsFlag(doc.ReadInteger(name, "CsvGuard", 0)) != 0;
+
     Extended = extended ? 1 : 0;
 }
 
@@ -179,6 +185,16 @@ void SchemeStore::WriteScheme(const std::string& name) {
     integer("RecursionDepth", RecursionDepth);
     text("strReplaceValue", StrReplaceValue);
     flag("strReplace", StrReplace);
+    // The escaping keys only where they say something or were there before, so a
+    // scheme file written before escaping existed is written back as it was.
+    auto optional = [&](const char* key, const std::string& value, bool isDefault) {
+        const char kAbsent[] = "\x01" "absent";
+        if (isDefault && doc.ReadString(name, key, kAbsent) == kAbsent) return;
+        doc.WriteString(name, key, value);
+    };
+    optional("Escape", EscapeModeName(Escaping.mode), Escaping.mode == EscapeMode::None);
+    optional("CsvSeparator", CsvSeparatorName(Escaping.csvSeparator), Escaping.csvSeparator == ',');
+    optional("CsvGuard", Escaping.csvGuard ? "1" : "0", !Escaping.csvGuard);
     doc.Save();
 }
 

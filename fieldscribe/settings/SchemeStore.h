@@ -2,6 +2,7 @@
 #pragma once
 
 #include "TextUtil.h"
+#include "ValueEscaping.h"
 
 #include <cstdint>
 #include <string>
@@ -23,6 +24,9 @@ public:
     uint8_t AddCounter = 0, DoNotWriteEmpty = 0, SaveErrorLog = 0, Extended = 0, StrReplace = 0;
     int32_t MaxRight = 0, CounterLength = 0, IntervalNbr = 0, CounterPos = 0, RecursionDepth = 0;
     std::string DisplayComment;  // 260
+    // How the values of this scheme's templates are escaped (keys Escape, CsvSeparator,
+    // CsvGuard). A scheme without the keys has none, and writing it adds none of them.
+    ValueEscaping Escaping;
 
     void SetUse(const std::string& t);
     void SetExtension(const std::string& t);

@@ -4,6 +4,7 @@
 #include "LineTemplate.h"
 
 #include "TextCodec.h"
+#include "ValueSinks.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -122,27 +123,52 @@ void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) 
     AppendCut(out, shown, capacity);
 }
 
-template <typename Expand>
-void WalkCodes(const std::string& text, Expand expand, std::string& out) {
-    constexpr size_t capacity = LineTemplate::kResultCapacity;
-    out.clear();
+// Where a walk's output goes. Literal text (a character of the template, and the
+// codes that stand for fixed text: %T %L %% "% " %#) and values are told apart, so
+// that an escaping sink escapes the values only.
+struct PlainSink {
+    std::string& out;
+    static constexpr size_t capacity = LineTemplate::kResultCapacity;
+    void Char(char c) {
+        // Bytes of a character travel one by one; the final cut keeps it whole.
+        if (out.size() < 4 * capacity) out.push_back(c);
+    }
+    void Fixed(std::string_view text) { AppendCut(out, text, capacity); }
+    void Value(std::string_view value) { AppendCodeValue(out, value, capacity); }
+    void Finish() { CutInPlace(out, capacity); }
+};
+
+// Values as they are, CR and LF included: the text a range cuts before it is escaped.
+struct RawSink : PlainSink {
+    void Value(std::string_view value) { AppendCut(out, value, capacity); }
+};
+
+template <typename Expand, typename Sink>
+void WalkCodesInto(const std::string& text, Expand expand, Sink& sink) {
     for (size_t i = 0; i < text.size(); ++i) {
         const char c = text[i];
         if (c != '%') {
-            // Bytes of a character travel one by one; the cut below keeps it whole.
-            if (out.size() < 4 * capacity) out.push_back(c);
+            sink.Char(c);
             continue;
         }
         if (++i == text.size()) break;
         switch (text[i]) {
-            case 'T': AppendCut(out, "\t", capacity); break;
-            case 'L': AppendCut(out, "\r\n", capacity); break;
-            case '%': AppendCut(out, "%", capacity); break;
-            case ' ': AppendCut(out, " ", capacity); break;
-            default: AppendCodeValue(out, expand(text[i]), capacity); break;
+            case 'T': sink.Fixed("\t"); break;
+            case 'L': sink.Fixed("\r\n"); break;
+            case '%': sink.Fixed("%"); break;
+            case ' ': sink.Fixed(" "); break;
+            case '#': sink.Fixed(expand('#')); break;  // the item separator written as text
+            default: sink.Value(expand(text[i])); break;
         }
     }
-    CutInPlace(out, capacity);
+}
+
+template <typename Expand>
+void WalkCodes(const std::string& text, Expand expand, std::string& out) {
+    out.clear();
+    PlainSink sink{out};
+    WalkCodesInto(text, expand, sink);
+    sink.Finish();
 }
 
 template <typename Expand>
@@ -153,7 +179,79 @@ std::string WalkCodes(const std::string& text, Expand expand) {
     return out;
 }
 
+// The percent codes of an entry template, for any sink.
+template <typename Sink>
+void WalkEntryCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
+                    int32_t fileIndex, Sink& sink) {
+    const std::string_view name(fileName);
+    const std::string_view folder = name.substr(0, AfterLast(name, plat::PathDelim()));
+    const std::string_view lastPart = name.substr(folder.size());
+    const size_t dot = lastPart.rfind('.');
+    const std::string_view extension =
+        dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot + 1);
+    // %p, %n and %I build their text on demand; the file system is asked only when
+    // the code is used.
+    std::string scratch;
+    WalkCodesInto(text, [&](char code) -> std::string_view {
+        switch (code) {
+            case 'P': return srcPath;
+            case 'p':
+                scratch = plat::ShortPathName(srcPath);
+                if (scratch.empty() || scratch.size() > kShortPathCapacity)
+                    scratch = Cut(srcPath, kShortPathCapacity);
+                return scratch;
+            case 'N': return name;
+            case 'n': {
+                scratch = plat::ShortEntryName(srcPath + fileName);
+                return scratch.empty() ? name : std::string_view(scratch);
+            }
+            case 'M': return lastPart;
+            case 'D': return folder;
+            case 'O': return WithoutExtension(lastPart);
+            case 'E': return extension;
+            case 'I': return scratch = std::to_string(static_cast<uint32_t>(fileIndex));
+            case '#': return ";";
+            default: return {};
+        }
+    }, sink);
+}
+
 }  // namespace
+
+// Literal text as it is; values gathered while they follow each other and escaped
+// together when literal text (or the end) comes, so adjacent values make one cell.
+EscapingSink::EscapingSink(const ValueEscaping& escaping, std::string& out) : escaping_(escaping), out_(out) {}
+
+void EscapingSink::Char(char c) {
+    Flush();
+    if (out_.size() < 4 * capacity) out_.push_back(c);
+}
+
+void EscapingSink::Fixed(std::string_view text) {
+    Flush();
+    AppendCut(out_, text, capacity);
+}
+
+void EscapingSink::Value(std::string_view value, bool numeric) {
+    pending_.append(value);
+    numeric_ = numeric_ && numeric;
+    held_ = true;
+}
+
+void EscapingSink::Flush() {
+    if (!held_) return;
+    escaped_.clear();
+    AppendEscaped(escaping_, pending_, numeric_, escaped_);
+    AppendCut(out_, escaped_, capacity);
+    pending_.clear();
+    numeric_ = true;
+    held_ = false;
+}
+
+void EscapingSink::Finish() {
+    Flush();
+    CutInPlace(out_, capacity);
+}
 
 bool LineTemplate::CheckAsciiPair(const StringList& pair) {
     for (const std::string& part : pair)
@@ -183,6 +281,7 @@ void LineTemplate::RenderField(const std::string& pluginPart, const std::string&
 void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                                  PluginTable& table, bool isDirectory) {
     ContentPlugin* plugin = FindSlot(table, prop.PluginCount, item.pluginName);
+    ValueNumeric_ = false;
     if (!plugin || !plugin->Loaded) {
         Value = kPluginMissing;
         return;
@@ -196,6 +295,9 @@ void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry&
     fullName += prop.FileName;
     std::string& v = Value;
     plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v);
+    ValueNumeric_ = plugin->LastValueType == wdx::ft_numeric_32 ||
+                    plugin->LastValueType == wdx::ft_numeric_64 ||
+                    plugin->LastValueType == wdx::ft_numeric_floating;
     CutInPlace(v, kFieldCapacity);
     if (item.joinLines && v.find("\r\n") != std::string::npos) v = ReplaceAll(v, "\r\n", " ");
     if (item.alignRight) {
@@ -231,50 +333,41 @@ std::string LineTemplate::ExpandCodes(const std::string& text, const std::string
 
 void LineTemplate::ExpandCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
                            int32_t fileIndex, std::string& out) const {
-    const std::string_view name(fileName);
-    const std::string_view folder = name.substr(0, AfterLast(name, plat::PathDelim()));
-    const std::string_view lastPart = name.substr(folder.size());
-    const size_t dot = lastPart.rfind('.');
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot + 1);
-    // %p, %n and %I build their text on demand; the file system is asked only when
-    // the code is used.
-    std::string scratch;
-    WalkCodes(text, [&](char code) -> std::string_view {
-        switch (code) {
-            case 'P': return srcPath;
-            case 'p':
-                scratch = plat::ShortPathName(srcPath);
-                if (scratch.empty() || scratch.size() > kShortPathCapacity)
-                    scratch = Cut(srcPath, kShortPathCapacity);
-                return scratch;
-            case 'N': return name;
-            case 'n': {
-                scratch = plat::ShortEntryName(srcPath + fileName);
-                return scratch.empty() ? name : std::string_view(scratch);
-            }
-            case 'M': return lastPart;
-            case 'D': return folder;
-            case 'O': return WithoutExtension(lastPart);
-            case 'E': return extension;
-            case 'I': return scratch = std::to_string(static_cast<uint32_t>(fileIndex));
-            case '#': return ";";
-            default: return {};
-        }
-    }, out);
+    out.clear();
+    PlainSink sink{out};
+    WalkEntryCodes(text, srcPath, fileName, fileIndex, sink);
+    sink.Finish();
+}
+
+void LineTemplate::ExpandCodesEscaped(const std::string& text, const ListingEntry& prop,
+                                      EscapingSink& sink) const {
+    WalkEntryCodes(text, prop.SrcPath, prop.FileName, prop.FileIndex, sink);
+}
+
+void LineTemplate::ExpandCodesRaw(const std::string& text, const ListingEntry& prop, std::string& out) const {
+    out.clear();
+    RawSink sink{{out}};
+    WalkEntryCodes(text, prop.SrcPath, prop.FileName, prop.FileIndex, sink);
+    sink.Finish();
 }
 
 std::string LineTemplate::RenderHeaderText(const std::string& first, const std::string& second) const {
     const std::string_view target(second);
     const std::string_view targetName = target.substr(AfterLast(target, plat::PathDelim()));
-    return WalkCodes(Template, [&](char code) -> std::string_view {
+    auto expand = [&](char code) -> std::string_view {
         switch (code) {
             case 'P': return first;
             case 'D': return target;
             case 'O': return WithoutExtension(targetName);
             default: return {};
         }
-    });
+    };
+    if (Escaping.mode == EscapeMode::None) return WalkCodes(Template, expand);
+    std::string out;
+    EscapingSink sink(Escaping, out);
+    WalkCodesInto(Template, expand, sink);
+    sink.Finish();
+    return out;
 }
 
 std::string LineTemplate::RenderPlainText() const {

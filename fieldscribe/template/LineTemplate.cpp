@@ -2,6 +2,7 @@
 // template for one entry. Field values and percent codes live in
 // FieldValue.cpp.
 #include "LineTemplate.h"
+#include "ValueSinks.h"
 
 #include <algorithm>
 #include <string_view>
@@ -234,6 +235,10 @@ void LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, Plugin
     try {
         CutInPlace(Template, kTemplateCapacity);
         const ParsedTemplate& parsed = ParseTemplate();
+        if (Escaping.mode != EscapeMode::None) {
+            RenderLineEscaped(parsed, prop, maxRight, table, isDirectory, allFieldsEmpty, result);
+            return;
+        }
         if (!parsed.itemMode) {
             // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
             renderText(parsed.items.front(), true);
@@ -263,6 +268,50 @@ void LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, Plugin
     } catch (...) {
         // Keep what was rendered; the flag stays false.
     }
+}
+
+// The same line with every value escaped: a range cuts the value as it is and its
+// result is escaped; a value's CR and LF get the format's own escape.
+void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const ListingEntry& prop, int32_t maxRight,
+                                     PluginTable& table, bool isDirectory, bool& allFieldsEmpty,
+                                     std::string& result) {
+    EscapingSink line(Escaping, result);
+    auto renderText = [&](const ParsedItem& item, bool keepText) {
+        if (!item.hasRange) {
+            ExpandCodesEscaped(item.text, prop, line);
+            return;
+        }
+        ExpandCodesRaw(item.bracketText, prop, Piece_);
+        if (keepText) SetTemplate(item.bracketText);
+        SetValue(Piece_);
+        line.Value(ApplyRange(item.range));
+    };
+    if (!parsed.itemMode) {
+        renderText(parsed.items.front(), true);
+        line.Finish();
+        return;
+    }
+    Template = parsed.stripped;
+    bool pluginItemSeen = false;
+    bool anyValue = false;
+    for (const ParsedItem& item : parsed.items) {
+        if (!item.isPlugin) {
+            renderText(item, false);
+            continue;
+        }
+        RenderParsedField(item, prop, maxRight, table, isDirectory);
+        if (item.hasRange) {
+            const std::string piece = ApplyRange(item.range);
+            line.Value(piece, ValueNumeric_);
+            anyValue = anyValue || !piece.empty();
+        } else {
+            line.Value(Value, ValueNumeric_);
+            anyValue = anyValue || !Value.empty();
+        }
+        pluginItemSeen = true;
+    }
+    line.Finish();
+    allFieldsEmpty = pluginItemSeen && !anyValue;
 }
 
 }  // namespace fs

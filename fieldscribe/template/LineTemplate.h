@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ContentPlugin.h"
+#include "ValueEscaping.h"
 
 #include <cstdint>
 #include <memory>
@@ -22,6 +23,8 @@ struct ListingEntry {
     std::string StrReplaceValue;  // at most 20 characters
 };
 
+class EscapingSink;
+
 // The run plug-in table: one slot per plug-in name a scheme uses; a slot may be empty.
 using PluginTable = std::vector<std::unique_ptr<ContentPlugin>>;
 
@@ -33,6 +36,10 @@ public:
 
     std::string Template;
     std::string Value;
+    // How substituted values (percent codes, ranges, plug-in fields) are escaped; the
+    // template's own text never is. Values written next to each other with no literal
+    // text between them are escaped as one value, so "%P%N" is one CSV cell.
+    ValueEscaping Escaping;
 
     void SetTemplate(const std::string& text);
     void SetValue(const std::string& text);
@@ -85,7 +92,15 @@ private:
     std::vector<std::unique_ptr<ParsedTemplate>> Parsed_;
     std::string FullName_;
     std::string Piece_;  // a text item's expansion, its room kept from entry to entry
+    bool ValueNumeric_ = false;
+    // The entry codes of `text` into an escaping sink, or raw (CR and LF as they are)
+    // into `out` for a range to cut before it is escaped.
+    void ExpandCodesEscaped(const std::string& text, const ListingEntry& prop, EscapingSink& sink) const;
+    void ExpandCodesRaw(const std::string& text, const ListingEntry& prop, std::string& out) const;  // the last field value was a number (for the CSV guard)
     const ParsedTemplate& ParseTemplate();
+    void RenderLineEscaped(const ParsedTemplate& parsed, const ListingEntry& prop, int32_t maxRight,
+                           PluginTable& table, bool isDirectory, bool& allFieldsEmpty,
+                           std::string& result);
     void RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory);
 

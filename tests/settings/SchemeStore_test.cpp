@@ -482,3 +482,67 @@ TEST_F(Store, ARefusedWriteNamesTheSchemeFile) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(Store, EscapingKeysAreReadWithTheirDefaults) {
+    using fs::EscapeMode;
+    struct Case {
+        const char* keys;
+        EscapeMode mode;
+        char separator;
+        bool guard;
+    } cases[] = {
+        {"", EscapeMode::None, ',', false},
+        {"Escape=csv\n", EscapeMode::Csv, ',', false},
+        {"escape=\"JSON\"\n", EscapeMode::Json, ',', false},
+        {"Escape=html\n", EscapeMode::Html, ',', false},
+        {"Escape=xml\n", EscapeMode::Xml, ',', false},
+        {"Escape=markdown\n", EscapeMode::Markdown, ',', false},
+        {"Escape=yaml\n", EscapeMode::None, ',', false},
+        {"Escape=csv\nCsvSeparator=;\nCsvGuard=1\n", EscapeMode::Csv, ';', true},
+        {"Escape=csv\nCsvSeparator=tab\n", EscapeMode::Csv, '\t', false},
+        {"Escape=csv\nCsvSeparator=|\nCsvGuard=x\n", EscapeMode::Csv, ',', false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.keys);
+        WriteFile(scheme.FileName, std::string("[s]\nUse=c\n") + c.keys);
+        SchemeStore s = Fresh();
+        s.Escaping.mode = EscapeMode::Xml;  // a previous scheme's value never survives
+        s.Escaping.csvGuard = true;
+        s.LoadScheme("s");
+        EXPECT_EQ(s.Escaping.mode, c.mode);
+        EXPECT_EQ(s.Escaping.csvSeparator, c.separator);
+        EXPECT_EQ(s.Escaping.csvGuard, c.guard);
+    }
+}
+
+TEST_F(Store, EscapingKeysAreWrittenOnlyWhenTheySaySomething) {
+    // A scheme file without the keys is written back without them.
+    WriteFile(scheme.FileName, "[s]\nUse=c\n");
+    scheme.LoadScheme("s");
+    scheme.WriteScheme("s");
+    for (const std::string& line : Lines())
+        EXPECT_EQ(line.find("Csv"), std::string::npos) << line;
+    EXPECT_EQ(ReadFile(scheme.FileName).find("Escape"), std::string::npos);
+
+    scheme.Escaping = {fs::EscapeMode::Csv, '\t', true};
+    scheme.WriteScheme("t");
+    SchemeStore back = Fresh();
+    back.LoadScheme("t");
+    EXPECT_EQ(back.Escaping.mode, fs::EscapeMode::Csv);
+    EXPECT_EQ(back.Escaping.csvSeparator, '\t');
+    EXPECT_TRUE(back.Escaping.csvGuard);
+    EXPECT_EQ(profile::ReadString(scheme.FileName, "t", "CsvSeparator", ""), "tab");
+
+    // Keys that were there are set back, never left saying what the scheme no longer does.
+    back.Escaping = {};
+    back.WriteScheme("t");
+    SchemeStore again = Fresh();
+    again.LoadScheme("t");
+    EXPECT_EQ(again.Escaping.mode, fs::EscapeMode::None);
+    EXPECT_EQ(again.Escaping.csvSeparator, ',');
+    EXPECT_FALSE(again.Escaping.csvGuard);
+}
+
+}  // namespace

@@ -503,3 +503,98 @@ TEST(WideContentPlugin, ValuesThroughTheWideEntryPoint) {
 }
 
 }  // namespace
+
+namespace {
+
+// Escaping reaches every value the template puts in (codes, ranges, plug-in fields)
+// and never the template's own text; values side by side are one value.
+TEST(LineEscaping, ValuesAreEscapedAndTextIsNot) {
+    using fs::EscapeMode;
+    PluginTable table = MakeTable({{"tp", "testplugin"}});
+    struct Case {
+        EscapeMode mode;
+        std::string fileName, tmpl, expected;
+    } cases[] = {
+        {EscapeMode::None, "a,\"b\".txt", "\"%N\",x", "\"a,\"b\".txt\",x"},
+        {EscapeMode::Csv, "a,\"b\".txt", "\"%N\",x", "\"\"a,\"\"b\"\".txt\"\",x"},
+        {EscapeMode::Csv, "a,b", "@Mod=%N,;Name@tp;,;Length@tp", "\"a,b\",\"a,b\",3"},
+        {EscapeMode::Csv, "a,b", "%P%N", "\"" + kSrc + "a,b\""},  // side by side: one cell
+        {EscapeMode::Csv, "a,b", "@Mod=%D;Name@tp", "\"a,b\""},  // also across items
+        {EscapeMode::Csv, "a,bcd", "[%N]:1-3", "\"a,b\""},  // the range cuts the value, then it is escaped
+        {EscapeMode::Csv, "xa,bcd", "@Mod=Name:2-4@tp", "\"a,b\""},
+        {EscapeMode::Csv, "ab", "%T%L%%% %#", "\t\r\n% ;"},  // fixed texts stay text
+        {EscapeMode::Json, "say \"hi\"", "{\"n\":\"%N\",\"l\":;@Mod=Length@tp;}",
+         "{\"n\":\"say \\\"hi\\\"\",\"l\":8}"},
+        {EscapeMode::Json, "x", "@Mod=Multi@tp", "line1\\r\\nline2"},
+        {EscapeMode::Html, "<b>&", "<td>%N</td>", "<td>&lt;b&gt;&amp;</td>"},
+        {EscapeMode::Xml, "a'b", "<e n='%O'/>", "<e n='a&#39;b'/>"},
+        {EscapeMode::Markdown, "a|b", "| %N | ;@Mod=Multi@tp; |", "| a\\|b | line1<br>line2 |"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.tmpl + " / " + fs::EscapeModeName(c.mode));
+        ListingEntry prop;
+        prop.SrcPath = kSrc;
+        prop.FileName = c.fileName;
+        prop.PluginCount = int32_t(table.size());
+        LineTemplate line;
+        line.Escaping.mode = c.mode;
+        line.SetTemplate(c.tmpl);
+        bool allEmpty = true;
+        EXPECT_EQ(line.RenderLine(prop, 12, table, false, allEmpty), c.expected);
+    }
+}
+
+// A name's line break: its control picture without escaping; the format's own escape
+// with it.
+TEST(LineEscaping, LineBreaksInNamesTakeTheFormatsEscape) {
+    using fs::EscapeMode;
+    PluginTable table;
+    const std::pair<EscapeMode, std::string> cases[] = {
+        {EscapeMode::None, "a\xE2\x90\x8D\xE2\x90\x8A" "b"},
+        {EscapeMode::Csv, "\"a\r\nb\""},
+        {EscapeMode::Json, "a\\r\\nb"},
+        {EscapeMode::Html, "a&#13;&#10;b"},
+        {EscapeMode::Markdown, "a<br>b"},
+    };
+    for (const auto& [mode, expected] : cases) {
+        ListingEntry prop;
+        prop.FileName = "a\r\nb";
+        LineTemplate line;
+        line.Escaping.mode = mode;
+        line.SetTemplate("%N");
+        bool allEmpty = false;
+        EXPECT_EQ(line.RenderLine(prop, 12, table, false, allEmpty), expected) << fs::EscapeModeName(mode);
+    }
+}
+
+// The spreadsheet guard looks at the field's type: a plug-in's number is never
+// guarded, a text is. The character replacement makes both start with '-'.
+TEST(LineEscaping, CsvGuardSparesNumbers) {
+    PluginTable table = MakeTable({{"tp", "testplugin"}});
+    ListingEntry prop;
+    prop.SrcPath = kSrc;
+    prop.FileName = "1bcdefghijkl";  // 12 characters
+    prop.PluginCount = int32_t(table.size());
+    prop.StrReplace = 1;
+    prop.StrReplaceValue = "49|45";  // '1' becomes '-'
+    LineTemplate line;
+    line.Escaping = {fs::EscapeMode::Csv, ',', true};
+    line.SetTemplate("@Mod=Name@tp;,;Length@tp;,;Float@tp;,;%N");
+    bool allEmpty = false;
+    EXPECT_EQ(line.RenderLine(prop, 12, table, false, allEmpty), "'-bcdefghijkl,-2,3,1bcdefghijkl");
+    line.Escaping.csvGuard = false;
+    line.SetTemplate("@Mod=Name@tp;,;Length@tp;,;Float@tp;,;%N");
+    EXPECT_EQ(line.RenderLine(prop, 12, table, false, allEmpty), "-bcdefghijkl,-2,3,1bcdefghijkl");
+}
+
+// The header's values too; its text stays.
+TEST(LineEscaping, HeaderValues) {
+    LineTemplate line;
+    line.Escaping.mode = fs::EscapeMode::Csv;
+    line.SetTemplate("path,%P");
+    EXPECT_EQ(line.RenderHeaderText("a,b", "t"), "path,\"a,b\"");
+    line.Escaping.mode = fs::EscapeMode::None;
+    EXPECT_EQ(line.RenderHeaderText("a,b", "t"), "path,a,b");
+}
+
+}  // namespace

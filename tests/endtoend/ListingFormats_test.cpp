@@ -1,0 +1,131 @@
+// The ready schemes for other programs (CSV, JSON Lines, Markdown) over names that
+// break a careless listing, read back by real readers: Python's csv and json modules
+// and a count of the Markdown table's cells.
+#include "FirstUse.h"
+#include "HostHarness.h"
+#include "Platform.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+using fstest::WriteFile;
+
+namespace {
+
+const std::string D(1, plat::PathDelim());
+
+// Reads the listings back and compares every name with the names on disk. The names
+// come as hex, so that no byte of theirs depends on how this file is read.
+const char kReader[] = R"py(
+import csv, io, json, sys
+folder = sys.argv[1]
+def fail(text):
+    print(text); sys.exit(1)
+with open(folder + "/names.hex") as f:
+    expected = [bytes.fromhex(h) for h in f.read().split()]
+data = open(folder + "/CSV.out", "rb").read()
+rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
+if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
+got = [r[0].encode("utf-8", "surrogateescape") for r in rows[1:]]
+if got != expected: fail("csv names %r, expected %r" % (got, expected))
+for r in rows[1:]:
+    if len(r) != 3: fail("csv row of %d cells: %r" % (len(r), r))
+    if not r[0].endswith("/") and not r[1].isdigit(): fail("csv size %r" % r)
+lines = open(folder + "/JSONLines.out", "rb").read().split(b"\r\n")
+if lines[-1] != b"": fail("jsonl does not end with a line end")
+objects = [json.loads(l.decode("utf-8")) for l in lines[:-1]]
+want = [n.decode("utf-8", "replace") for n in expected]
+if [o["path"] for o in objects] != want: fail("json paths %r, expected %r" % ([o["path"] for o in objects], want))
+for o in objects:
+    folder_entry = o["path"].endswith("/")
+    if o["type"] != ("folder" if folder_entry else "file"): fail("json type %r" % o)
+    if folder_entry != (o["size"] is None) or (o["size"] is not None and type(o["size"]) is not int): fail("json size %r" % o)
+    if not o["modified"]: fail("json modified %r" % o)
+table = open(folder + "/Markdown.out", "rb").read().split(b"\r\n")[:-1]
+if len(table) != len(expected) + 2: fail("markdown has %d lines for %d entries" % (len(table), len(expected)))
+def cells(line):
+    count, i = 0, 0
+    while i < len(line):
+        if line[i:i+1] == b"\\": i += 2; continue
+        if line[i:i+1] == b"|": count += 1
+        i += 1
+    return count
+widths = set(cells(l) for l in table)
+if widths != {5}: fail("markdown rows of %r cell borders: %r" % (widths, table))
+print("ok")
+)py";
+
+class ListingFormats : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(host_.loaded());
+        fstest::MakeDir(dir_ / "cfg");
+        fstest::MakeDir(dir_ / "src");
+        const std::string wdx = fstest::WdxName("fileprops");
+        WriteFile(dir_ / "cfg/Fieldscribe.ini",
+                  "[Main]\nRememberLast=0\n[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx) + "\n");
+        WriteFile(dir_ / "cfg/Scheme.ini", fs::kStarterSchemes);
+    }
+    std::string Export(const std::vector<std::string>& names, const std::string& scheme) {
+        std::string out;
+        host_.Export(names, scheme, dir_ / "cfg/contplug.ini", "", dir_ / "cfg/anything.ini",
+                     dir_ / "src" + D, out);
+        return out;
+    }
+    fstest::TempDir dir_;
+    fstest::PluginHost host_;
+};
+
+bool HavePython() { return std::system("python3 -c \"\"") == 0; }
+
+std::string Hex(const std::string& bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
+TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
+    // Names every file system takes, then those only Linux has.
+    std::vector<std::string> files = {"comma,name.txt", "a&b.txt", "=SUM(1+1).csv", "-dash.txt",
+                                      "+plus", "@at", "it's.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC.txt"};
+    const std::string folder = "folder, with comma" + D;
+    if (plat::PathDelim() == '/') {
+        for (const char* name : {"quote\"name.txt", "pipe|name.txt", "<script>alert(1)<", "tab\tname.txt",
+                                 "new\nline.txt", "cr\r\nlf.txt", "bad\xFF" "byte.txt", "line\xE2\x80\xA8sep"})
+            files.push_back(name);
+    }
+    files.push_back(folder);
+    files.push_back(folder + "inner \"one\".txt");
+    if (plat::PathDelim() != '/') files.back() = folder + "inner one.txt";
+    fstest::MakeDir(dir_ / "src" + D + folder);
+    std::string hex;
+    for (const std::string& name : files) {
+        if (name.back() != plat::PathDelim()) WriteFile(dir_ / "src" + D + name, "12345");
+        hex += Hex(name) + "\n";
+    }
+    WriteFile(dir_ / "names.hex", hex);
+    for (const char* scheme : {"CSV", "JSONLines", "Markdown"}) {
+        const std::string out = Export(files, scheme);
+        ASSERT_FALSE(out.empty()) << scheme;
+        WriteFile(dir_ / (std::string(scheme) + ".out"), out);
+    }
+    if (!HavePython()) GTEST_SKIP() << "no python3 to read the listings back";
+    WriteFile(dir_ / "reader.py", kReader);
+    const std::string command = "python3 \"" + (dir_ / "reader.py") + "\" \"" + dir_.path() + "\" > \"" +
+                                (dir_ / "reader.txt") + "\" 2>&1";
+    const int code = std::system(command.c_str());
+    EXPECT_EQ(code, 0) << fstest::ReadFile(dir_ / "reader.txt") << "\nCSV:\n"
+                       << fstest::ReadFile(dir_ / "CSV.out") << "\nJSON Lines:\n"
+                       << fstest::ReadFile(dir_ / "JSONLines.out") << "\nMarkdown:\n"
+                       << fstest::ReadFile(dir_ / "Markdown.out");
+}
+
+}  // namespace
