@@ -73,8 +73,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     line.SetTemplate(in.ConsumeRemainingBytesAsString());
     bool allEmpty = false;
     const std::string rendered = line.RenderLine(prop, maxRight, table, isDirectory, allEmpty);
-    FUZZ_CHECK(rendered.size() <= fs::LineTemplate::kResultCapacity,
-               "a rendered line of " + std::to_string(rendered.size()) + " characters");
+    // The capacity counts characters: a line break in a name, shown as its control
+    // picture, is one character of three bytes.
+    FUZZ_CHECK(fs::Utf8Length(rendered) <= fs::LineTemplate::kResultCapacity,
+               "a rendered line of " + std::to_string(fs::Utf8Length(rendered)) + " characters");
     (void)line.ApplyRange(range);
     (void)line.ExpandCodes(line.Template, prop.SrcPath, prop.FileName, prop.FileIndex);
     (void)line.RenderPlainText();
