@@ -96,15 +96,7 @@ private:
             // Every name matches: one listing of the folder gives its files and its subfolders.
             std::vector<plat::DirEntry> entries;
             Read(path, attributes_ | plat::AttrDirectory, true, entries);
-            const OutputFiles* leaveOut = LeaveOutIn(id);
-            const size_t length = path.size();
-            for (const plat::DirEntry& e : entries) {
-                if (e.isDirectory || (leaveOut && leaveOut->LeavesOut(*id, e.name))) continue;
-                path += Delim();
-                path += e.name;
-                sink_.Add(path);
-                path.resize(length);
-            }
+            AddFiles(path, id, entries);
             for (const plat::DirEntry& e : entries)  // as asking for folders alone would leave them out
                 if (e.isDirectory && !e.hidden && !e.system) Subfolder(path, e.name);
         }
@@ -114,6 +106,11 @@ private:
     void Files(std::string& path, const plat::FolderId* id) {
         std::vector<plat::DirEntry> entries;
         Read(path, attributes_, false, entries);
+        AddFiles(path, id, entries);
+    }
+
+    // Hands on the files among `entries`, but those the listing leaves out.
+    void AddFiles(std::string& path, const plat::FolderId* id, const std::vector<plat::DirEntry>& entries) {
         const OutputFiles* leaveOut = LeaveOutIn(id);
         const size_t length = path.size();
         for (const plat::DirEntry& e : entries) {

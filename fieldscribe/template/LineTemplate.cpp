@@ -253,21 +253,24 @@ void LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, Plugin
                 renderText(item, false);
                 continue;
             }
-            RenderParsedField(item, prop, maxRight, table, isDirectory);
-            if (item.hasRange) {
-                const std::string piece = ApplyRange(item.range);
-                AppendResult(result, piece);
-                anyValue = anyValue || !piece.empty();
-            } else {
-                AppendResult(result, Value);
-                anyValue = anyValue || !Value.empty();
-            }
+            const std::string& text = PluginItemText(item, prop, maxRight, table, isDirectory);
+            AppendResult(result, text);
+            anyValue = anyValue || !text.empty();
             pluginItemSeen = true;
         }
         allFieldsEmpty = pluginItemSeen && !anyValue;
     } catch (...) {
         // Keep what was rendered; the flag stays false.
     }
+}
+
+// A plug-in item's text: its field value, cut by the item's range when it has one.
+const std::string& LineTemplate::PluginItemText(const ParsedItem& item, const ListingEntry& prop,
+                                                int32_t maxRight, PluginTable& table, bool isDirectory) {
+    RenderParsedField(item, prop, maxRight, table, isDirectory);
+    if (!item.hasRange) return Value;
+    Piece_ = ApplyRange(item.range);
+    return Piece_;
 }
 
 // The same line with every value escaped: a range cuts the value as it is and its
@@ -299,15 +302,9 @@ void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const Listing
             renderText(item, false);
             continue;
         }
-        RenderParsedField(item, prop, maxRight, table, isDirectory);
-        if (item.hasRange) {
-            const std::string piece = ApplyRange(item.range);
-            line.Value(piece, ValueNumeric_);
-            anyValue = anyValue || !piece.empty();
-        } else {
-            line.Value(Value, ValueNumeric_);
-            anyValue = anyValue || !Value.empty();
-        }
+        const std::string& text = PluginItemText(item, prop, maxRight, table, isDirectory);
+        line.Value(text, ValueNumeric_);
+        anyValue = anyValue || !text.empty();
         pluginItemSeen = true;
     }
     line.Finish();

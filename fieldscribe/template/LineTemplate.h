@@ -92,17 +92,19 @@ private:
     std::vector<std::unique_ptr<ParsedTemplate>> Parsed_;
     std::string FullName_;
     std::string Piece_;  // a text item's expansion, its room kept from entry to entry
-    bool ValueNumeric_ = false;
+    bool ValueNumeric_ = false;  // the last field value was a number (for the CSV guard)
     // The entry codes of `text` into an escaping sink, or raw (CR and LF as they are)
     // into `out` for a range to cut before it is escaped.
     void ExpandCodesEscaped(const std::string& text, const ListingEntry& prop, EscapingSink& sink) const;
-    void ExpandCodesRaw(const std::string& text, const ListingEntry& prop, std::string& out) const;  // the last field value was a number (for the CSV guard)
+    void ExpandCodesRaw(const std::string& text, const ListingEntry& prop, std::string& out) const;
     const ParsedTemplate& ParseTemplate();
     void RenderLineEscaped(const ParsedTemplate& parsed, const ListingEntry& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory, bool& allFieldsEmpty,
                            std::string& result);
     void RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory);
+    const std::string& PluginItemText(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
+                                      PluginTable& table, bool isDirectory);
 
     // A whole number: an optional sign and at least one decimal digit, nothing else.
     // A number beyond the 32-bit range still parses; `value` then saturates at
