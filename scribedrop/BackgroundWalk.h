@@ -7,6 +7,7 @@
 #include "Selection.h"
 
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <mutex>
@@ -23,17 +24,20 @@ public:
     static constexpr size_t kAhead = 4;  // pieces the walk may run ahead
 
     // Starts the walk of every entry of `selection`, each name relative to `base`,
-    // without the files `leaveOut` names. A folder that cannot be read is told on
-    // standard error, one line each, and counted.
-    BackgroundWalk(const Selection& selection, const std::string& base, const OutputFiles& leaveOut);
+    // without the files `leaveOut` names; with `sizes`, each file's size goes along.
+    // A folder that cannot be read is told on standard error, one line each, and
+    // counted.
+    BackgroundWalk(const Selection& selection, const std::string& base, const OutputFiles& leaveOut,
+                   bool sizes = false);
     // Stops the walk where it is and waits for its thread.
     ~BackgroundWalk();
     BackgroundWalk(const BackgroundWalk&) = delete;
     BackgroundWalk& operator=(const BackgroundWalk&) = delete;
 
     // The next piece, in the order of the walk; false once the walk is done and every
-    // piece was taken. `piece` gives its room back for a later piece.
-    bool Next(std::string& piece);
+    // piece was taken. `piece` gives its room back for a later piece. `sizes`, when
+    // the walk takes them, receives one per name of the piece (0 for a folder).
+    bool Next(std::string& piece, std::vector<uint64_t>* sizes = nullptr);
     // Ends the walk early: the reader wants no more.
     void Stop();
     // What the walk threw (out of memory), once it is done; null when nothing.
@@ -43,15 +47,20 @@ public:
 
 private:
     class Pieces;
-    void Run(const Selection& selection, const std::string& base, const OutputFiles& leaveOut);
+    // A piece's names and, when the walk takes them, their sizes.
+    struct Piece {
+        std::string names;
+        std::vector<uint64_t> sizes;
+    };
+    void Run(const Selection& selection, const std::string& base, const OutputFiles& leaveOut, bool sizes);
     // Called by the walk with a full piece; false when the reader stopped.
-    bool Hand(std::string& piece);
+    bool Hand(Piece& piece);
     void CountUnreadable();
 
     std::mutex lock_;
     std::condition_variable changed_;
-    std::deque<std::string> ready_;
-    std::vector<std::string> spare_;  // rooms of pieces already taken
+    std::deque<Piece> ready_;
+    std::vector<Piece> spare_;  // rooms of pieces already taken
     bool done_ = false, stopped_ = false;
     size_t unreadable_ = 0;
     std::exception_ptr failure_;

@@ -8,15 +8,20 @@
 #include "ListingOutput.h"
 #include "Platform.h"
 #include "Profile.h"
+#include "ProgressLine.h"
 #include "Settings.h"
+#include "StandardErrorScreen.h"
+#include "Terminal.h"
 #include "TextCodec.h"
 #include "Version.h"
 
 #include <algorithm>
+#include <memory>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string_view>
+#include <vector>
 #include <exception>
 
 namespace scribedrop {
@@ -92,6 +97,8 @@ private:
     // Standard output is the listing's own while a piece goes out; before and after,
     // what content plug-ins print goes to standard error.
     bool ToStandardOutput(std::string_view bytes) {
+        // Standard output may be the terminal the progress line is on.
+        StandardErrorScreen::Instance().Clear();
         if (pluginOutput_) pluginOutput_->Pause();
         const bool written = plat::WriteStandardOutput(bytes);
         if (pluginOutput_) pluginOutput_->Resume();
@@ -168,17 +175,37 @@ struct NameSource {
     const Selection& selection;
     const std::string& base;
     const OutputFiles& leaveOut;  // the listing's own output file is never listed
+    ProgressLine* progress;       // null: no progress line
     std::exception_ptr failure;
     size_t unreadable = 0;  // folders that could not be read
 };
 
+// Hands a piece of names to the plug-in; false when the listing has stopped. With a
+// progress line the names go one at a time, so that the line follows each entry, and
+// the walk tells each file's size.
+bool HandPiece(NameSource& source, const std::string& piece, const std::vector<uint64_t>& sizes,
+               const FsNameSink* sink, std::string& one) {
+    if (!source.progress) return sink->add(sink->session, piece.data()) != 0;
+    size_t index = 0;
+    for (const char* p = piece.data(); *p; ++index) {
+        one.assign(p);
+        p += one.size() + 1;
+        source.progress->Next(plat::IsAbsolutePath(one) ? one : source.base + one,
+                              index < sizes.size() ? sizes[index] : 0);
+        one += '\0';  // the name's NUL; c_str's ends the piece
+        if (sink->add(sink->session, one.c_str()) == 0) return false;
+    }
+    return true;
+}
+
 void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
     auto* source = static_cast<NameSource*>(owner);
     try {
-        BackgroundWalk walk(source->selection, source->base, source->leaveOut);
-        std::string piece;
+        BackgroundWalk walk(source->selection, source->base, source->leaveOut, source->progress != nullptr);
+        std::string piece, one;
+        std::vector<uint64_t> sizes;
         bool refused = false;
-        while (!refused && walk.Next(piece)) refused = sink->add(sink->session, piece.data()) == 0;
+        while (!refused && walk.Next(piece, &sizes)) refused = !HandPiece(*source, piece, sizes, sink, one);
         if (refused)
             walk.Stop();
         else
@@ -202,9 +229,10 @@ int32_t FS_STDCALL AppendNames(void* session, const char* names) {
 
 }  // namespace
 
-void Complain(const std::string& line) { std::fprintf(stderr, "scribedrop: %s\n", line.c_str()); }
+void Complain(const std::string& line) { StandardErrorScreen::Instance().Say("scribedrop: " + line); }
 
 void SayInterrupted(const char* cause) {
+    StandardErrorScreen::Instance().Close();
     Complain(std::string("stopped by ") + cause + "; the listing is not finished and an output file stays as it was");
 }
 
@@ -224,6 +252,8 @@ Arguments ReadArguments(const StringList& args) {
             a.help = true;
         } else if (arg == "--version") {
             a.version = true;
+        } else if (arg == "/Q") {
+            a.quiet = true;
         }
     }
     a.listFile = fs::ReplaceAll(fs::ReplaceAll(escapedList, "_", " "), "1@1", "_");
@@ -319,7 +349,7 @@ std::string UsageText() {
     return "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
            "Fieldscribe plug-in with one of its schemes.\n"
            "\n"
-           "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-]\n"
+           "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q]\n"
            "\n"
            "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
            "                  listed with its files, then each subfolder and its contents.\n"
@@ -329,6 +359,8 @@ std::string UsageText() {
            "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
            "                  is written whole or not at all\n"
            "  /O=-            write the listing to standard output\n"
+           "  /Q              no progress line (shown on standard error when that is a\n"
+           "                  terminal, a few times a second, and gone when the run ends)\n"
            "  /?, -h, --help  show this text\n"
            "  --version       show the version\n"
            "\n"
@@ -460,9 +492,15 @@ int Run(const StringList& args, const std::string& programFolder) {
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time.
     const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
-    NameSource source{selection, base, leaveOut, nullptr};
+    NameSource source{selection, base, leaveOut, nullptr, nullptr};
     int32_t size = 0;
     if (copyInPieces) {
+        // Only a person watching a terminal gets the progress line; scripts and files
+        // get the same bytes as ever.
+        std::unique_ptr<ProgressLine> progress;
+        if (!a.quiet && plat::StandardErrorIsTerminal())
+            progress = std::make_unique<ProgressLine>(StandardErrorScreen::Instance(), &MonotonicMillis);
+        source.progress = progress.get();
         const FsNameSource names{&source, &ProduceNames};
         const FsListingPieces pieces{&delivery, &WritePiece};
         size = copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),

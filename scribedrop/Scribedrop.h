@@ -45,6 +45,7 @@ struct Arguments {
     std::string output;    // "/O=" value: empty for the clipboard, "-" for standard output
     bool help = false;
     bool version = false;  // --version: say which version this is and stop
+    bool quiet = false;    // /Q: no progress line on a terminal
 };
 Arguments ReadArguments(const StringList& args);
 

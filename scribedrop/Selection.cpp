@@ -95,7 +95,7 @@ private:
         } else {
             // Every name matches: one listing of the folder gives its files and its subfolders.
             std::vector<plat::DirEntry> entries;
-            Read(path, attributes_ | plat::AttrDirectory, true, entries);
+            Read(path, attributes_ | plat::AttrDirectory, !sink_.WantsSizes(), entries);
             AddFiles(path, id, entries);
             for (const plat::DirEntry& e : entries)  // as asking for folders alone would leave them out
                 if (e.isDirectory && !e.hidden && !e.system) Subfolder(path, e.name);
@@ -117,7 +117,7 @@ private:
             if (e.isDirectory || (leaveOut && leaveOut->LeavesOut(*id, e.name))) continue;
             path += Delim();
             path += e.name;
-            sink_.Add(path);
+            sink_.AddFile(path, e.size);
             path.resize(length);
         }
     }
@@ -193,7 +193,11 @@ bool OutputFiles::LeavesOut(const plat::FolderId& folder, const std::string& nam
 }
 
 void ExpandSelection(const Selection& selection, EntrySink& sink, const OutputFiles* leaveOut) {
-    for (const std::string& file : selection.files) sink.Add(file);
+    for (const std::string& file : selection.files) {
+        uint64_t size = 0;
+        if (sink.WantsSizes()) plat::FileSize(file, size);
+        sink.AddFile(file, size);
+    }
     for (const std::string& folder : selection.folders) {
         sink.Add(folder);
         ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true, leaveOut);

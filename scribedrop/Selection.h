@@ -6,6 +6,7 @@
 #include "Platform.h"
 #include "TextUtil.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,14 @@ class EntrySink {
 public:
     virtual ~EntrySink() = default;
     virtual void Add(const std::string& path) = 0;
+    // Whether the sink wants each file's size (AddFile). The walk then asks for the
+    // sizes where a folder listing does not tell them, a query per file.
+    virtual bool WantsSizes() const { return false; }
+    // A file, with its size when the sink wants sizes (else 0).
+    virtual void AddFile(const std::string& path, uint64_t size) {
+        (void)size;
+        Add(path);
+    }
     // A folder whose contents could not be read, with its trailing delimiter, and the
     // system's reason. The walk goes on with the next folder.
     virtual void Unreadable(const std::string& folder, const std::string& reason) {

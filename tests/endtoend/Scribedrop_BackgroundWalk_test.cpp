@@ -103,4 +103,40 @@ TEST_F(BackgroundWalkTest, AReaderThatStopsGetsWholePiecesFromTheStart) {
     }
 }
 
+
+// For a progress line the walk tells each file's size beside its name, one size per
+// name of each piece, however the names fall into pieces; a folder, a file that is
+// not there and the base folder itself (which has no name) have none.
+TEST_F(BackgroundWalkTest, SizesGoAlongWithTheirNames) {
+    fstest::WriteFile(selection_.files.front(), std::string(7, 'x'));
+    fstest::WriteFile(dir_ / "tree/a.txt", "abc");
+    fstest::WriteFile(dir_ / "tree/sub/b.txt", "bbbbb");
+    std::vector<uint64_t> everything(selection_.files.size(), 0);
+    everything.front() = 7;
+    for (uint64_t size : {0, 3, 0, 5}) everything.push_back(size);  // tree/, a.txt, sub/, sub/b.txt
+    scribedrop::Selection tree;
+    tree.folders.push_back(dir_ / "tree" + D);
+    struct Case {
+        const char* what;
+        const scribedrop::Selection& selection;
+        std::string base;
+        std::vector<uint64_t> expected;
+    } cases[] = {
+        {"many pieces", selection_, base_, everything},
+        {"the base folder listed", tree, dir_ / "tree" + D, {3, 0, 5}},
+    };
+    for (const Case& c : cases) {
+        BackgroundWalk walk(c.selection, c.base, nothingLeftOut_, true);
+        std::string piece;
+        std::vector<uint64_t> sizes, joined;
+        while (walk.Next(piece, &sizes)) {
+            size_t names = 0;
+            for (size_t at = 0; piece[at] != '\0'; at = piece.find('\0', at) + 1) ++names;
+            ASSERT_EQ(sizes.size(), names) << c.what;
+            joined.insert(joined.end(), sizes.begin(), sizes.end());
+        }
+        EXPECT_EQ(joined, c.expected) << c.what;
+    }
+}
+
 }  // namespace

@@ -343,6 +343,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         StringList args;
         std::string list, scheme, output;
         bool help;
+        bool quiet = false;
     } cases[] = {
         {{"/L=my list_1.txt"}, "my list_1.txt", "", "", false},
         {{"/L=a1@1b.txt"}, "a_b.txt", "", "", false},  // 1@1 comes back as an underscore
@@ -358,6 +359,10 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"/?"}, "", "", "", true},
         {{"-h"}, "", "", "", true},
         {{"--help"}, "", "", "", true},
+        {{"/Q", "/S=s"}, "", "s", "", false, true},
+        {{"/q"}, "", "", "", false, false},      // options are written as shown
+        {{"/Quiet"}, "", "", "", false, false},  // the whole argument, nothing more
+        {{"/S=/Q"}, "", "/Q", "", false, false},
     };
     for (const auto& c : cases) {
         const scribedrop::Arguments a = scribedrop::ReadArguments(c.args);
@@ -366,6 +371,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         EXPECT_EQ(a.scheme, c.scheme) << what;
         EXPECT_EQ(a.output, c.output) << what;
         EXPECT_EQ(a.help, c.help) << what;
+        EXPECT_EQ(a.quiet, c.quiet) << what;
     }
 }
 
@@ -1311,7 +1317,7 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
         "Fieldscribe plug-in with one of its schemes.\n"
         "\n"
-        "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-]\n"
+        "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q]\n"
         "\n"
         "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
         "                  listed with its files, then each subfolder and its contents.\n"
@@ -1321,6 +1327,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
         "                  is written whole or not at all\n"
         "  /O=-            write the listing to standard output\n"
+        "  /Q              no progress line (shown on standard error when that is a\n"
+        "                  terminal, a few times a second, and gone when the run ends)\n"
         "  /?, -h, --help  show this text\n"
         "  --version       show the version\n"
         "\n"
