@@ -33,8 +33,8 @@ using fstest::WriteFile;
 
 const char kErase[] = "\r\x1b[K";
 
-// Where the program's standard error goes.
-enum class ErrorTo { Terminal, File };
+// Where the program's standard error goes; with BothToTerminal standard output too.
+enum class ErrorTo { Terminal, File, BothToTerminal };
 
 // The program started with standard error on a fresh pseudo-terminal of 200 columns,
 // or in a file; what reaches the terminal is collected while it runs.
@@ -46,8 +46,8 @@ public:
         posix_spawn_file_actions_t actions;
         posix_spawn_file_actions_init(&actions);
         posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        if (to == ErrorTo::Terminal) {
+        if (to != ErrorTo::BothToTerminal) posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        if (to != ErrorTo::File) {
             struct winsize size {};
             size.ws_row = 24;
             size.ws_col = 200;
@@ -59,6 +59,7 @@ public:
             fcntl(master_, F_SETFD, FD_CLOEXEC);
             fcntl(slave, F_SETFD, FD_CLOEXEC);
             posix_spawn_file_actions_adddup2(&actions, slave, 2);
+            if (to == ErrorTo::BothToTerminal) posix_spawn_file_actions_adddup2(&actions, slave, 1);
         } else {
             posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
@@ -191,7 +192,8 @@ protected:
     void TearDown() override { fstest::UnsetEnv("FSTEST_WDX_GATE"); }
 
     std::unique_ptr<StartedProgram> Start(ErrorTo to, bool quiet = false) {
-        std::vector<std::string> args{"/L=" + (root_ / "list.txt"), "/S=gated", "/O=" + target_};
+        const std::string output = to == ErrorTo::BothToTerminal ? "-" : target_;
+        std::vector<std::string> args{"/L=" + (root_ / "list.txt"), "/S=gated", "/O=" + output};
         if (quiet) args.push_back("/Q");
         return std::make_unique<StartedProgram>(exe_, args, to, root_ / "errors.txt");
     }
@@ -254,6 +256,23 @@ TEST_F(TerminalRun, TheProgressLineShowsAndGoesWhenTheRunEnds) {
             << screen;
         ExpectTheLineAfterTheFirstGate(lines);
         EXPECT_EQ(fstest::ReadFile(target_), listing);
+    }
+    {
+        // The listing on the same terminal: it starts on a clean line too.
+        std::unique_ptr<StartedProgram> program = Start(ErrorTo::BothToTerminal);
+        ASSERT_TRUE(ToTheSecondGate(*program)) << program->Terminal();
+        OpenTheGate();
+        EXPECT_EQ(program->Wait(), 0);
+        const std::string screen = program->Terminal();
+        std::string shown;  // the listing as the terminal shows it, each LF after a CR
+        for (char c : listing) shown += c == '\n' ? std::string("\r\n") : std::string(1, c);
+        const std::string end = kErase + shown;
+        ASSERT_TRUE(StartsWith(screen, complaint_ + "\r\n")) << screen;
+        ASSERT_TRUE(EndsWith(screen, end)) << screen;
+        std::vector<std::string> lines;
+        const size_t start = complaint_.size() + 2;
+        EXPECT_TRUE(ProgressLines(screen.substr(start, screen.size() - start - end.size()), lines)) << screen;
+        ExpectTheLineAfterTheFirstGate(lines);
     }
     {
         // /Q: nothing but what it always said.
