@@ -48,13 +48,13 @@ def main():
                 dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog")[0]
                 time.sleep(1.5)
                 x, y, w, h = d.geometry(dialog)
-                scale = w / 502.0
+                scale = w / 760.0
                 for page, name in enumerate(PAGES):
                     d.click(int((6 + 164 * page + 80) * scale), int(18 * scale), window=dialog)
                     time.sleep(1.5)
                     d.screenshot(dialog, os.path.join(out, name))
                     print(os.path.join(out, name))
-                d.click(int((195 + 55) * scale), int((554 + 20) * scale), window=dialog)  # Close
+                d.click(int((325 + 55) * scale), int((610 + 20) * scale), window=dialog)  # Close
                 wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
                 d.key("Escape", window=pack)
     finally:
