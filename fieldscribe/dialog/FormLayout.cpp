@@ -70,8 +70,9 @@ public:
               Handler dbl = nullptr) {
         Add({m, n, FormKind::ListBox, page, x, y, w, h, 0, click, dbl});
     }
-    void Combo(Model m, const char* n, int x, int y, int w, int dropHeight, Handler change) {
-        Add({m, n, FormKind::ComboBox, page, x, y, w, dropHeight, 0, change, nullptr});
+    void Combo(Model m, const char* n, int x, int y, int w, int dropHeight, Handler change,
+               unsigned style = 0) {
+        Add({m, n, FormKind::ComboBox, page, x, y, w, dropHeight, style, change, nullptr});
     }
     // A use box of the editor page and the template edit box beside it.
     void UseRow(Model box, const char* boxName, Model edit, const char* editName, int top) {
@@ -169,7 +170,12 @@ std::vector<FormPlace> Build() {
     b.Label(M(Label33), 272, 386 + kLabelShift);
     b.Box(M(CheckBox10), kUseBoxLeft, 414, kEditorRight - kUseBoxLeft);
     b.Box(M(CheckBox11), kUseBoxLeft, 432, kEditorRight - kUseBoxLeft);
-    // Rows 456 and 480: how the values are escaped.
+    // How the values are escaped: the mode; for csv the separator and the guard.
+    b.Label(M(Label35), 2, 456 + kLabelShift);
+    b.Combo(M(ComboBox2), 194, 456, 180, 150, &D::ComboBox2Change, kPickOnly);
+    b.Label(M(Label36), 2, 480 + kLabelShift);
+    b.Combo(M(ComboBox3), 194, 480, 80, 100, nullptr, kPickOnly);
+    b.Box(M(CheckBox22), 282, 480 + kBoxShift, kEditorRight - 282);
     b.Link(M(Label32), 2, 504 + 6, 120, &D::Label32Click);
     b.Button(M(Button6), 150, 504, 150, 26, &D::Button6Click);
     b.Button(M(Button8), 350, 504, 120, 25, &D::Button8Click);

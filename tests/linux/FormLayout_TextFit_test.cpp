@@ -166,7 +166,12 @@ std::vector<std::string> Misfits(const fs::LanguageFile& language, const HostFon
     form.ApplyLanguage(language);
     std::vector<std::string> faults;
     for (const FormPlace& p : fs::FormLayout()) {
-        const std::string& text = (form.*(p.model)).Text;
+        const fs::ControlModel& control = form.*(p.model);
+        std::string text = control.Text;
+        // A combo box shows any of its entries.
+        if (p.kind == FormKind::ComboBox)
+            for (const std::string& entry : control.Items)
+                if (regular.Width(entry) > regular.Width(text)) text = entry;
         // Edit boxes hold the user's values; the comment and the converted templates
         // are the user's texts too.
         if (text.empty() || p.kind == FormKind::Edit || p.kind == FormKind::ListBox) continue;

@@ -52,6 +52,8 @@ extern const char* const kPageButtons[3];  // the model's TabSheet1..3
 // Opens the comment editor of the scheme in the editor: the engine reports no right
 // click on an edit box, which is how the Windows dialog opens it.
 constexpr const char* kCommentButton = "CommentButton";
+// The field picker's title when the language gives none.
+constexpr const char* kFieldPickerTitle = "Plug-in fields";
 // The page buttons above the pages, the pages, then the bottom bar.
 constexpr int kPageTop = 34;
 constexpr int kPageHeight = FormFrame::kPagesHeight;
@@ -103,6 +105,8 @@ private:
     uintptr_t dlg_ = 0;
     bool refreshing_ = false;
     bool ended_ = false;
+    bool opened_ = false;  // the form has been shown once
+    bool reopen_ = false;  // the form is closing to be shown anew
     int result_ = ConfigForm::kModalCancel;
     int page_ = -1;
     std::vector<Shown> shown_;

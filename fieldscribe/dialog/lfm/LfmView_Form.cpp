@@ -98,6 +98,7 @@ void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx 
             w.Prop("OnKeyDown", "ListBoxKeyDown");
             break;
         case Kind::ComboBox:
+            if (widget.style & form_style::kPickOnly) w.Prop("Style", "csDropDownList");
             w.Str("Text", m.Text);
             w.Prop("OnChange", "ComboBoxChange");
             break;
