@@ -203,8 +203,8 @@ std::vector<FormPlace> Build() {
         // Headings wrap within their column; a converted template wraps anywhere,
         // being one long word of field references.
         for (int i = 0; i < 5; ++i) {
-            b.Label(headings[i], headingNames[i], gx + 8, gy + rows[i], 150, 39);
-            b.Label(previews[i], previewNames[i], gx + 166, gy + rows[i], 350, 39,
+            b.Label(headings[i], headingNames[i], gx + 8, gy + rows[i], 250, 39);
+            b.Label(previews[i], previewNames[i], gx + 266, gy + rows[i], 250, 39,
                     kWrapAnywhere | kNoPrefix);
         }
     }
