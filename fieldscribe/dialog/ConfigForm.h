@@ -90,16 +90,19 @@ public:
     ControlModel PageControl1;  // ItemIndex: the active page, 0 to 2
     ControlModel TabSheet1, TabSheet2, TabSheet3;
     ControlModel ListBox1, ListBox2, ComboBox1;
+    // The editor's escaping of values: the mode, and the csv separator.
+    ControlModel ComboBox2, ComboBox3;
     ControlModel Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
         Edit12, Edit13, Edit14, Edit15, Edit16, Edit17, Edit18, Edit19, Edit20, Edit21;
     ControlModel CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7,
         CheckBox8, CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14,
-        CheckBox15, CheckBox16, CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21;
+        CheckBox15, CheckBox16, CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21,
+        CheckBox22;
     ControlModel RadioButton1, RadioButton2;
     ControlModel Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10,
         Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18, Label19, Label20,
         Label21, Label22, Label23, Label24, Label25, Label26, Label27, Label28, Label29, Label30,
-        Label31, Label32, Label33, Label34;
+        Label31, Label32, Label33, Label34, Label35, Label36;
     ControlModel GroupBox1, GroupBox2, GroupBox3;
     ControlModel Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9,
         Button10, Button11, Button12, Button13, Button14;
@@ -157,6 +160,8 @@ public:
     void CheckBox19Click();
     void CheckBox20Click();
     void Edit1MouseDown(MouseButton button);
+    // A mode chosen in ComboBox2: the csv options are for csv only.
+    void ComboBox2Change();
 
     // ---- custom fields page ---------------------------------------------------------
     void TabSheet3Show();
@@ -215,6 +220,8 @@ private:
     // Reloads the pages after a scheme was written and selects it in the scheme list.
     void ReloadAndSelect(const std::string& schemeName);
     void UseBoxClick(ControlModel& box);
+    void ShowEscaping(const ValueEscaping& escaping);
+    ValueEscaping EditedEscaping() const;
     bool TransferEditor();
     bool SaveEditedScheme();
     bool ReadWholeNumber(const ControlModel& edit, int& value);

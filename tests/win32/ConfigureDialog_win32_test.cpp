@@ -2,6 +2,7 @@
 // ConfigurePacker called over a host window, and the dialog worked with window
 // messages from a second thread; the settings and scheme files are read afterwards.
 #include "DialogDriver.h"
+#include "FormLayout.h"
 
 #include "Profile.h"
 
@@ -109,6 +110,23 @@ SIZE TextRoom(HWND control, const std::string& text, UINT format) {
     SelectObject(dc, old);
     ReleaseDC(control, dc);
     return size;
+}
+
+// The window identifier of a place of the layout table: its kind's block plus the
+// number of its name.
+int TableId(const fs::FormPlace& p) {
+    switch (p.kind) {
+        case fs::FormKind::Label:
+        case fs::FormKind::Link: return LabelId(p.Number());
+        case fs::FormKind::Edit: return EditId(p.Number());
+        case fs::FormKind::ListBox: return ListBoxId(p.Number());
+        case fs::FormKind::ComboBox: return ComboBoxId(p.Number());
+        case fs::FormKind::CheckBox: return CheckBoxId(p.Number());
+        case fs::FormKind::RadioButton: return RadioButtonId(p.Number());
+        case fs::FormKind::GroupBox: return GroupBoxId(p.Number());
+        case fs::FormKind::Button: return ButtonId(p.Number());
+    }
+    return 0;
 }
 
 // Every control of the dialog whose text does not fit: wider (or, for a label that
@@ -269,8 +287,9 @@ TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
 
         RECT client{};
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, Scaled(502));
-        EXPECT_EQ(client.bottom, Scaled(560));
+        // The frame of the dialog layer's layout table, scaled to the screen.
+        EXPECT_EQ(client.right, Scaled(fs::FormFrame::kClientWidth));
+        EXPECT_EQ(client.bottom, Scaled(fs::FormFrame::kClientHeight));
         RECT frame{};
         GetWindowRect(dialog, &frame);
         MONITORINFO monitor{};
@@ -298,42 +317,26 @@ TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
         }
         EXPECT_EQ(SendMessageA(tabs, TCM_GETCURSEL, 0, 0), 0) << "the first page is active";
 
-        // Places inside the page or, for the bottom bar, inside the dialog; 0 = not checked.
-        struct Place {
-            int id, x, y, w, h;
-        };
-        const Place places[] = {
-            {ListBoxId(1), 9, 24, 152, 401},  {ButtonId(4), 9, 440, 74, 25},
-            {ButtonId(5), 87, 440, 74, 25},   {ComboBoxId(1), 281, 24, 185, 0},
-            {LabelId(34), 176, 47, 297, 39},  {GroupBoxId(1), 176, 88, 297, 121},
-            {GroupBoxId(2), 176, 216, 297, 105}, {EditId(11), 184, 238, 249, 21},
-            {ButtonId(9), 440, 238, 25, 21},  {ButtonId(10), 352, 292, 113, 21},
-            {CheckBoxId(13), 184, 330, 0, 0}, {CheckBoxId(21), 185, 396, 0, 0},
-            {LabelId(31), 184, 448, 0, 0},    {EditId(1), 112, 6, 121, 21},
-            {EditId(2), 352, 6, 97, 21},      {EditId(3), 176, 33, 273, 21},
-            {CheckBoxId(5), 0, 130, 369, 0},  {EditId(7), 0, 154, 369, 21},
-            {ButtonId(11), 376, 154, 19, 19}, {ButtonId(7), 400, 154, 73, 19},
-            {EditId(16), 362, 287, 57, 21},   {EditId(19), 253, 311, 28, 21},
-            {CheckBoxId(10), 0, 414, 477, 0}, {ButtonId(6), 184, 452, 129, 26},
-            {ButtonId(8), 360, 452, 109, 25}, {EditId(12), 160, 8, 289, 21},
-            {ButtonId(12), 456, 8, 25, 21},   {ListBoxId(2), 8, 64, 137, 377},
-            {EditId(13), 264, 48, 121, 21},   {ButtonId(14), 392, 48, 81, 21},
-            {GroupBoxId(3), 152, 88, 321, 353}, {ButtonId(1), 19, 528, 109, 25},
-            {ButtonId(2), 195, 528, 109, 25}, {ButtonId(3), 371, 528, 109, 25},
-        };
-        for (const Place& p : places) {
-            HWND control = Control(dialog, p.id);
-            ASSERT_TRUE(control) << p.id;
+        // Every control where the dialog layer's layout table puts it: inside its page
+        // or, for the bottom bar, below the pages inside the dialog.
+        for (const fs::FormPlace& p : fs::FormLayout()) {
+            const int id = TableId(p);
+            HWND control = Control(dialog, id);
+            ASSERT_TRUE(control) << p.name;
             const RECT r = PlaceInParent(control);
-            // Use boxes and check boxes of the editor page may sit a few pixels in.
-            const int slack = p.id >= kCheckBoxIds && p.id < kLabelIds ? Scaled(2) : 0;
-            EXPECT_NEAR(r.left, Scaled(p.x), slack) << p.id;
-            EXPECT_EQ(r.top, Scaled(p.y)) << p.id;
+            const int top = p.page == fs::kFormBottomBar ? fs::FormFrame::kPagesHeight : 0;
+            // Check boxes may sit a few pixels in.
+            const int slack = p.kind == fs::FormKind::CheckBox ? Scaled(2) : 0;
+            EXPECT_NEAR(r.left, Scaled(p.x), slack) << p.name;
+            EXPECT_EQ(r.top, Scaled(top + p.y)) << p.name;
+            // A label without a size takes its text's; a combo box's height is its list's.
             if (p.w) {
-                EXPECT_EQ(r.right - r.left, Scaled(p.w)) << p.id;
+                EXPECT_EQ(r.right - r.left, Scaled(p.w)) << p.name;
             }
-            if (p.h) {
-                EXPECT_EQ(r.bottom - r.top, Scaled(p.h)) << p.id;
+            const bool ownHeight = p.kind == fs::FormKind::ComboBox ||
+                                   p.kind == fs::FormKind::Link || p.kind == fs::FormKind::Label;
+            if (p.h && !ownHeight) {
+                EXPECT_EQ(r.bottom - r.top, Scaled(p.h)) << p.name;
             }
         }
 

@@ -141,13 +141,14 @@ def story_configure(stage):
         dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
         time.sleep(1.0)
         x, y, w, h = d.geometry(dialog)
-        # The form's 502 x 600 pixels, scaled by the host to the screen's resolution.
-        scale = w / 502.0
-        assert abs(h - 600 * scale) < 3, "dialog size %dx%d" % (w, h)
+        # The form's 760 x 656 pixels (fieldscribe/dialog/FormLayout.h and the page
+        # buttons and bar of dialog/lfm), scaled by the host to the screen's resolution.
+        scale = w / 760.0
+        assert abs(h - 656 * scale) < 3, "dialog size %dx%d" % (w, h)
         # The "Scheme editor" page button, then "Use" in the bottom bar.
         d.click(int((6 + 164 + 80) * scale), int((6 + 12) * scale), window=dialog)
         time.sleep(0.8)
-        d.click(int((19 + 55) * scale), int((554 + 8 + 12) * scale), window=dialog)
+        d.click(int((19 + 55) * scale), int((610 + 8 + 12) * scale), window=dialog)
         wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)
@@ -155,6 +156,39 @@ def story_configure(stage):
     assert "Run=1" in text, text
     assert "LastScheme=Paths" in text, text
     assert "[RunTemp]" in open(os.path.join(stage.config, "Scheme.ini"), encoding="utf-8").read()
+
+
+def story_language(stage):
+    """A language chosen in the dialog relabels it at once: the host's engine cannot
+    change a check box's caption, so the plug-in closes its form and shows it anew (a
+    new window) in the new language, and the choice is stored."""
+    settings = os.path.join(stage.config, "Fieldscribe.ini")
+    with stage.run() as dc:
+        d = stage.display
+        pack = open_pack_dialog(d, dc)
+        d.activate(pack)
+        d.key("alt+f", window=pack)
+        dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
+        time.sleep(1.0)
+        x, y, w, h = d.geometry(dialog)
+        scale = w / 760.0
+        # The language chooser's button (ComboBox1 at 320, 76, 200 wide, under the page
+        # buttons), then the third language of the sorted list: German.lng.
+        d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
+        time.sleep(1.0)
+        for _ in range(3):
+            d.key("Down")
+            time.sleep(0.3)
+        d.key("Return")
+        again = wait_for(lambda: [x for x in d.windows("^Field Scribe$") if x != dialog], PATIENCE,
+                         "the dialog shown anew")[0]
+        time.sleep(1.0)
+        d.click(int((325 + 55) * scale), int((610 + 8 + 12) * scale), window=again)  # Close
+        wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+        d.activate(pack)
+        d.key("Escape", window=pack)
+    text = open(settings, encoding="utf-8").read()
+    assert "Language=German.lng" in text, text
 
 
 def story_copy_out(stage):
@@ -185,7 +219,8 @@ def main():
     failures = 0
     with Display(display_number) as display:
         stage = Stage(build_bin, display)
-        for story in (story_pack, story_pack_again, story_configure, story_copy_out):
+        for story in (story_pack, story_pack_again, story_configure, story_copy_out,
+                      story_language):
             t0 = time.monotonic()
             try:
                 story(stage)
