@@ -33,6 +33,9 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     Label34.ShowHint = true;
     for (ControlModel* link : {&Label8, &Label10, &Label31, &Label32}) link->HandCursor = true;
     Button11.Text = "+";
+    Label38.Text = "Preview";
+    Button15.Text = "...";
+    for (ControlModel* label : {&Label36, &Label37, &Label38}) label->Color = ControlColor::DialogColor;
     // No role in this dialog; kept so every number of the button row exists.
     Button13.Visible = false;
     PopupMenu1.AutoHotkeys = false;
@@ -49,7 +52,10 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     };
 }
 
-ConfigForm::~ConfigForm() { picker_.reset(); }
+ConfigForm::~ConfigForm() {
+    ClosePreview();
+    picker_.reset();
+}
 
 void ConfigForm::FormCreate() {
     Guard([&] {
@@ -293,6 +299,9 @@ void ConfigForm::FormClose() {
     Guard([&] {
         // The field picker must be done before the dialog and its controls go.
         if (picker_) picker_->WaitFor();
+        // So is the preview, as far as a plug-in lets it: one stuck in a call is left
+        // to finish on its own thread, holding nothing of the dialog.
+        ClosePreview();
         QuietWrite(settings_.FileName, [&] { settings_.WriteSettings(); });
         ResetEditBoxes();
     });
@@ -317,6 +326,7 @@ void ConfigForm::Label31Click() {
 }
 
 void ConfigForm::SetChecked(ControlModel& control, bool checked) {
+    const bool changed = control.Checked != checked;
     Guard([&] {
         if (control.Checked == checked) return;
         if (&control == &RadioButton1 || &control == &RadioButton2) {
@@ -336,6 +346,7 @@ void ConfigForm::SetChecked(ControlModel& control, bool checked) {
         for (const GreyRow& row : greyRows_)
             if (row.box == &control) return UseBoxClick(control);
     });
+    if (changed) EditorChange();
 }
 
 void ConfigForm::SelectPage(int index) {

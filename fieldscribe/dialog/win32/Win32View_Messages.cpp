@@ -193,6 +193,11 @@ INT_PTR CALLBACK Win32View::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LP
             view->dialog_->DeliverFieldMenu();
             view->Refresh();
             return TRUE;
+        case kPreviewReadyMessage:
+            if (!view->dialog_) return TRUE;
+            view->dialog_->DeliverPreview();
+            view->Refresh();
+            return TRUE;
         case kResyncComboMessage:
             if (Widget* combo = view->FindById(int(wParam))) {
                 combo->shown.Text = WindowText(combo->hwnd);
