@@ -202,6 +202,9 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
     for (size_t n = 1; n <= 10; ++n) buttons[n]->Text = lang.Button[n];
     Button12.Text = lang.Button[9];
     Button14.Text = lang.Button[14];
+    // A language file older than the preview keeps its built-in captions.
+    if (!lang.Button[15].empty()) Button15.Text = lang.Button[15];
+    if (!lang.Label[38].empty()) Label38.Text = lang.Label[38];
 
     Label1.Text = lang.Label[1];
     Label2.Text = lang.Label[2];

@@ -117,10 +117,10 @@ public:
     ControlModel Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9,
         Button10, Button11, Button12, Button13, Button14;
     PopupMenu PopupMenu1;
-    // The preview pane of the editor page: Memo1 holds the lines (Items) and their text
+    // The preview pane of the editor page: Memo2 holds the lines (Items) and their text
     // (Text), Label36 names the scheme's mistakes, Label37 the sample folder, Label38
     // is the pane's caption and Button15 chooses another sample folder.
-    ControlModel Memo1, Label36, Label37, Label38, Button15;
+    ControlModel Memo2, Label36, Label37, Label38, Button15;
 
     // ---- frame ----------------------------------------------------------------------
     void FormCreate();
@@ -180,12 +180,16 @@ public:
     // preview, rendered a short pause after the last change. The view calls it after
     // writing what the user typed into the control.
     void EditorChange();
-    // Interface thread, after the view heard PreviewReady: the lines go into Memo1, the
+    // Interface thread, after the view heard PreviewReady: the lines go into Memo2, the
     // mistakes into Label36.
     void DeliverPreview();
     // Waits (at most `bound`) for the newest preview and delivers it; false when none
     // came.
     bool WaitForPreview(PreviewWorker::Duration bound = std::chrono::seconds(30));
+    // The pause after the last change before a preview is rendered; a view whose
+    // engine cannot hear from another thread waits for the preview itself instead.
+    // Takes effect when the editor page is first shown.
+    void SetPreviewPause(PreviewWorker::Duration pause) { previewPause_ = pause; }
     // Choose another sample folder with the folder chooser.
     void Button15Click();
     // The folder the preview lists.
@@ -273,6 +277,7 @@ private:
     std::unique_ptr<PickerWorker> picker_;
     std::unique_ptr<PreviewWorker> preview_;
     StringList previewNames_, previewPaths_;  // the catalogue, read when page 2 shows
+    PreviewWorker::Duration previewPause_ = PreviewWorker::kPause;
     StringList refusedFiles_;  // files that refused a write of QuietWrite
 };
 

@@ -1,5 +1,5 @@
 // The editor page's preview: the scheme as typed, listed for a sample folder by the
-// listing engine on the preview worker, shown in Memo1 with its mistakes in Label36.
+// listing engine on the preview worker, shown in Memo2 with its mistakes in Label36.
 #include "ConfigForm_Internal.h"
 
 namespace fs {
@@ -29,7 +29,8 @@ void ConfigForm::StartPreview() {
     if (preview_ || !DialogModule().PreviewSources) return;
     std::shared_ptr<PreviewSource> source = DialogModule().PreviewSources();
     if (!source) return;
-    preview_ = std::make_unique<PreviewWorker>(std::move(source), [this] { view_.PreviewReady(); });
+    preview_ = std::make_unique<PreviewWorker>(std::move(source), [this] { view_.PreviewReady(); },
+                                              previewPause_);
 }
 
 void ConfigForm::ClosePreview() {
@@ -60,9 +61,9 @@ void ConfigForm::DeliverPreview() {
     Guard([&] {
         PreviewResult result;
         if (!preview_ || !preview_->Take(result)) return;
-        Memo1.Items = result.Lines;
-        if (result.Cut) Memo1.Items.push_back(kPreviewMore);
-        Memo1.Text = JoinLines(Memo1.Items);
+        Memo2.Items = result.Lines;
+        if (result.Cut) Memo2.Items.push_back(kPreviewMore);
+        Memo2.Text = JoinLines(Memo2.Items);
         std::string status;
         for (const PreviewFault& f : result.Faults) {
             if (!status.empty()) status += "; ";

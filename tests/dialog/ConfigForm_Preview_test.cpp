@@ -54,14 +54,14 @@ protected:
 
 TEST_F(Preview, TypingATemplateChangesTheListingShown) {
     ConfigForm& d = ShowPlain();
-    EXPECT_EQ(d.Memo1.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
-    EXPECT_EQ(d.Memo1.Text, "a.txt\r\nb.log\r\nsub" + D + "c.txt");
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
+    EXPECT_EQ(d.Memo2.Text, "a.txt\r\nb.log\r\nsub" + D + "c.txt");
     EXPECT_EQ(d.Label37.Text, Sample());
     EXPECT_EQ(d.Label36.Text, "");
     EXPECT_GE(view_.PreviewsReady(), 1);
 
     Type(d.Edit5, "[%O]:1-1");
-    EXPECT_EQ(d.Memo1.Items, (StringList{"a", "b", "c"}));
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a", "b", "c"}));
 }
 
 TEST_F(Preview, TheWholeListingComesThroughTheRunsSteps) {
@@ -79,16 +79,16 @@ TEST_F(Preview, TheWholeListingComesThroughTheRunsSteps) {
     d.Edit15.Text = "--";
     d.Edit10.Text = ":";
     Type(d.Edit16, "2");
-    EXPECT_EQ(d.Memo1.Items, (StringList{"00:List " + Sample() + ".lst", "01:a.txt", "--02:b.log",
+    EXPECT_EQ(d.Memo2.Items, (StringList{"00:List " + Sample() + ".lst", "01:a.txt", "--02:b.log",
                                          "03:[sub" + D + "]", "--04:sub" + D + "c.txt", "05:end"}));
 }
 
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
     ConfigForm& d = ShowPlain();
-    ASSERT_EQ(d.Memo1.Items.size(), ConfigForm::kPreviewLines + 1);
-    EXPECT_EQ(d.Memo1.Items.front(), "a.txt");
-    EXPECT_EQ(d.Memo1.Items.back(), kMore);
+    ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
+    EXPECT_EQ(d.Memo2.Items.front(), "a.txt");
+    EXPECT_EQ(d.Memo2.Items.back(), kMore);
 }
 
 struct FaultCase {
@@ -120,8 +120,8 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
         Type(d.Edit7, c.wdxinfo);
         EXPECT_EQ(d.Label36.Text, c.status);
         EXPECT_EQ(d.Label36.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
-        ASSERT_FALSE(d.Memo1.Items.empty());
-        EXPECT_EQ(d.Memo1.Items.front(), c.firstLine);
+        ASSERT_FALSE(d.Memo2.Items.empty());
+        EXPECT_EQ(d.Memo2.Items.front(), c.firstLine);
     }
 }
 
@@ -134,7 +134,7 @@ TEST_F(Preview, AnotherSampleFolderIsChosenWithTheFolderChooser) {
     EXPECT_TRUE(d.WaitForPreview());
     EXPECT_EQ(folderCaptions_, StringList{d.Label38.Text});
     EXPECT_EQ(d.Label37.Text, dir_ / "other");
-    EXPECT_EQ(d.Memo1.Items, StringList{"z.txt"});
+    EXPECT_EQ(d.Memo2.Items, StringList{"z.txt"});
 }
 
 // Every file under a folder with its bytes.

@@ -27,7 +27,8 @@ struct Engine {
 int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath,
                            const std::string& modulePath);
 
-enum class Kind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button };
+// A memo shows lines and takes no typing (the preview).
+enum class Kind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button, Memo };
 
 // Where one form control sits and what it runs (pixels inside its page, or inside the
 // bottom bar).
@@ -94,6 +95,7 @@ private:
     void ReadBack(const Widget& widget, ControlModel& model);
     void Handle(const Widget& widget, intptr_t msg, intptr_t wParam);
     void DeliverMenuIfBuilt();
+    void DeliverPreviewIfReady();
 
     Engine engine_;
     ConfigForm* dialog_ = nullptr;

@@ -73,7 +73,9 @@ void Win32View::OnCommand(int id, int code, HWND control) {
         case WidgetKind::Edit:
             if (code != EN_CHANGE) return;
             model.Text = widget->shown.Text = WindowText(control);
-            return;  // typing runs no handler
+            // Typing runs no handler but the preview's, which only posts a request.
+            if (layout.page == 1) dialog_->EditorChange();
+            return;
         case WidgetKind::Button:
             if (code != BN_CLICKED || !layout.click) return;
             (dialog_->*layout.click)();
