@@ -80,6 +80,8 @@ TEST(PreviewWorker, NothingRendersBeforeThePauseAfterTheLastChange) {
         PreviewWorker worker(source, nullptr, std::chrono::hours(1));
         worker.Post(Request("a"));
         worker.Post(Request("b"));
+        // However long this waits, the pause has not passed: no render can come.
+        EXPECT_FALSE(worker.WaitRendered(200ms));
         worker.Close(60s);
     }
     EXPECT_TRUE(source->Rendered().empty());
