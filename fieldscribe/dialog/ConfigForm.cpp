@@ -28,14 +28,22 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
          {&Label1,  &Label2,  &Label3,  &Label4,  &Label5,  &Label6,  &Label7,  &Label8,  &Label9,
           &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16, &Label17, &Label18,
           &Label19, &Label20, &Label21, &Label22, &Label23, &Label24, &Label25, &Label26, &Label27,
-          &Label28, &Label29, &Label30, &Label31, &Label32, &Label33, &Label34})
+          &Label28, &Label29, &Label30, &Label31, &Label32, &Label33, &Label34, &Label35,
+          &Label36})
         label->Color = ControlColor::DialogColor;
     Label34.ShowHint = true;
     for (ControlModel* link : {&Label8, &Label10, &Label31, &Label32}) link->HandCursor = true;
     Button11.Text = "+";
-    Label38.Text = "Preview";
+    // The modes in the order of EscapeMode; the first entry's text is the language's.
+    ComboBox2.Items = {"", "CSV", "JSON", "HTML", "XML", "Markdown"};
+    ComboBox2.AutoComplete = false;
+    // The separators in the order kCsvSeparators gives them.
+    ComboBox3.Items = {",", ";", "Tab"};
+    ComboBox3.AutoComplete = false;
+    ShowEscaping(ValueEscaping{});
+    Label39.Text = "Preview";
     Button15.Text = "...";
-    for (ControlModel* label : {&Label36, &Label37, &Label38}) label->Color = ControlColor::DialogColor;
+    for (ControlModel* label : {&Label37, &Label38, &Label39}) label->Color = ControlColor::DialogColor;
     // No role in this dialog; kept so every number of the button row exists.
     Button13.Visible = false;
     PopupMenu1.AutoHotkeys = false;
@@ -194,8 +202,8 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
                               &CheckBox5,  &CheckBox6,  &CheckBox7,  &CheckBox8,  &CheckBox9,
                               &CheckBox10, &CheckBox11, &CheckBox12, &CheckBox13, &CheckBox14,
                               &CheckBox15, &CheckBox16, &CheckBox17, &CheckBox18, &CheckBox19,
-                              &CheckBox20, &CheckBox21};
-    for (size_t n = 1; n <= 21; ++n) boxes[n]->Text = lang.CheckBox[n];
+                              &CheckBox20, &CheckBox21, &CheckBox22};
+    for (size_t n = 1; n <= 22; ++n) boxes[n]->Text = lang.CheckBox[n];
 
     ControlModel* buttons[] = {nullptr,  &Button1, &Button2, &Button3, &Button4,
                                 &Button5, &Button6, &Button7, &Button8, &Button9, &Button10};
@@ -204,7 +212,7 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
     Button14.Text = lang.Button[14];
     // A language file older than the preview keeps its built-in captions.
     if (!lang.Button[15].empty()) Button15.Text = lang.Button[15];
-    if (!lang.Label[38].empty()) Label38.Text = lang.Label[38];
+    if (!lang.Label[39].empty()) Label39.Text = lang.Label[39];
 
     Label1.Text = lang.Label[1];
     Label2.Text = lang.Label[2];
@@ -214,8 +222,11 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
     Label6.Text = lang.Author;
     Label7.Text = lang.Label[7];
     Label8.Text = lang.Email;
+    // A link without an address would be an empty button; its heading says enough.
+    Label8.Visible = !lang.Email.empty();
     Label9.Text = lang.Label[9];
     Label10.Text = lang.HomePage;
+    Label10.Visible = !lang.HomePage.empty();
     Label11.Text = lang.Label[11];
     Label15.Text = lang.Label[11];
     Label12.Text = lang.Label[12];
@@ -234,6 +245,10 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
     Label31.Text = lang.Label[31];
     Label32.Text = lang.Label[31];
     Label33.Text = lang.Label[33];
+    Label35.Text = lang.Label[35];
+    Label36.Text = lang.Label[36];
+    ComboBox2.Items[0] = lang.ComboBox2.empty() ? std::string("-") : lang.ComboBox2;
+    if (ComboBox2.ItemIndex == 0) ComboBox2.Text = ComboBox2.Items[0];
 
     ComboBox1.Text = lang.ComboBox1;
     RadioButton1.Text = lang.Radio[1];

@@ -103,24 +103,27 @@ public:
     ControlModel PageControl1;  // ItemIndex: the active page, 0 to 2
     ControlModel TabSheet1, TabSheet2, TabSheet3;
     ControlModel ListBox1, ListBox2, ComboBox1;
+    // The editor's escaping of values: the mode, and the csv separator.
+    ControlModel ComboBox2, ComboBox3;
     ControlModel Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
         Edit12, Edit13, Edit14, Edit15, Edit16, Edit17, Edit18, Edit19, Edit20, Edit21;
     ControlModel CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7,
         CheckBox8, CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14,
-        CheckBox15, CheckBox16, CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21;
+        CheckBox15, CheckBox16, CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21,
+        CheckBox22;
     ControlModel RadioButton1, RadioButton2;
     ControlModel Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10,
         Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18, Label19, Label20,
         Label21, Label22, Label23, Label24, Label25, Label26, Label27, Label28, Label29, Label30,
-        Label31, Label32, Label33, Label34;
+        Label31, Label32, Label33, Label34, Label35, Label36;
     ControlModel GroupBox1, GroupBox2, GroupBox3;
     ControlModel Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9,
         Button10, Button11, Button12, Button13, Button14;
     PopupMenu PopupMenu1;
     // The preview pane of the editor page: Memo2 holds the lines (Items) and their text
-    // (Text), Label36 names the scheme's mistakes, Label37 the sample folder, Label38
+    // (Text), Label37 names the scheme's mistakes, Label38 the sample folder, Label39
     // is the pane's caption and Button15 chooses another sample folder.
-    ControlModel Memo2, Label36, Label37, Label38, Button15;
+    ControlModel Memo2, Label37, Label38, Label39, Button15;
 
     // ---- frame ----------------------------------------------------------------------
     void FormCreate();
@@ -174,6 +177,8 @@ public:
     void CheckBox19Click();
     void CheckBox20Click();
     void Edit1MouseDown(MouseButton button);
+    // A mode chosen in ComboBox2: the csv options are for csv only.
+    void ComboBox2Change();
 
     // ---- preview --------------------------------------------------------------------
     // Any change on the editor page (typed text, a box, a radio button): asks for a new
@@ -181,7 +186,7 @@ public:
     // writing what the user typed into the control.
     void EditorChange();
     // Interface thread, after the view heard PreviewReady: the lines go into Memo2, the
-    // mistakes into Label36.
+    // mistakes into Label37.
     void DeliverPreview();
     // Waits (at most `bound`) for the newest preview and delivers it; false when none
     // came.
@@ -252,6 +257,8 @@ private:
     // Reloads the pages after a scheme was written and selects it in the scheme list.
     void ReloadAndSelect(const std::string& schemeName);
     void UseBoxClick(ControlModel& box);
+    void ShowEscaping(const ValueEscaping& escaping);
+    ValueEscaping EditedEscaping() const;
     bool TransferEditor();
     // The editor page into `record`; with `tell`, a number box that holds no whole
     // number is reported and false returned, else it counts as 0.

@@ -8,7 +8,36 @@ namespace fs {
 
 namespace {
 constexpr size_t kUseCapacity = 20;
+// The separators in the order ComboBox3 lists them.
+constexpr char kCsvSeparators[] = {',', ';', '\t'};
 }  // namespace
+
+void ConfigForm::ShowEscaping(const ValueEscaping& escaping) {
+    ComboBox2.ItemIndex = int(escaping.mode);
+    if (size_t(ComboBox2.ItemIndex) >= ComboBox2.Items.size()) ComboBox2.ItemIndex = 0;
+    ComboBox2.Text = ComboBox2.Items[size_t(ComboBox2.ItemIndex)];
+    ComboBox3.ItemIndex = 0;
+    for (size_t i = 0; i < sizeof kCsvSeparators; ++i)
+        if (kCsvSeparators[i] == escaping.csvSeparator) ComboBox3.ItemIndex = int(i);
+    ComboBox3.Text = ComboBox3.Items[size_t(ComboBox3.ItemIndex)];
+    CheckBox22.Checked = escaping.csvGuard;
+    ComboBox2Change();
+}
+
+ValueEscaping ConfigForm::EditedEscaping() const {
+    ValueEscaping escaping;
+    if (ComboBox2.ItemIndex > 0 && size_t(ComboBox2.ItemIndex) < ComboBox2.Items.size())
+        escaping.mode = EscapeMode(ComboBox2.ItemIndex);
+    if (ComboBox3.ItemIndex >= 0 && size_t(ComboBox3.ItemIndex) < sizeof kCsvSeparators)
+        escaping.csvSeparator = kCsvSeparators[ComboBox3.ItemIndex];
+    escaping.csvGuard = CheckBox22.Checked;
+    return escaping;
+}
+
+void ConfigForm::ComboBox2Change() {
+    const bool csv = ComboBox2.ItemIndex == int(EscapeMode::Csv);
+    for (ControlModel* option : {&Label36, &ComboBox3, &CheckBox22}) option->Enabled = csv;
+}
 
 void ConfigForm::ShowScheme(const SchemeStore& record) {
     Guard([&] {
@@ -30,6 +59,7 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
         Edit17.Text = record.CounterLength > 0 ? std::to_string(record.CounterLength) : "";
         Edit21.Text = record.RecursionDepth > 0 ? std::to_string(record.RecursionDepth) : "";
         Edit16.Text = record.IntervalNbr > 0 ? std::to_string(record.IntervalNbr) : "1";
+        ShowEscaping(record.Escaping);
 
         const std::pair<ControlModel*, char> useBoxes[] = {
             {&CheckBox1, 'a'},  {&CheckBox2, 'b'},  {&CheckBox3, 'c'},  {&CheckBox4, 'd'},
@@ -81,6 +111,7 @@ void ConfigForm::ClearEditor() {
             SetChecked(*box, false);
         RadioButton1.Checked = false;
         RadioButton2.Checked = false;
+        ShowEscaping(ValueEscaping{});
         // What the editor shows now is no extended scheme: "Use" must hand over the
         // editor's content, not copy a section by the name in Edit1.
         DialogModule().ExtendedMark = false;
@@ -144,6 +175,7 @@ bool ConfigForm::FillRecord(SchemeStore& record, bool tell) {
     record.SetIntervalNbr(interval);
     record.SetRecursionDepth(depth);
     record.SetStrReplace(CheckBox18.Checked ? 1 : 0, Edit18.Text, Edit19.Text);
+    record.Escaping = EditedEscaping();
     return true;
 }
 

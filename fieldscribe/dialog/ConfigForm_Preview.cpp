@@ -1,5 +1,5 @@
 // The editor page's preview: the scheme as typed, listed for a sample folder by the
-// listing engine on the preview worker, shown in Memo2 with its mistakes in Label36.
+// listing engine on the preview worker, shown in Memo2 with its mistakes in Label37.
 #include "ConfigForm_Internal.h"
 
 namespace fs {
@@ -21,7 +21,7 @@ std::string ConfigForm::SampleFolder() const {
 }
 
 void ConfigForm::StartPreview() {
-    Label37.Text = SampleFolder();
+    Label38.Text = SampleFolder();
     // The catalogue as it is now; the worker never reads the settings file.
     previewNames_.clear();
     previewPaths_.clear();
@@ -69,8 +69,8 @@ void ConfigForm::DeliverPreview() {
             if (!status.empty()) status += "; ";
             status += f.What + ": " + f.Item;
         }
-        Label36.Text = status;
-        Label36.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
+        Label37.Text = status;
+        Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
     });
 }
 
@@ -83,9 +83,9 @@ bool ConfigForm::WaitForPreview(PreviewWorker::Duration bound) {
 void ConfigForm::Button15Click() {
     Guard([&] {
         std::string folder = SampleFolder();
-        if (!plat::ChooseFolder(Label38.Text, folder) || folder.empty()) return;
+        if (!plat::ChooseFolder(Label39.Text, folder) || folder.empty()) return;
         DialogModule().ChosenSampleFolder = folder;
-        Label37.Text = folder;
+        Label38.Text = folder;
         EditorChange();
     });
 }

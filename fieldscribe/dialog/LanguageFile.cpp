@@ -28,7 +28,7 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     // In the order of the file format's description.
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15})
         read(Button[size_t(n)], "Button", numbered("Button", n), kShortText);
-    for (int n = 1; n <= 21; ++n)
+    for (int n = 1; n <= 22; ++n)
         read(CheckBox[size_t(n)], "CheckBox", numbered("CheckBox", n), kText);
     for (int n : {1, 2, 3}) read(Label[size_t(n)], "Label", numbered("Label", n), kText);
     read(Language, "Translation", "Language", kText);
@@ -39,17 +39,19 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     read(Email, "Translation", "Email", kText);
     read(Label[9], "Label", "Label9", kText);
     read(HomePage, "Translation", "HomePage", kText);
-    for (int n : {11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 38})
+    for (int n : {11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 35, 36, 39})
         read(Label[size_t(n)], "Label", numbered("Label", n), kText);
     for (int n : {1, 2, 3})
         read(TabSheet[size_t(n)], "TabSheet", numbered("TabSheet", n), kShortText);
     read(ComboBox1, "ComboBox", "ComboBox1", kText);
+    read(ComboBox2, "ComboBox", "ComboBox2", kText);
     for (int n : {1, 2}) read(Radio[size_t(n)], "RadioButton", numbered("Radio", n), kText);
     for (int n : {1, 2, 3})
         read(GroupBox[size_t(n)], "GroupBox", numbered("GroupBox", n), kText);
     read(Edit1Hint, "Other", "Edit1Hint", kLongText);
     read(CommentFrameTitle, "Other", "CommentFrameTitle", kShortText);
     read(LabelCommentHint, "Other", "LabelCommentHint", kLongText);
+    read(FieldPickerTitle, "Other", "FieldPickerTitle", kShortText);
 }
 
 }  // namespace fs

@@ -28,18 +28,21 @@ public:
 
     // Indexed by the control's number; the numbers without a key stay empty.
     std::array<std::string, 16> Button;     // [Button] Button1-Button10, Button14, Button15: 50
-    std::array<std::string, 22> CheckBox;   // [CheckBox] CheckBox1-CheckBox21: 100
-    std::array<std::string, 39> Label;      // [Label] Label1-3, 5, 7, 9, 11-14, 21, 27-31, 33, 38: 100
+    std::array<std::string, 23> CheckBox;   // [CheckBox] CheckBox1-CheckBox22: 100
+    // [Label] Label1-3, 5, 7, 9, 11-14, 21, 27-31, 33, 35, 36, 39: 100
+    std::array<std::string, 40> Label;
     std::array<std::string, 4> TabSheet;    // [TabSheet] TabSheet1-TabSheet3: 50
     std::array<std::string, 3> Radio;       // [RadioButton] Radio1, Radio2: 100
     std::array<std::string, 4> GroupBox;    // [GroupBox] GroupBox1-GroupBox3: 100
     // [Translation]: 100 each; shown in Label4, Label6, Label8 and Label10.
     std::string Language, Author, Email, HomePage;
     std::string ComboBox1;          // [ComboBox] 100
+    std::string ComboBox2;          // [ComboBox] 100: the escaping mode "none"
     std::string EmptyScheme;        // [Other] 100
     std::string Edit1Hint;          // [Other] 260
     std::string CommentFrameTitle;  // [Other] 50
     std::string LabelCommentHint;   // [Other] 260
+    std::string FieldPickerTitle;   // [Other] 50: where the picker is a window of its own
 
 private:
     std::string folder_;

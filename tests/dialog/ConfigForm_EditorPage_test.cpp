@@ -455,3 +455,106 @@ TEST_F(SchemeEditor, WhatTheCommentEditorKeeps) {
 }
 
 }  // namespace
+
+namespace {
+
+// How the values are escaped: a mode, and for csv its separator and the spreadsheet
+// guard; the editor shows what the scheme holds and saves what it shows. A scheme
+// without the keys saves without them.
+struct EscapeCase {
+    const char* what;
+    std::vector<std::pair<std::string, std::string>> stored;
+    int mode, separator;  // entries shown in ComboBox2 and ComboBox3
+    bool guard;
+    std::function<void(ConfigForm&)> edit;
+    std::string escape, csvSeparator, csvGuard;  // the keys after saving
+};
+
+TEST_F(SchemeEditor, TheEscapingIsShownAndSavedWithTheScheme) {
+    auto choose = [](ConfigForm& d, fs::ControlModel& box, int index) {
+        box.ItemIndex = index;
+        box.Text = box.Items.at(size_t(index));
+        if (&box == &d.ComboBox2) d.ComboBox2Change();
+    };
+    const EscapeCase cases[] = {
+        {"no keys: nothing chosen, nothing written", {}, 0, 0, false, nullptr, "<missing>",
+         "<missing>", "<missing>"},
+        {"csv chosen in the editor",
+         {},
+         0,
+         0,
+         false,
+         [&](ConfigForm& d) { choose(d, d.ComboBox2, 1); },
+         "csv",
+         "<missing>",
+         "<missing>"},
+        {"csv with a semicolon and the guard",
+         {},
+         0,
+         0,
+         false,
+         [&](ConfigForm& d) {
+             choose(d, d.ComboBox2, 1);
+             choose(d, d.ComboBox3, 1);
+             d.SetChecked(d.CheckBox22, true);
+         },
+         "csv",
+         ";",
+         "1"},
+        {"a stored tab-separated csv with the guard is shown and kept",
+         {{"Escape", "csv"}, {"CsvSeparator", "tab"}, {"CsvGuard", "1"}},
+         1,
+         2,
+         true,
+         nullptr,
+         "csv",
+         "tab",
+         "1"},
+        {"json chosen over a stored csv",
+         {{"Escape", "CSV"}, {"CsvSeparator", ";"}},
+         1,
+         1,
+         false,
+         [&](ConfigForm& d) { choose(d, d.ComboBox2, 2); },
+         "json",
+         ";",
+         "<missing>"},
+        {"back to none", {{"Escape", "markdown"}}, 5, 0, false,
+         [&](ConfigForm& d) { choose(d, d.ComboBox2, 0); }, "<missing>", "<missing>",
+         "<missing>"},
+    };
+    for (const EscapeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto keys = c.stored;
+        keys.insert(keys.begin(), {{"Use", "c"}, {"Name", "%N"}});
+        ConfigForm& d = OpenOn(keys, "CheckBeforeSave=0\n");
+        ASSERT_EQ(d.ComboBox2.Items.size(), 6u);
+        EXPECT_EQ(d.ComboBox2.Items[1], "CSV");
+        EXPECT_EQ(d.ComboBox2.ItemIndex, c.mode);
+        EXPECT_EQ(d.ComboBox2.Text, d.ComboBox2.Items[size_t(c.mode)]);
+        EXPECT_EQ(d.ComboBox3.ItemIndex, c.separator);
+        EXPECT_EQ(d.CheckBox22.Checked, c.guard);
+        // The csv options can be set only for csv.
+        EXPECT_EQ(d.ComboBox3.Enabled, c.mode == 1);
+        EXPECT_EQ(d.CheckBox22.Enabled, c.mode == 1);
+        if (c.edit) c.edit(d);
+        d.Button6Click();
+        EXPECT_TRUE(messages_.empty());
+        EXPECT_EQ(SchemeKey("S", "Escape"), c.escape);
+        EXPECT_EQ(SchemeKey("S", "CsvSeparator"), c.csvSeparator);
+        EXPECT_EQ(SchemeKey("S", "CsvGuard"), c.csvGuard);
+        d.Button2Click();
+    }
+}
+
+TEST_F(SchemeEditor, ClearingTheEditorClearsTheEscaping) {
+    ConfigForm& d = OpenOn({{"Use", "c"}, {"Escape", "csv"}, {"CsvGuard", "1"}});
+    EXPECT_EQ(d.ComboBox2.ItemIndex, 1);
+    d.Button8Click();
+    EXPECT_EQ(d.ComboBox2.ItemIndex, 0);
+    EXPECT_EQ(d.ComboBox3.ItemIndex, 0);
+    EXPECT_FALSE(d.CheckBox22.Checked);
+    EXPECT_FALSE(d.CheckBox22.Enabled);
+}
+
+}  // namespace

@@ -56,8 +56,8 @@ TEST_F(Preview, TypingATemplateChangesTheListingShown) {
     ConfigForm& d = ShowPlain();
     EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
     EXPECT_EQ(d.Memo2.Text, "a.txt\r\nb.log\r\nsub" + D + "c.txt");
-    EXPECT_EQ(d.Label37.Text, Sample());
-    EXPECT_EQ(d.Label36.Text, "");
+    EXPECT_EQ(d.Label38.Text, Sample());
+    EXPECT_EQ(d.Label37.Text, "");
     EXPECT_GE(view_.PreviewsReady(), 1);
 
     Type(d.Edit5, "[%O]:1-1");
@@ -118,8 +118,8 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
         Type(d.Edit7, c.wdxinfo);
-        EXPECT_EQ(d.Label36.Text, c.status);
-        EXPECT_EQ(d.Label36.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
+        EXPECT_EQ(d.Label37.Text, c.status);
+        EXPECT_EQ(d.Label37.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
         ASSERT_FALSE(d.Memo2.Items.empty());
         EXPECT_EQ(d.Memo2.Items.front(), c.firstLine);
     }
@@ -132,8 +132,8 @@ TEST_F(Preview, AnotherSampleFolderIsChosenWithTheFolderChooser) {
     folderAnswer_ = dir_ / "other";
     d.Button15Click();
     EXPECT_TRUE(d.WaitForPreview());
-    EXPECT_EQ(folderCaptions_, StringList{d.Label38.Text});
-    EXPECT_EQ(d.Label37.Text, dir_ / "other");
+    EXPECT_EQ(folderCaptions_, StringList{d.Label39.Text});
+    EXPECT_EQ(d.Label38.Text, dir_ / "other");
     EXPECT_EQ(d.Memo2.Items, StringList{"z.txt"});
 }
 

@@ -24,12 +24,13 @@ std::vector<LanguageKey> EveryKey() {
         keys.push_back({section, key, capacity});
     };
     for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15}) add("Button", "Button" + std::to_string(n), 50);
-    for (int n = 1; n <= 21; ++n) add("CheckBox", "CheckBox" + std::to_string(n), 100);
-    for (int n : {1, 2, 3, 5, 7, 9, 11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 38})
+    for (int n = 1; n <= 22; ++n) add("CheckBox", "CheckBox" + std::to_string(n), 100);
+    for (int n : {1, 2, 3, 5, 7, 9, 11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 35, 36, 39})
         add("Label", "Label" + std::to_string(n), 100);
     for (const char* k : {"Language", "Author", "Email", "HomePage"}) add("Translation", k, 100);
     for (int n = 1; n <= 3; ++n) add("TabSheet", "TabSheet" + std::to_string(n), 50);
     add("ComboBox", "ComboBox1", 100);
+    add("ComboBox", "ComboBox2", 100);
     add("RadioButton", "Radio1", 100);
     add("RadioButton", "Radio2", 100);
     for (int n = 1; n <= 3; ++n) add("GroupBox", "GroupBox" + std::to_string(n), 100);
@@ -37,6 +38,7 @@ std::vector<LanguageKey> EveryKey() {
     add("Other", "Edit1Hint", 260);
     add("Other", "CommentFrameTitle", 50);
     add("Other", "LabelCommentHint", 260);
+    add("Other", "FieldPickerTitle", 50);
     return keys;
 }
 
@@ -164,7 +166,7 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
         {d.Label20.Text, german.CheckBox[6]}, {d.Label32.Text, german.Label[31]},
         {d.Label33.Text, german.Label[33]}, {d.RadioButton2.Text, german.Radio[2]},
         {d.GroupBox3.Text, german.GroupBox[3]}, {d.Button15.Text, german.Button[15]},
-        {d.Label38.Text, german.Label[38]},
+        {d.Label39.Text, german.Label[39]},
     };
     for (const auto& [actual, expected] : shown) EXPECT_EQ(actual, expected);
     EXPECT_EQ(d.Button11.Text, "+");
@@ -180,6 +182,32 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
 
     d.Button2Click();
     EXPECT_EQ(Setting("Language"), "German.lng");
+}
+
+// The translator's mail and web addresses are links: a language that names none shows
+// no link at all rather than an empty one.
+TEST_F(ChoosingALanguage, ALinkWithoutAnAddressIsHidden) {
+    const std::string module = dir_ / "plugin/Fieldscribe.wcx";
+    fstest::MakeDir(dir_ / "plugin/Lng");
+    WriteFile(dir_ / "plugin/Lng/Both.lng",
+              "[Translation]\nEmail=someone@example.org\nHomePage=example.org/fs\n");
+    WriteFile(dir_ / "plugin/Lng/Mail.lng", "[Translation]\nEmail=someone@example.org\n");
+    WriteFile(dir_ / "plugin/Lng/None.lng", "[Translation]\nEmail=\n");
+    WriteSettings("Language=None.lng\n");
+    ConfigForm& d = Open(module);
+    EXPECT_FALSE(d.Label8.Visible);
+    EXPECT_FALSE(d.Label10.Visible);
+    const struct {
+        const char* file;
+        bool mail, web;
+    } cases[] = {{"Both.lng", true, true}, {"Mail.lng", true, false}, {"None.lng", false, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Choose(c.file);
+        EXPECT_EQ(d.Label8.Visible, c.mail);
+        EXPECT_EQ(d.Label10.Visible, c.web);
+        EXPECT_TRUE(d.Label7.Visible && d.Label9.Visible) << "the headings stay";
+    }
 }
 
 TEST_F(ChoosingALanguage, AnyFileIsOfferedButShortNamesAreIgnored) {

@@ -205,8 +205,10 @@ TEST_F(ConfigureDialogInHost, EnterInAnEditorBoxSavesAndThenHandsOver) {
 
 TEST_F(ConfigureDialogInHost, FieldPickerListsFieldsAndUnitsAndWritesReferences) {
     std::vector<std::string> listed;
+    std::string title;
     engine_.Stories["FieldPicker"].push_back([&](FakeForm& p) {
         listed = p.At("FieldList").items;
+        title = p.caption;
         p.Select("FieldList", "testplugin.wdx / Name");
         p.Click("PickOk");
         EXPECT_TRUE(p.closed);
@@ -232,6 +234,7 @@ TEST_F(ConfigureDialogInHost, FieldPickerListsFieldsAndUnitsAndWritesReferences)
         EXPECT_EQ(f.At("Edit7").text, "@Mod=Name@testplugin.wdx;@Mod=Length.chars@testplugin.wdx");
         f.Click("Button2");
     });
+    EXPECT_EQ(title, "Pick a plug-in field") << "the picker's own title";
     // A field without units is one entry, a field with units one entry per unit.
     ASSERT_GE(listed.size(), 5u);
     EXPECT_EQ(std::vector<std::string>(listed.begin(), listed.begin() + 5),
@@ -265,15 +268,44 @@ TEST_F(ConfigureDialogInHost, CommentEditorShowsTheLinesAndJoinsThemOnConfirm) {
     EXPECT_EQ(SchemeKey("Inventory", "DisplayComment"), "one\\ntwo\\n\\nlast");
 }
 
+// The engine relabels buttons and labels but not check boxes: the form is shown anew
+// in the chosen language, on the same page with the same scheme selected.
 TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
-    Play([&](FakeForm& f) {
+    bool reopened = false;
+    engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
         EXPECT_EQ(f.At("ComboBox1").text, "Choose a language");
+        EXPECT_EQ(f.At("CheckBox13").text, "Remember the last scheme");
         f.Select("ComboBox1", "German.lng");
-        EXPECT_EQ(f.At("TabSheet1").text, "Schemata");
         EXPECT_EQ(f.At("Button1").text, "Verwenden");
+        EXPECT_TRUE(f.closed) << "closed to be shown anew";
+    });
+    engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
+        reopened = true;
+        EXPECT_EQ(f.At("TabSheet1").text, "Schemata");
+        EXPECT_EQ(f.At("CheckBox13").text, "Letztes Schema merken");
+        EXPECT_EQ(f.At("CheckBox5").text, "Plugin-Felder (mit + ausw\xC3\xA4hlen)");
+        EXPECT_EQ(f.At("RadioButton1").text, "Vor der Zeile");
+        EXPECT_EQ(f.At("ComboBox1").text, "Sprache w\xC3\xA4hlen");
+        EXPECT_TRUE(f.Showing("ListBox1"));
+        EXPECT_EQ(f.At("ListBox1").itemIndex, 1);
+        f.Click("Button2");
+        EXPECT_TRUE(f.closed);
+    });
+    plugin_.ConfigurePacker(nullptr, nullptr);
+    EXPECT_EQ(engine_.Shown, (std::vector<std::string>{"FieldscribeDlg", "FieldscribeDlg"}));
+    EXPECT_TRUE(reopened);
+    EXPECT_EQ(Setting("Language"), "German.lng");
+    EXPECT_EQ(Setting("Run"), "0");
+}
+
+TEST_F(ConfigureDialogInHost, LinksWithoutAnAddressAreLeftOut) {
+    Play([&](FakeForm& f) {
+        // The shipped languages name no mail or web address.
+        EXPECT_EQ(f.At("Label8").props["Visible"], "False");
+        EXPECT_EQ(f.At("Label10").props["Visible"], "False");
+        EXPECT_TRUE(f.Showing("Label31"));
         f.Click("Button2");
     });
-    EXPECT_EQ(Setting("Language"), "German.lng");
 }
 
 TEST_F(ConfigureDialogInHost, ClosedByTheWindowFrameTheDialogStillFinishes) {

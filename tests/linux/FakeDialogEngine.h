@@ -241,6 +241,9 @@ private:
                 form.textBuffer = c.text;
                 return reinterpret_cast<intptr_t>(form.textBuffer.c_str());
             case dcx::DM_SETTEXT:
+                // Version 1.0.10 sets the text of buttons, edits, combo boxes, group
+                // boxes, labels and memos only: a check box keeps its caption.
+                if (c.cls == "TCheckBox") return 0;
                 c.text = reinterpret_cast<const char*>(w);
                 if (c.cls == "TEdit" || c.cls == "TMemo") form.Event(item, dcx::DN_CHANGE);
                 return 0;

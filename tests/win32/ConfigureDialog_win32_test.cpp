@@ -2,6 +2,7 @@
 // ConfigurePacker called over a host window, and the dialog worked with window
 // messages from a second thread; the settings and scheme files are read afterwards.
 #include "DialogDriver.h"
+#include "FormLayout.h"
 
 #include "Profile.h"
 
@@ -269,8 +270,9 @@ TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
 
         RECT client{};
         GetClientRect(dialog, &client);
-        EXPECT_EQ(client.right, Scaled(502));
-        EXPECT_EQ(client.bottom, Scaled(560));
+        // The frame of the dialog layer's layout table, scaled to the screen.
+        EXPECT_EQ(client.right, Scaled(fs::FormFrame::kClientWidth));
+        EXPECT_EQ(client.bottom, Scaled(fs::FormFrame::kClientHeight));
         RECT frame{};
         GetWindowRect(dialog, &frame);
         MONITORINFO monitor{};

@@ -46,12 +46,19 @@ int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath
 int LfmView::ShowModal(ConfigForm& dialog) {
     dialog_ = &dialog;
     dialog.SetPreviewPause(PreviewWorker::Duration(0));
-    shown_.assign(Layout().size(), Shown());
-    page_ = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
-    const std::string form = FormText(dialog);
     LfmView* outer = g_view;
     g_view = this;
-    engine_.DialogBoxLFM(reinterpret_cast<intptr_t>(form.data()), uint32_t(form.size()), MainProc);
+    // Shown anew, from the model as it stands, as long as a caption the engine cannot
+    // change asks for it.
+    do {
+        reopen_ = false;
+        shown_.assign(Layout().size(), Shown());
+        page_ = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
+        const std::string form = FormText(dialog);
+        engine_.DialogBoxLFM(reinterpret_cast<intptr_t>(form.data()), uint32_t(form.size()),
+                             MainProc);
+        dlg_ = 0;
+    } while (reopen_ && !ended_);
     g_view = outer;
     // Closed by the window's close box: the engine tells nobody.
     if (!dialog.Closed()) {
@@ -97,7 +104,9 @@ intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_
     dlg_ = dlg;
     if (!dialog_ || ended_) return 0;
     if (msg == dcx::DN_INITDIALOG) {
-        dialog_->TabSheet1Show();
+        // The first page is shown once; a form shown anew keeps what the pages hold.
+        if (!opened_) dialog_->TabSheet1Show();
+        opened_ = true;
         Refresh();
         return 0;
     }
@@ -219,8 +228,21 @@ void LfmView::Refresh() {
         Send(kPageButtons[p], dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(pageCaptions_[p].c_str()));
     }
     const auto& layout = Layout();
-    for (size_t i = 0; i < layout.size(); ++i) RefreshWidget(layout[i], shown_[i]);
+    bool relabel = false;
+    for (size_t i = 0; i < layout.size(); ++i) {
+        const Widget& widget = layout[i];
+        const bool checkable = widget.kind == Kind::CheckBox || widget.kind == Kind::RadioButton;
+        if (checkable && shown_[i].fresh && shown_[i].model.Text != (dialog_->*widget.model).Text)
+            relabel = true;
+        RefreshWidget(widget, shown_[i]);
+    }
     refreshing_ = false;
+    // The engine sets no check box's caption (a new language): the form is closed and
+    // shown anew with the new captions.
+    if (relabel && !reopen_) {
+        reopen_ = true;
+        Send(kFormName, dcx::DM_CLOSE, ConfigForm::kModalCancel);
+    }
 }
 
 void LfmView::SetList(const char* item, const StringList& items) {
@@ -270,10 +292,12 @@ void LfmView::RefreshWidget(const Widget& widget, Shown& shown) {
 void LfmView::PopupFieldMenu() {
     size_t plugin = 0, field = 0;
     int unit = -1;
-    const bool chosen = PickField(engine_, dialog_->PopupMenu1, dialog_->Button11.Hint.empty()
-                                                                   ? dialog_->TabSheet2.Text
-                                                                   : dialog_->Button11.Hint,
-                                  dialog_->Button1.Text, dialog_->Button2.Text, plugin, field, unit);
+    // The picker is a window of its own here; the language names it.
+    const LanguageFile* language = dialog_->Language();
+    std::string title = language ? language->FieldPickerTitle : std::string();
+    if (title.empty()) title = kFieldPickerTitle;
+    const bool chosen = PickField(engine_, dialog_->PopupMenu1, title, dialog_->Button1.Text,
+                                  dialog_->Button2.Text, plugin, field, unit);
     if (chosen) dialog_->FieldMenuClick(plugin, field, unit);
     Refresh();
 }

@@ -10,6 +10,7 @@
 
 #include "HostExtensionApi.h"
 #include "ConfigForm.h"
+#include "FormLayout.h"
 
 #include <atomic>
 #include <string>
@@ -27,21 +28,21 @@ struct Engine {
 int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath,
                            const std::string& modulePath);
 
-// A memo shows lines and takes no typing (the preview).
-enum class Kind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button, Memo };
+using Kind = FormKind;
 
-// Where one form control sits and what it runs (pixels inside its page, or inside the
-// bottom bar).
+// One place of the dialog layer's layout table (FormLayout.h) as this view draws it:
+// pixels inside its page, or inside the bottom bar.
 struct Widget {
     ControlModel ConfigForm::*model;
     const char* name;  // the control's name in the form text: the model's own name
     Kind kind;
     int page;  // 0 to 2, or kBottomBar
     int x, y, w, h;
+    unsigned style;  // form_style flags
     void (ConfigForm::*click)();
     void (ConfigForm::*doubleClick)();
 };
-constexpr int kBottomBar = -1;
+constexpr int kBottomBar = kFormBottomBar;
 const std::vector<Widget>& Layout();
 
 // Names of the frame's own controls.
@@ -51,10 +52,14 @@ extern const char* const kPageButtons[3];  // the model's TabSheet1..3
 // Opens the comment editor of the scheme in the editor: the engine reports no right
 // click on an edit box, which is how the Windows dialog opens it.
 constexpr const char* kCommentButton = "CommentButton";
-constexpr int kClientWidth = 502;
-constexpr int kClientHeight = 600;
+// The field picker's title when the language gives none.
+constexpr const char* kFieldPickerTitle = "Plug-in fields";
+// The page buttons above the pages, the pages, then the bottom bar.
 constexpr int kPageTop = 34;
-constexpr int kPageHeight = 520;
+constexpr int kPageHeight = FormFrame::kPagesHeight;
+constexpr int kBarHeight = 46;
+constexpr int kClientWidth = FormFrame::kClientWidth;
+constexpr int kClientHeight = kPageTop + kPageHeight + kBarHeight;
 
 // An LFM string literal: printable ASCII quoted, every other character as #code.
 std::string LfmString(const std::string& utf8);
@@ -102,6 +107,8 @@ private:
     uintptr_t dlg_ = 0;
     bool refreshing_ = false;
     bool ended_ = false;
+    bool opened_ = false;  // the form has been shown once
+    bool reopen_ = false;  // the form is closing to be shown anew
     int result_ = ConfigForm::kModalCancel;
     int page_ = -1;
     std::vector<Shown> shown_;

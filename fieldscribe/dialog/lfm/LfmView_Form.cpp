@@ -77,18 +77,14 @@ bool Inside(const Widget& inner, const Widget& group) {
 
 void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx = 0, int dy = 0) {
     w.Begin(widget.name, ClassOf(widget.kind));
-    int width = widget.w, height = widget.h;
-    if (widget.kind == Kind::Link) {
-        width = 7 * int(m.Text.size()) + 16;
-        height = 23;
-    }
-    w.Bounds(widget.x - dx, widget.y - dy, width, height);
+    w.Bounds(widget.x - dx, widget.y - dy, widget.w, widget.h);
     switch (widget.kind) {
         case Kind::Label:
             if (widget.w > 0) {
                 w.Prop("AutoSize", "False");
-                w.Prop("WordWrap", "True");
+                w.Prop("WordWrap", widget.style & form_style::kNoWrap ? "False" : "True");
             }
+            if (widget.style & form_style::kBold) w.Prop("Font.Style", "[fsBold]");
             w.Str("Caption", m.Text);
             break;
         case Kind::Edit:
@@ -103,6 +99,7 @@ void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx 
             w.Prop("OnKeyDown", "ListBoxKeyDown");
             break;
         case Kind::ComboBox:
+            if (widget.style & form_style::kPickOnly) w.Prop("Style", "csDropDownList");
             w.Str("Text", m.Text);
             w.Prop("OnChange", "ComboBoxChange");
             break;
@@ -209,7 +206,8 @@ std::string FormText(const ConfigForm& dialog) {
         WritePage(w, dialog, p);
         if (p == 1) {
             w.Begin(kCommentButton, "TButton");
-            w.Bounds(213, 6, 25, 21);
+            w.Bounds(kCommentButtonPlace.x, kCommentButtonPlace.y, kCommentButtonPlace.w,
+                     kCommentButtonPlace.h);
             w.Str("Caption", "...");
             if (const LanguageFile* language = dialog.Language())
                 if (!language->Edit1Hint.empty()) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ConfigForm.h"
+#include "FormLayout.h"
 #include "Win32View_Ids.h"
 
 #include <windows.h>
@@ -35,12 +36,12 @@ void RunCommentEditor(HWND owner, CommentForm& form);
 
 // ---- layout -------------------------------------------------------------------------
 
-enum class WidgetKind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button };
+using WidgetKind = FormKind;
 
-// Where one form control sits and what it runs. Positions and sizes are pixels at
-// 96 DPI inside its page (or inside the bottom bar); a width or height of 0 means "as
-// large as the text", as a label that sizes itself. A combo box's height is that of
-// its open list.
+// One place of the dialog layer's layout table (FormLayout.h) as a Windows control:
+// positions and sizes are pixels at 96 DPI inside its page (or inside the bottom
+// bar); a width or height of 0 means "as large as the text", as a label that sizes
+// itself. A combo box's height is that of its open list.
 struct WidgetLayout {
     ControlModel ConfigForm::*model;
     int id;
@@ -52,7 +53,7 @@ struct WidgetLayout {
     void (ConfigForm::*doubleClick)();
     bool bold;
 };
-constexpr int kBottomBar = -1;
+constexpr int kBottomBar = kFormBottomBar;
 
 // Every control of the three pages and of the bottom bar, in tab order.
 const std::vector<WidgetLayout>& Layout();
@@ -60,10 +61,10 @@ const std::vector<WidgetLayout>& Layout();
 // The frame at 96 DPI: the client area, the panel that holds the pages (with its
 // bevel and 4-pixel border) and the bar below it.
 struct FrameMetrics {
-    static constexpr int kClientWidth = 502;
-    static constexpr int kClientHeight = 560;
-    static constexpr int kPagesPanelHeight = 520;
-    static constexpr int kBarHeight = 40;
+    static constexpr int kClientWidth = FormFrame::kClientWidth;
+    static constexpr int kClientHeight = FormFrame::kClientHeight;
+    static constexpr int kPagesPanelHeight = FormFrame::kPagesHeight;
+    static constexpr int kBarHeight = FormFrame::kBarHeight;
     static constexpr int kPanelInset = 5;  // 1-pixel bevel + 4-pixel border
 };
 

@@ -125,6 +125,7 @@ void Win32View::OnCommand(int id, int code, HWND control) {
             }
             break;
         case WidgetKind::GroupBox:
+        case WidgetKind::Memo:
             return;
     }
     Refresh();

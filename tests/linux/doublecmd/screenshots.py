@@ -12,7 +12,11 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from dcdrive import PATIENCE, Display, DoubleCommander, wait_for, write_config  # noqa: E402
 
-PAGES = ("linux-page1-schemes.png", "linux-page2-editor.png", "linux-page3-custom-columns.png")
+PAGES = ("linux-page1-schemes", "linux-page2-editor", "linux-page3-custom-columns")
+# The shipped languages, each with the suffix of its pictures and its picker's title.
+LANGUAGES = (("English.lng", "", "Pick a plug-in field"),
+             ("German.lng", "-de", "Plugin-Feld auswählen"),
+             ("French.lng", "-fr", "Choisir un champ de plugin"))
 
 
 def main():
@@ -35,8 +39,6 @@ def main():
         with open(os.path.join(examples, "Fieldscribe.ini"), encoding="utf-8") as f:
             settings = f.read()
         settings += "fileprops.wdx=%s\n" % os.path.join(plugin, "fileprops.wdx")
-        with open(os.path.join(config, "Fieldscribe.ini"), "w", encoding="utf-8") as f:
-            f.write(settings)
         os.makedirs(out, exist_ok=True)
         with Display(display_number) as d:
             with DoubleCommander(d, config, os.path.join(work, "doublecmd.log")) as dc:
@@ -44,18 +46,37 @@ def main():
                 d.key("End")  # the photo, not ".."
                 d.key("alt+F5")
                 pack = wait_for(lambda: d.windows("^Pack files$"), PATIENCE, "the Pack dialog")[0]
-                d.key("alt+f", window=pack)
-                dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog")[0]
-                time.sleep(1.5)
-                x, y, w, h = d.geometry(dialog)
-                scale = w / 502.0
-                for page, name in enumerate(PAGES):
-                    d.click(int((6 + 164 * page + 80) * scale), int(18 * scale), window=dialog)
+                for language, suffix, picker_title in LANGUAGES:
+                    # The language the dialog opens with, as the chooser would store it.
+                    with open(os.path.join(config, "Fieldscribe.ini"), "w", encoding="utf-8") as f:
+                        f.write(settings.replace("Language=English.lng", "Language=" + language))
+                    d.key("alt+f", window=pack)
+                    dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog")[0]
                     time.sleep(1.5)
-                    d.screenshot(dialog, os.path.join(out, name))
-                    print(os.path.join(out, name))
-                d.click(int((195 + 55) * scale), int((554 + 20) * scale), window=dialog)  # Close
-                wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+                    x, y, w, h = d.geometry(dialog)
+                    # The form's 760 units wide, scaled by the host to the screen.
+                    scale = w / 760.0
+                    for page, name in enumerate(PAGES):
+                        d.click(int((6 + 164 * page + 80) * scale), int(18 * scale), window=dialog)
+                        time.sleep(1.5)
+                        shot = os.path.join(out, name + suffix + ".png")
+                        d.screenshot(dialog, shot)
+                        print(shot)
+                        if page != 1:
+                            continue
+                        # The field picker, from the "+" beside the field template.
+                        d.click(int((398 + 11) * scale), int((34 + 154 + 9) * scale), window=dialog)
+                        picker = wait_for(lambda: d.windows("^%s$" % picker_title), PATIENCE,
+                                          "the field picker")[0]
+                        time.sleep(1.0)
+                        shot = os.path.join(out, "linux-field-picker" + suffix + ".png")
+                        d.screenshot(picker, shot)
+                        print(shot)
+                        d.key("Escape", window=picker)
+                        wait_for(lambda: not d.windows("^%s$" % picker_title), PATIENCE,
+                                 "the picker to close")
+                    d.click(int((325 + 55) * scale), int((610 + 20) * scale), window=dialog)  # Close
+                    wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
                 d.key("Escape", window=pack)
     finally:
         shutil.rmtree(work, ignore_errors=True)

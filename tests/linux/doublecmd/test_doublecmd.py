@@ -141,13 +141,14 @@ def story_configure(stage):
         dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
         time.sleep(1.0)
         x, y, w, h = d.geometry(dialog)
-        # The form's 502 x 600 pixels, scaled by the host to the screen's resolution.
-        scale = w / 502.0
-        assert abs(h - 600 * scale) < 3, "dialog size %dx%d" % (w, h)
+        # The form's 760 x 656 pixels (fieldscribe/dialog/FormLayout.h and the page
+        # buttons and bar of dialog/lfm), scaled by the host to the screen's resolution.
+        scale = w / 760.0
+        assert abs(h - 656 * scale) < 3, "dialog size %dx%d" % (w, h)
         # The "Scheme editor" page button, then "Use" in the bottom bar.
         d.click(int((6 + 164 + 80) * scale), int((6 + 12) * scale), window=dialog)
         time.sleep(0.8)
-        d.click(int((19 + 55) * scale), int((554 + 8 + 12) * scale), window=dialog)
+        d.click(int((19 + 55) * scale), int((610 + 8 + 12) * scale), window=dialog)
         wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)

@@ -1,0 +1,249 @@
+// The configuration dialog's layout table. Rows of the editor page put an edit box at
+// the row's top, a check box 2 units and a label 4 units lower, so their texts share
+// a line.
+#include "FormLayout.h"
+
+#include "ConfigForm.h"
+
+#include <cstdlib>
+#include <cstring>
+
+namespace fs {
+
+int FormPlace::Number() const {
+    const char* end = name + std::strlen(name);
+    const char* digits = end;
+    while (digits > name && digits[-1] >= '0' && digits[-1] <= '9') --digits;
+    return digits == end ? 0 : std::atoi(digits);
+}
+
+namespace {
+
+using Model = ControlModel ConfigForm::*;
+using Handler = void (ConfigForm::*)();
+using namespace form_style;
+
+constexpr int kEditHeight = 21;
+constexpr int kBoxHeight = 17;
+constexpr int kBoxShift = 2;
+constexpr int kLabelShift = 4;
+// The editor's use boxes and the template boxes beside them; the left part of the
+// page ends before the preview column.
+constexpr int kUseBoxLeft = 2;
+constexpr int kUseBoxWidth = 212;
+constexpr int kTemplateLeft = 218;
+constexpr int kEditorRight = 500;
+constexpr int kTemplateWidth = kEditorRight - kTemplateLeft;
+static_assert(kEditorRight < kPreviewArea.x, "the preview column stays free");
+
+#define M(control) &ConfigForm::control, #control
+
+class Builder {
+public:
+    std::vector<FormPlace> entries;
+    int page = 0;
+
+    void Label(Model m, const char* n, int x, int y, int w = 0, int h = 0, unsigned style = 0) {
+        Add({m, n, FormKind::Label, page, x, y, w, h, style, nullptr, nullptr});
+    }
+    // A link is as wide as its longest text: the engine that shows it as a button
+    // cannot size one to its caption.
+    void Link(Model m, const char* n, int x, int y, int w, Handler click) {
+        Add({m, n, FormKind::Link, page, x, y, w, 0, kNoPrefix, click, nullptr});
+    }
+    void Edit(Model m, const char* n, int x, int y, int w) {
+        Add({m, n, FormKind::Edit, page, x, y, w, kEditHeight, 0, nullptr, nullptr});
+    }
+    void Box(Model m, const char* n, int x, int y, int w) {
+        Add({m, n, FormKind::CheckBox, page, x, y, w, kBoxHeight, 0, nullptr, nullptr});
+    }
+    void Radio(Model m, const char* n, int x, int y, int w) {
+        Add({m, n, FormKind::RadioButton, page, x, y, w, kBoxHeight, 0, nullptr, nullptr});
+    }
+    void Button(Model m, const char* n, int x, int y, int w, int h, Handler click) {
+        Add({m, n, FormKind::Button, page, x, y, w, h, 0, click, nullptr});
+    }
+    void Group(Model m, const char* n, int x, int y, int w, int h) {
+        Add({m, n, FormKind::GroupBox, page, x, y, w, h, 0, nullptr, nullptr});
+    }
+    void List(Model m, const char* n, int x, int y, int w, int h, Handler click,
+              Handler dbl = nullptr) {
+        Add({m, n, FormKind::ListBox, page, x, y, w, h, 0, click, dbl});
+    }
+    void Memo(Model m, const char* n, int x, int y, int w, int h) {
+        Add({m, n, FormKind::Memo, page, x, y, w, h, kNoPrefix, nullptr, nullptr});
+    }
+    void Combo(Model m, const char* n, int x, int y, int w, int dropHeight, Handler change,
+               unsigned style = 0) {
+        Add({m, n, FormKind::ComboBox, page, x, y, w, dropHeight, style, change, nullptr});
+    }
+    // A use box of the editor page and the template edit box beside it.
+    void UseRow(Model box, const char* boxName, Model edit, const char* editName, int top) {
+        Box(box, boxName, kUseBoxLeft, top + kBoxShift, kUseBoxWidth);
+        Edit(edit, editName, kTemplateLeft, top, kTemplateWidth);
+    }
+
+private:
+    void Add(const FormPlace& place) { entries.push_back(place); }
+};
+
+std::vector<FormPlace> Build() {
+    using D = ConfigForm;
+    Builder b;
+
+    // ---- the scheme selection page ----------------------------------------------------
+    // The scheme list on the left; beside its top the selected scheme's comment, so it
+    // reads as the scheme's; below it the language, the plug-in folder and the options.
+    b.page = 0;
+    b.Label(M(Label1), 9, 8);
+    b.List(M(ListBox1), 9, 24, 192, 401, &D::ListBox1Click, &D::ListBox1DblClick);
+    b.Button(M(Button4), 9, 440, 94, 25, &D::Button4Click);
+    b.Button(M(Button5), 107, 440, 94, 25, &D::Button5Click);
+    // The comment keeps its line breaks and nothing else: no wrapping, no accelerators.
+    b.Label(M(Label34), 216, 24, 524, 39, kNoWrap | kNoPrefix);
+    b.Label(M(Label2), 216, 76 + kLabelShift);
+    b.Combo(M(ComboBox1), 320, 76, 200, 200, &D::ComboBox1Change);
+    {
+        // The values start where the longest heading of every language has ended.
+        const int gx = 216, gy = 108, values = gx + 140, valueWidth = 372;
+        b.Group(M(GroupBox1), gx, gy, 524, 121);
+        const int rows[] = {20, 44, 68, 92};
+        b.Label(M(Label3), gx + 8, gy + rows[0]);
+        b.Label(M(Label4), values, gy + rows[0], 0, 0, kNoPrefix);
+        b.Label(M(Label5), gx + 8, gy + rows[1]);
+        b.Label(M(Label6), values, gy + rows[1], 0, 0, kNoPrefix);
+        b.Label(M(Label7), gx + 8, gy + rows[2]);
+        b.Link(M(Label8), values, gy + rows[2], valueWidth, &D::Label8Click);
+        b.Label(M(Label9), gx + 8, gy + rows[3]);
+        b.Link(M(Label10), values, gy + rows[3], valueWidth, &D::Label10Click);
+    }
+    {
+        // The folder and its browse button; the option and the rescan button below.
+        const int gx = 216, gy = 240;
+        b.Group(M(GroupBox2), gx, gy, 524, 88);
+        b.Edit(M(Edit11), gx + 8, gy + 22, 470);
+        b.Button(M(Button9), gx + 486, gy + 22, 25, 21, &D::Button9Click);
+        b.Box(M(CheckBox12), gx + 8, gy + 54, 320);
+        b.Button(M(Button10), gx + 374, gy + 50, 137, 25, &D::Button10Click);
+    }
+    b.Box(M(CheckBox13), 224, 340, 500);
+    b.Box(M(CheckBox14), 224, 364, 500);
+    b.Box(M(CheckBox15), 224, 388, 500);
+    b.Box(M(CheckBox21), 224, 412, 500);
+    b.Link(M(Label31), 224, 446, 140, &D::Label31Click);
+
+    // ---- the scheme editor page -------------------------------------------------------
+    b.page = 1;
+    b.Label(M(Label11), 2, 6 + kLabelShift);
+    b.Edit(M(Edit1), 126, 6, kCommentButtonPlace.x - 4 - 126);
+    b.Label(M(Label12), 282, 6 + kLabelShift);
+    b.Edit(M(Edit2), 364, 6, kEditorRight - 364);
+    b.UseRow(M(CheckBox1), M(Edit3), 33);
+    b.UseRow(M(CheckBox2), M(Edit4), 57);
+    b.UseRow(M(CheckBox3), M(Edit5), 81);
+    b.UseRow(M(CheckBox4), M(Edit6), 105);
+    b.Box(M(CheckBox5), kUseBoxLeft, 130, 400);
+    b.Edit(M(Edit7), 0, 154, 394);
+    b.Button(M(Button11), 398, 154, 23, 19, &D::Button11Click);
+    b.Button(M(Button7), 426, 154, kEditorRight - 426, 19, &D::Button7Click);
+    b.UseRow(M(CheckBox6), M(Edit8), 186);
+    b.UseRow(M(CheckBox19), M(Edit20), 211);
+    b.UseRow(M(CheckBox7), M(Edit9), 236);
+    // The counter row: a short number, then the two positions, which take what is left.
+    b.Box(M(CheckBox9), kUseBoxLeft, 261 + kBoxShift, 210);
+    b.Edit(M(Edit17), 216, 261, 32);
+    b.Radio(M(RadioButton1), 252, 261 + kBoxShift, 126);
+    b.Radio(M(RadioButton2), 380, 261 + kBoxShift, kEditorRight - 380);
+    b.Box(M(CheckBox17), kUseBoxLeft, 287 + kBoxShift, kUseBoxWidth);
+    b.Edit(M(Edit15), kTemplateLeft, 287, 90);
+    b.Label(M(Label27), 314, 287 + kLabelShift);
+    b.Edit(M(Edit16), 390, 287, 40);
+    b.Label(M(Label28), 436, 287 + kLabelShift);
+    b.Box(M(CheckBox18), kUseBoxLeft, 311 + kBoxShift, kUseBoxWidth);
+    b.Edit(M(Edit18), kTemplateLeft, 311, 28);
+    b.Label(M(Label29), 252, 311 + kLabelShift);
+    b.Edit(M(Edit19), 300, 311, 28);
+    b.Label(M(Label30), 334, 311 + kLabelShift);
+    b.Box(M(CheckBox8), kUseBoxLeft, 336 + kBoxShift, kUseBoxWidth);
+    b.Edit(M(Edit10), kTemplateLeft, 336, 105);
+    b.Box(M(CheckBox16), kUseBoxLeft, 360 + kBoxShift, kUseBoxWidth);
+    b.Edit(M(Edit14), kTemplateLeft, 360, kTemplateWidth);
+    b.Box(M(CheckBox20), kUseBoxLeft, 386 + kBoxShift, kUseBoxWidth);
+    b.Edit(M(Edit21), kTemplateLeft, 386, 48);
+    b.Label(M(Label33), 272, 386 + kLabelShift);
+    b.Box(M(CheckBox10), kUseBoxLeft, 414, kEditorRight - kUseBoxLeft);
+    b.Box(M(CheckBox11), kUseBoxLeft, 432, kEditorRight - kUseBoxLeft);
+    // How the values are escaped: the mode; for csv the separator and the guard.
+    b.Label(M(Label35), 2, 456 + kLabelShift);
+    b.Combo(M(ComboBox2), 194, 456, 180, 150, &D::ComboBox2Change, kPickOnly);
+    b.Label(M(Label36), 2, 480 + kLabelShift);
+    b.Combo(M(ComboBox3), 194, 480, 80, 100, nullptr, kPickOnly);
+    b.Box(M(CheckBox22), 282, 480 + kBoxShift, kEditorRight - 282);
+    b.Link(M(Label32), 2, 504 + 6, 120, &D::Label32Click);
+    b.Button(M(Button6), 150, 504, 150, 26, &D::Button6Click);
+    b.Button(M(Button8), 350, 504, 120, 25, &D::Button8Click);
+    {
+        // The preview column, top to bottom.
+        const FormRect a = kPreviewArea;
+        b.Label(M(Label39), a.x, a.y, a.w, 34);
+        b.Label(M(Label38), a.x, a.y + 36, a.w, 17, kNoWrap | kNoPrefix);
+        b.Memo(M(Memo2), a.x, a.y + 56, a.w, 384);
+        b.Label(M(Label37), a.x, a.y + 444, a.w, 48, kWrapAnywhere | kNoPrefix);
+        b.Button(M(Button15), a.x, a.Bottom() - 25, 150, 25, &D::Button15Click);
+    }
+
+    // ---- the custom fields page -------------------------------------------------------
+    b.page = 2;
+    b.Label(M(Label13), 8, 8 + kLabelShift);
+    b.Edit(M(Edit12), 160, 8, 540);
+    b.Button(M(Button12), 706, 8, 25, 21, &D::Button12Click);
+    b.Label(M(Label14), 8, 44);
+    b.List(M(ListBox2), 8, 64, 192, 377, &D::ListBox2Click);
+    b.Label(M(Label15), 216, 48 + kLabelShift);
+    b.Edit(M(Edit13), 344, 48, 200);
+    b.Button(M(Button14), 552, 48, 100, 21, &D::Button14Click);
+    {
+        const int gx = 216, gy = 88;
+        b.Group(M(GroupBox3), gx, gy, 524, 353);
+        const int rows[] = {32, 80, 128, 176, 216};
+        const Model headings[] = {&D::Label16, &D::Label17, &D::Label18, &D::Label19,
+                                  &D::Label20};
+        const char* headingNames[] = {"Label16", "Label17", "Label18", "Label19", "Label20"};
+        const Model previews[] = {&D::Label22, &D::Label23, &D::Label24, &D::Label25,
+                                  &D::Label26};
+        const char* previewNames[] = {"Label22", "Label23", "Label24", "Label25", "Label26"};
+        // Headings wrap within their column; a converted template wraps anywhere,
+        // being one long word of field references.
+        for (int i = 0; i < 5; ++i) {
+            b.Label(headings[i], headingNames[i], gx + 8, gy + rows[i], 150, 39);
+            b.Label(previews[i], previewNames[i], gx + 166, gy + rows[i], 350, 39,
+                    kWrapAnywhere | kNoPrefix);
+        }
+    }
+    // Two lines at most in every language, wrapped within the page.
+    b.Label(M(Label21), 8, 456, 732, 36, kBold);
+
+    // ---- the bottom bar -----------------------------------------------------------------
+    b.page = kFormBottomBar;
+    b.Button(M(Button1), 19, 8, 109, 25, &D::Button1Click);
+    b.Button(M(Button2), (FormFrame::kClientWidth - 109) / 2, 8, 109, 25, &D::Button2Click);
+    b.Button(M(Button3), FormFrame::kClientWidth - 19 - 109, 8, 109, 25, &D::Button3Click);
+    return b.entries;
+}
+
+#undef M
+
+}  // namespace
+
+const std::vector<FormPlace>& FormLayout() {
+    static const std::vector<FormPlace> layout = Build();
+    return layout;
+}
+
+const FormPlace* FindFormPlace(const std::string& name) {
+    for (const FormPlace& place : FormLayout())
+        if (name == place.name) return &place;
+    return nullptr;
+}
+
+}  // namespace fs
