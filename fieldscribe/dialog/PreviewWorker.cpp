@@ -45,7 +45,12 @@ struct PreviewWorker::State {
             const uint64_t serial = pendingSerial;
             stop.store(false, std::memory_order_release);
             hold.unlock();
-            PreviewResult fresh = source->Render(request, PreviewStop(stop, Clock::now() + deadline));
+            PreviewResult fresh;
+            try {
+                fresh = source->Render(request, PreviewStop(stop, Clock::now() + deadline));
+            } catch (...) {
+                // A source that fails shows nothing rather than ending the process.
+            }
             hold.lock();
             if (closing) break;
             if (serial != newest) continue;  // a newer request came meanwhile
