@@ -157,6 +157,11 @@ std::string Document::ReadString(const std::string& section, const std::string& 
     return cut(Unquote(lines_[k].value));
 }
 
+std::string ReadBack(const std::string& value) {
+    const std::string v = Unquote(ParseLine("k=" + value).value);
+    return v.size() <= kMaxValueLength ? v : v.substr(0, plat::Utf8Prefix(v, kMaxValueLength));
+}
+
 int Document::ReadInteger(const std::string& section, const std::string& key, int def) const {
     int v = 0;
     return ParseInteger(ReadString(section, key, ""), v) ? v : def;

@@ -93,6 +93,10 @@ private:
     mutable bool indexed_ = false;
 };
 
+// What ReadString gives back for a value WriteString stored, without a file: blanks
+// around it dropped, one enclosing pair of quotes removed, the read's cut.
+std::string ReadBack(const std::string& value);
+
 std::string ReadString(const std::string& file, const std::string& section,
                        const std::string& key, const std::string& def);
 int ReadInteger(const std::string& file, const std::string& section, const std::string& key,

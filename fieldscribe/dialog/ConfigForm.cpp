@@ -41,6 +41,9 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     ComboBox3.Items = {",", ";", "Tab"};
     ComboBox3.AutoComplete = false;
     ShowEscaping(ValueEscaping{});
+    Label39.Text = "Preview";
+    Button15.Text = "...";
+    for (ControlModel* label : {&Label37, &Label38, &Label39}) label->Color = ControlColor::DialogColor;
     // No role in this dialog; kept so every number of the button row exists.
     Button13.Visible = false;
     PopupMenu1.AutoHotkeys = false;
@@ -57,7 +60,10 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     };
 }
 
-ConfigForm::~ConfigForm() { picker_.reset(); }
+ConfigForm::~ConfigForm() {
+    ClosePreview();
+    picker_.reset();
+}
 
 void ConfigForm::FormCreate() {
     Guard([&] {
@@ -204,6 +210,9 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
     for (size_t n = 1; n <= 10; ++n) buttons[n]->Text = lang.Button[n];
     Button12.Text = lang.Button[9];
     Button14.Text = lang.Button[14];
+    // A language file older than the preview keeps its built-in captions.
+    if (!lang.Button[15].empty()) Button15.Text = lang.Button[15];
+    if (!lang.Label[39].empty()) Label39.Text = lang.Label[39];
 
     Label1.Text = lang.Label[1];
     Label2.Text = lang.Label[2];
@@ -308,6 +317,9 @@ void ConfigForm::FormClose() {
     Guard([&] {
         // The field picker must be done before the dialog and its controls go.
         if (picker_) picker_->WaitFor();
+        // So is the preview, as far as a plug-in lets it: one stuck in a call is left
+        // to finish on its own thread, holding nothing of the dialog.
+        ClosePreview();
         QuietWrite(settings_.FileName, [&] { settings_.WriteSettings(); });
         ResetEditBoxes();
     });
@@ -332,6 +344,7 @@ void ConfigForm::Label31Click() {
 }
 
 void ConfigForm::SetChecked(ControlModel& control, bool checked) {
+    const bool changed = control.Checked != checked;
     Guard([&] {
         if (control.Checked == checked) return;
         if (&control == &RadioButton1 || &control == &RadioButton2) {
@@ -351,6 +364,7 @@ void ConfigForm::SetChecked(ControlModel& control, bool checked) {
         for (const GreyRow& row : greyRows_)
             if (row.box == &control) return UseBoxClick(control);
     });
+    if (changed) EditorChange();
 }
 
 void ConfigForm::SelectPage(int index) {

@@ -9,6 +9,7 @@
 #include "LanguageFile.h"
 #include "FormControls.h"
 #include "PickerWorker.h"
+#include "PreviewWorker.h"
 #include "Version.h"
 
 #include <functional>
@@ -47,6 +48,9 @@ public:
     // Called on the field picker's worker thread when the menu data is complete; the
     // view then runs ConfigForm::DeliverFieldMenu on the interface thread.
     virtual void FieldMenuBuilt() = 0;
+    // Called on the preview worker's thread when a preview is rendered; the view then
+    // runs ConfigForm::DeliverPreview on the interface thread.
+    virtual void PreviewReady() = 0;
 };
 
 // State of the configuration dialog that lives as long as the plug-in is loaded and
@@ -55,6 +59,12 @@ struct DialogModuleState {
     std::string ContPlugPath;  // 260: the host's contplug.ini, handed to content plug-ins
     int CounterPosChoice = 0;  // 1 or 2 after a click on RadioButton1 or RadioButton2
     bool ExtendedMark = false; // the scheme shown in the editor is an extended scheme
+    // The editor page's preview: where its lines come from (set by the plug-in before
+    // the dialog opens; none, no preview), the sample folder it starts with, and the
+    // folder the user chose instead, kept for the next opening.
+    std::function<std::shared_ptr<PreviewSource>()> PreviewSources;
+    std::string DefaultSampleFolder;
+    std::string ChosenSampleFolder;
 };
 DialogModuleState& DialogModule();
 
@@ -77,6 +87,9 @@ public:
     static constexpr int kModalOk = 1;
     static constexpr int kModalCancel = 2;
     static constexpr size_t kCommentCapacity = 260;
+    // The preview shows at most this many lines of the listing, then "\u2026".
+    static constexpr size_t kPreviewLines = 30;
+    static constexpr const char* kPreviewMore = "\u2026";
 
     // `modulePath` is the plug-in file: the about box names it and the language files
     // are in the folder "Lng" beside it.
@@ -107,6 +120,10 @@ public:
     ControlModel Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9,
         Button10, Button11, Button12, Button13, Button14;
     PopupMenu PopupMenu1;
+    // The preview pane of the editor page: Memo2 holds the lines (Items) and their text
+    // (Text), Label37 names the scheme's mistakes, Label38 the sample folder, Label39
+    // is the pane's caption and Button15 chooses another sample folder.
+    ControlModel Memo2, Label37, Label38, Label39, Button15;
 
     // ---- frame ----------------------------------------------------------------------
     void FormCreate();
@@ -162,6 +179,26 @@ public:
     void Edit1MouseDown(MouseButton button);
     // A mode chosen in ComboBox2: the csv options are for csv only.
     void ComboBox2Change();
+
+    // ---- preview --------------------------------------------------------------------
+    // Any change on the editor page (typed text, a box, a radio button): asks for a new
+    // preview, rendered a short pause after the last change. The view calls it after
+    // writing what the user typed into the control.
+    void EditorChange();
+    // Interface thread, after the view heard PreviewReady: the lines go into Memo2, the
+    // mistakes into Label37.
+    void DeliverPreview();
+    // Waits (at most `bound`) for the newest preview and delivers it; false when none
+    // came.
+    bool WaitForPreview(PreviewWorker::Duration bound = std::chrono::seconds(30));
+    // The pause after the last change before a preview is rendered; a view whose
+    // engine cannot hear from another thread waits for the preview itself instead.
+    // Takes effect when the editor page is first shown.
+    void SetPreviewPause(PreviewWorker::Duration pause) { previewPause_ = pause; }
+    // Choose another sample folder with the folder chooser.
+    void Button15Click();
+    // The folder the preview lists.
+    std::string SampleFolder() const;
 
     // ---- custom fields page ---------------------------------------------------------
     void TabSheet3Show();
@@ -223,8 +260,13 @@ private:
     void ShowEscaping(const ValueEscaping& escaping);
     ValueEscaping EditedEscaping() const;
     bool TransferEditor();
+    // The editor page into `record`; with `tell`, a number box that holds no whole
+    // number is reported and false returned, else it counts as 0.
+    bool FillRecord(SchemeStore& record, bool tell);
+    void StartPreview();
+    void ClosePreview();
     bool SaveEditedScheme();
-    bool ReadWholeNumber(const ControlModel& edit, int& value);
+    bool ReadWholeNumber(const ControlModel& edit, int& value, bool tell = true);
     void FillColumnSets();
 
     DialogView& view_;
@@ -240,6 +282,9 @@ private:
     bool closed_ = false;
     std::vector<GreyRow> greyRows_;
     std::unique_ptr<PickerWorker> picker_;
+    std::unique_ptr<PreviewWorker> preview_;
+    StringList previewNames_, previewPaths_;  // the catalogue, read when page 2 shows
+    PreviewWorker::Duration previewPause_ = PreviewWorker::kPause;
     StringList refusedFiles_;  // files that refused a write of QuietWrite
 };
 

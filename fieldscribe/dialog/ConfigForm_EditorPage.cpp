@@ -95,6 +95,7 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
             Button6.Enabled = true;
         }
     });
+    EditorChange();
 }
 
 void ConfigForm::ClearEditor() {
@@ -123,21 +124,25 @@ void ConfigForm::ClearEditor() {
     });
 }
 
-bool ConfigForm::ReadWholeNumber(const ControlModel& edit, int& value) {
+bool ConfigForm::ReadWholeNumber(const ControlModel& edit, int& value, bool tell) {
     value = 0;
     if (edit.Text.empty()) return true;
     if (profile::ParseInteger(edit.Text, value)) return true;
+    value = 0;
+    if (!tell) return true;
     plat::ShowMessage("'" + edit.Text + "' is not a valid whole number", "Error",
                       plat::MsgOk | plat::MsgIconError);
     return false;
 }
 
-bool ConfigForm::TransferEditor() {
+bool ConfigForm::TransferEditor() { return FillRecord(scheme_, true); }
+
+bool ConfigForm::FillRecord(SchemeStore& record, bool tell) {
     // All three numbers are checked before the record changes, so a refused number
     // leaves the record as it was.
     int counterLength = 0, interval = 0, depth = 0;
-    if (!ReadWholeNumber(Edit17, counterLength) || !ReadWholeNumber(Edit16, interval) ||
-        !ReadWholeNumber(Edit21, depth))
+    if (!ReadWholeNumber(Edit17, counterLength, tell) || !ReadWholeNumber(Edit16, interval, tell) ||
+        !ReadWholeNumber(Edit21, depth, tell))
         return false;
 
     const std::pair<const ControlModel*, char> letters[] = {
@@ -149,28 +154,28 @@ bool ConfigForm::TransferEditor() {
     for (const auto& [box, letter] : letters)
         if (box->Checked) use += letter;
 
-    scheme_.SetUse(Cut(use, kUseCapacity));
-    scheme_.SetExtension(Edit2.Text);
-    scheme_.SetDivider(Edit10.Text);
-    scheme_.SetHeader(Edit3.Text);
-    scheme_.SetBefore(Edit4.Text);
-    scheme_.SetName(Edit5.Text);
-    scheme_.SetBetween(Edit6.Text);
-    scheme_.SetWdxInfo(Edit7.Text);
-    scheme_.SetAfter(Edit8.Text);
-    scheme_.SetFooter(Edit9.Text);
-    scheme_.SetDirectoryText(Edit20.Text);
-    scheme_.SetAddCounter(CheckBox9.Checked ? 1 : 0);
-    scheme_.SetDoNotWriteEmpty(CheckBox10.Checked ? 1 : 0);
-    scheme_.SetSaveErrorLog(CheckBox11.Checked ? 1 : 0);
-    scheme_.SetExtensionList(Edit14.Text);
-    scheme_.SetAdditionalText(Edit15.Text);
-    scheme_.SetCounterPos(DialogModule().CounterPosChoice);
-    scheme_.SetCounterLength(counterLength);
-    scheme_.SetIntervalNbr(interval);
-    scheme_.SetRecursionDepth(depth);
-    scheme_.SetStrReplace(CheckBox18.Checked ? 1 : 0, Edit18.Text, Edit19.Text);
-    scheme_.Escaping = EditedEscaping();
+    record.SetUse(Cut(use, kUseCapacity));
+    record.SetExtension(Edit2.Text);
+    record.SetDivider(Edit10.Text);
+    record.SetHeader(Edit3.Text);
+    record.SetBefore(Edit4.Text);
+    record.SetName(Edit5.Text);
+    record.SetBetween(Edit6.Text);
+    record.SetWdxInfo(Edit7.Text);
+    record.SetAfter(Edit8.Text);
+    record.SetFooter(Edit9.Text);
+    record.SetDirectoryText(Edit20.Text);
+    record.SetAddCounter(CheckBox9.Checked ? 1 : 0);
+    record.SetDoNotWriteEmpty(CheckBox10.Checked ? 1 : 0);
+    record.SetSaveErrorLog(CheckBox11.Checked ? 1 : 0);
+    record.SetExtensionList(Edit14.Text);
+    record.SetAdditionalText(Edit15.Text);
+    record.SetCounterPos(DialogModule().CounterPosChoice);
+    record.SetCounterLength(counterLength);
+    record.SetIntervalNbr(interval);
+    record.SetRecursionDepth(depth);
+    record.SetStrReplace(CheckBox18.Checked ? 1 : 0, Edit18.Text, Edit19.Text);
+    record.Escaping = EditedEscaping();
     return true;
 }
 
@@ -207,9 +212,15 @@ void ConfigForm::Button6Click() {
     Guard([&] { SaveEditedScheme(); });
 }
 
-void ConfigForm::Button7Click() { Edit7.Text.clear(); }
+void ConfigForm::Button7Click() {
+    Edit7.Text.clear();
+    EditorChange();
+}
 
-void ConfigForm::Button8Click() { ClearEditor(); }
+void ConfigForm::Button8Click() {
+    ClearEditor();
+    EditorChange();
+}
 
 void ConfigForm::RadioButton1Click() { DialogModule().CounterPosChoice = 1; }
 void ConfigForm::RadioButton2Click() { DialogModule().CounterPosChoice = 2; }

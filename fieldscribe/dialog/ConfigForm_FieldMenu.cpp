@@ -4,7 +4,11 @@
 namespace fs {
 
 void ConfigForm::TabSheet2Show() {
-    Guard([&] { PrepareFieldMenu(); });
+    Guard([&] {
+        PrepareFieldMenu();
+        StartPreview();
+    });
+    EditorChange();
 }
 
 void ConfigForm::PrepareFieldMenu() {
@@ -52,6 +56,7 @@ void ConfigForm::FieldMenuClick(size_t plugin, size_t field, int unit) {
         }
         if (size_t(unit) < f.Items.size()) picker_->InsertFieldUnit(p, f, f.Items[size_t(unit)]);
     });
+    EditorChange();
 }
 
 }  // namespace fs

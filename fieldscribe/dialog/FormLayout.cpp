@@ -70,6 +70,9 @@ public:
               Handler dbl = nullptr) {
         Add({m, n, FormKind::ListBox, page, x, y, w, h, 0, click, dbl});
     }
+    void Memo(Model m, const char* n, int x, int y, int w, int h) {
+        Add({m, n, FormKind::Memo, page, x, y, w, h, kNoPrefix, nullptr, nullptr});
+    }
     void Combo(Model m, const char* n, int x, int y, int w, int dropHeight, Handler change,
                unsigned style = 0) {
         Add({m, n, FormKind::ComboBox, page, x, y, w, dropHeight, style, change, nullptr});
@@ -179,6 +182,15 @@ std::vector<FormPlace> Build() {
     b.Link(M(Label32), 2, 504 + 6, 120, &D::Label32Click);
     b.Button(M(Button6), 150, 504, 150, 26, &D::Button6Click);
     b.Button(M(Button8), 350, 504, 120, 25, &D::Button8Click);
+    {
+        // The preview column, top to bottom.
+        const FormRect a = kPreviewArea;
+        b.Label(M(Label39), a.x, a.y, a.w, 34);
+        b.Label(M(Label38), a.x, a.y + 36, a.w, 17, kNoWrap | kNoPrefix);
+        b.Memo(M(Memo2), a.x, a.y + 56, a.w, 384);
+        b.Label(M(Label37), a.x, a.y + 444, a.w, 48, kWrapAnywhere | kNoPrefix);
+        b.Button(M(Button15), a.x, a.Bottom() - 25, 150, 25, &D::Button15Click);
+    }
 
     // ---- the custom fields page -------------------------------------------------------
     b.page = 2;

@@ -19,7 +19,8 @@ namespace fs {
 
 class ConfigForm;
 
-enum class FormKind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button };
+// A memo shows lines and takes no typing (the preview).
+enum class FormKind { Label, Link, Edit, ListBox, ComboBox, CheckBox, RadioButton, GroupBox, Button, Memo };
 
 // How a text shows, beyond its kind.
 namespace form_style {
@@ -65,9 +66,9 @@ struct FormFrame {
     static constexpr int kPageBottom = 540;
 };
 
-// The editor page's right-hand column, kept free of controls for the live preview of
-// the scheme: a read-only box of about twelve lines and more, a status line under it
-// and a "Sample folder..." button. The controls that fill it come with the preview.
+// The editor page's right-hand column: the live preview of the scheme, and nothing
+// else. Its caption, the sample folder, a read-only box of the listing's first lines,
+// the status line that names the scheme's mistakes and the "Sample folder..." button.
 constexpr FormRect kPreviewArea{510, 6, 230, 530};
 
 // Beside the scheme name on the editor page: the button that opens the comment editor

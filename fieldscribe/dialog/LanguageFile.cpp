@@ -26,7 +26,7 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     auto numbered = [](const char* prefix, int n) { return prefix + std::to_string(n); };
 
     // In the order of the file format's description.
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14})
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15})
         read(Button[size_t(n)], "Button", numbered("Button", n), kShortText);
     for (int n = 1; n <= 22; ++n)
         read(CheckBox[size_t(n)], "CheckBox", numbered("CheckBox", n), kText);
@@ -39,7 +39,7 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     read(Email, "Translation", "Email", kText);
     read(Label[9], "Label", "Label9", kText);
     read(HomePage, "Translation", "HomePage", kText);
-    for (int n : {11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 35, 36})
+    for (int n : {11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 35, 36, 39})
         read(Label[size_t(n)], "Label", numbered("Label", n), kText);
     for (int n : {1, 2, 3})
         read(TabSheet[size_t(n)], "TabSheet", numbered("TabSheet", n), kShortText);

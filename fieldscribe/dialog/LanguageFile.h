@@ -27,10 +27,10 @@ public:
     void LoadLanguage(const std::string& fileName);
 
     // Indexed by the control's number; the numbers without a key stay empty.
-    std::array<std::string, 15> Button;     // [Button] Button1-Button10, Button14: 50
+    std::array<std::string, 16> Button;     // [Button] Button1-Button10, Button14, Button15: 50
     std::array<std::string, 23> CheckBox;   // [CheckBox] CheckBox1-CheckBox22: 100
-    // [Label] Label1-3, 5, 7, 9, 11-14, 21, 27-31, 33, 35, 36: 100
-    std::array<std::string, 37> Label;
+    // [Label] Label1-3, 5, 7, 9, 11-14, 21, 27-31, 33, 35, 36, 39: 100
+    std::array<std::string, 40> Label;
     std::array<std::string, 4> TabSheet;    // [TabSheet] TabSheet1-TabSheet3: 50
     std::array<std::string, 3> Radio;       // [RadioButton] Radio1, Radio2: 100
     std::array<std::string, 4> GroupBox;    // [GroupBox] GroupBox1-GroupBox3: 100

@@ -19,6 +19,8 @@ struct ModuleState {
     wcx::tChangeVolProcW ChangeVolProcW = nullptr;
     // The host introduced itself through ExtensionInitialize (Double Commander).
     bool ExtensionHost = false;
+    // The folder the last packing run listed from: the preview's sample by default.
+    std::string LastSourceFolder;
 };
 ModuleState& Module();
 

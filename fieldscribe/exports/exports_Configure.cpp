@@ -3,6 +3,7 @@
 // (Double Commander) the dialog is shown there; otherwise the user is told which files
 // hold the settings and the schemes.
 #include "exports.h"
+#include "PreviewRun.h"
 
 #include "ListingRun.h"
 #include "HostUi.h"
@@ -15,6 +16,7 @@ void RunConfigurePacker(void* /*parent*/) {
     const plat::HostDialogEngine engine = plat::HostDialogs();
     if (engine.Usable()) {
         const std::string contPlug = Cut(ExtractFilePath(Module().DefaultIniName) + "contplug.ini", 260);
+        PrepareDialogPreview(plat::ModulePath(), Module().LastSourceFolder);
         lfmview::RunConfigurationDialog({engine.DialogBoxLFM, engine.SendDlgMsg}, contPlug,
                                         plat::ModulePath());
         return;

@@ -62,6 +62,7 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
                           plat::MsgYesNoCancel | plat::MsgIconQuestion) != plat::IdYes)
         return wcx::E_EABORTED;
 
+    Module().LastSourceFolder = srcPath;
     std::string listing, errors;
     PluginTable table;
     if (catalogued != 0) table = run.LoadRunPlugins();

@@ -5,12 +5,20 @@
 #include "Settings.h"
 #include "LineTemplate.h"
 
+#include <map>
 #include <memory>
 #include <string>
 
 namespace fs {
 
 class ListingWriter;
+
+// The content plug-ins a series of runs shares (the dialog's previews, one after the
+// other): each is loaded the first time a run needs it and kept, idle, between runs.
+struct SharedPlugins {
+    std::multimap<std::string, std::unique_ptr<ContentPlugin>> Idle;  // by catalogue path
+    wdx::ContentDefaultParamStruct Defaults{};  // handed to each plug-in at its loading
+};
 
 class ListingRun {
 public:
@@ -63,6 +71,11 @@ public:
     StringList CollectSchemePlugins() const;
     PluginTable LoadRunPlugins();
     void UnloadRunPlugins(PluginTable& table, int count);
+    // The same table as LoadRunPlugins, from the catalogue given, taking plug-ins that
+    // are loaded already from `shared` and loading only the others.
+    PluginTable BorrowRunPlugins(SharedPlugins& shared, const StringList& names, const StringList& paths);
+    // Puts a borrowed table's plug-ins back, still loaded.
+    static void ReturnRunPlugins(SharedPlugins& shared, PluginTable& table);
 
 private:
     LineTemplate EntryLine;

@@ -77,6 +77,42 @@ PluginTable ListingRun::LoadRunPlugins() {
     return table;
 }
 
+PluginTable ListingRun::BorrowRunPlugins(SharedPlugins& shared, const StringList& names,
+                                         const StringList& paths) {
+    const StringList needed = CollectSchemePlugins();
+    PluginTable table(needed.size());
+    if (shared.Defaults.size == 0) {
+        shared.Defaults.size = sizeof shared.Defaults;
+        shared.Defaults.PluginInterfaceVersionLow = 40;
+        shared.Defaults.PluginInterfaceVersionHi = 1;
+        SetDefaultIniName(shared.Defaults, ContPlugPath);
+    }
+    for (size_t i = 0; i < table.size(); ++i) {
+        // The last catalogue entry of the name wins, as in LoadRunPlugins.
+        const std::string bare = UpperAscii(BareName(needed[i]));
+        size_t k = names.size();
+        for (size_t j = 0; j < names.size() && j < paths.size(); ++j)
+            if (UpperAscii(names[j]) == bare) k = j;
+        if (k == names.size()) continue;
+        const std::string key = UpperAscii(names[k]) + '\n' + paths[k];
+        const auto idle = shared.Idle.find(key);
+        if (idle != shared.Idle.end()) {
+            table[i] = std::move(idle->second);
+            shared.Idle.erase(idle);
+            continue;
+        }
+        table[i] = std::make_unique<ContentPlugin>();
+        table[i]->Loaded = table[i]->Load(names[k], paths[k], shared.Defaults);
+    }
+    return table;
+}
+
+void ListingRun::ReturnRunPlugins(SharedPlugins& shared, PluginTable& table) {
+    for (auto& slot : table)
+        if (slot) shared.Idle.emplace(UpperAscii(slot->PluginName) + '\n' + slot->LibraryPath, std::move(slot));
+    table.clear();
+}
+
 void ListingRun::UnloadRunPlugins(PluginTable& table, int count) {
     std::string file = ExpandEnvPath(Settings->UnloadingFile);
     if (!plat::IsAbsolutePath(file)) file = ExtractFilePath(Settings->FileName) + file;

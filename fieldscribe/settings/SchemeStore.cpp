@@ -77,6 +77,15 @@ void SchemeStore::ClearScheme() {
 }
 
 // One read of the scheme file for the whole scheme.
+void SchemeStore::ReadBack() {
+    for (std::string* t : {&Use, &Extension, &Divider, &StrReplaceValue})
+        *t = Cut(profile::ReadBack(*t), kShort);
+    for (std::string* t : {&Name, &Header, &Before, &Between, &WdxInfo, &After, &Footer, &ExtensionList,
+                           &AdditionalText, &DirectoryText})
+        *t = Cut(profile::ReadBack(*t), kText);
+    DisplayComment = Cut(profile::ReadBack(DisplayComment), kComment);
+}
+
 void SchemeStore::LoadScheme(const std::string& name) {
     const profile::Document doc(FileName);
     auto text = [&](const char* key, size_t capacity) {

@@ -51,6 +51,10 @@ public:
     void SetIntervalNbr(int32_t v);
     void SetRecursionDepth(int32_t v);
 
+    // The record as a run finds it once WriteScheme has stored it: every text as the
+    // scheme file gives it back (the setters' quotes gone). The file is not touched.
+    void ReadBack();
+
     void ClearScheme();
     void LoadScheme(const std::string& name);
     void WriteScheme(const std::string& name);

@@ -52,6 +52,7 @@ public:
     void ShowPage(int index) override { Events.push_back("page " + std::to_string(index)); }
     void PopupFieldMenu() override { Events.push_back("popup"); }
     void FieldMenuBuilt() override { built_.fetch_add(1); }
+    void PreviewReady() override { previews_.fetch_add(1); }
     void ShowCommentWindow(fs::CommentForm& form) override {
         CommentWindows.push_back(form);
         if (CommentScript) CommentScript(form);
@@ -59,6 +60,7 @@ public:
     }
 
     int MenusBuilt() const { return built_.load(); }
+    int PreviewsReady() const { return previews_.load(); }
     bool Saw(const std::string& event) const {
         for (const std::string& e : Events)
             if (e == event) return true;
@@ -67,6 +69,7 @@ public:
 
 private:
     std::atomic<int> built_{0};
+    std::atomic<int> previews_{0};
 };
 
 struct Shown {

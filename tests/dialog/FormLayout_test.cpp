@@ -74,19 +74,31 @@ TEST(FormLayoutTable, NoTwoControlsShareASpotAndGroupsHoldWhatStartsInThem) {
     }
 }
 
-TEST(FormLayoutTable, ThePreviewColumnAndTheCommentButtonPlaceStayFree) {
+TEST(FormLayoutTable, ThePreviewColumnHoldsThePreviewAndTheCommentButtonPlaceStaysFree) {
+    const std::set<std::string> preview = {"Label39", "Label38", "Memo2", "Label37", "Button15"};
     const struct {
         const char* what;
         FormRect area;
-    } reserved[] = {{"the preview column", fs::kPreviewArea},
-                    {"the comment button", fs::kCommentButtonPlace}};
+        std::set<std::string> own;  // the controls that belong there
+    } reserved[] = {{"the preview column", fs::kPreviewArea, preview},
+                    {"the comment button", fs::kCommentButtonPlace, {}}};
     for (const auto& r : reserved) {
         EXPECT_LE(r.area.Right(), FormFrame::kPageRight) << r.what;
         EXPECT_LE(r.area.Bottom(), FormFrame::kPageBottom) << r.what;
+        size_t inside = 0;
         for (const FormPlace& p : FormLayout()) {
             if (p.page != 1) continue;
-            EXPECT_FALSE(Overlap(Box(p), r.area)) << p.name << " in " << r.what;
+            if (!r.own.count(p.name)) {
+                EXPECT_FALSE(Overlap(Box(p), r.area)) << p.name << " in " << r.what;
+                continue;
+            }
+            const FormRect b = Box(p);
+            EXPECT_TRUE(b.x >= r.area.x && b.y >= r.area.y && b.Right() <= r.area.Right() &&
+                        b.Bottom() <= r.area.Bottom())
+                << p.name << " outside " << r.what;
+            ++inside;
         }
+        EXPECT_EQ(inside, r.own.size()) << r.what;
     }
     EXPECT_FALSE(Overlap(fs::kPreviewArea, fs::kCommentButtonPlace));
 }
@@ -101,6 +113,7 @@ TEST(FormLayoutTable, EveryPlaceIsOneControlOfTheFormUnderItsOwnName) {
         void ShowPage(int) override {}
         void PopupFieldMenu() override {}
         void FieldMenuBuilt() override {}
+        void PreviewReady() override {}
         void ShowCommentWindow(fs::CommentForm&) override {}
     } view;
     fs::ConfigForm form(view);

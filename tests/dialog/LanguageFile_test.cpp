@@ -23,9 +23,9 @@ std::vector<LanguageKey> EveryKey() {
     auto add = [&](const char* section, const std::string& key, size_t capacity) {
         keys.push_back({section, key, capacity});
     };
-    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14}) add("Button", "Button" + std::to_string(n), 50);
+    for (int n : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 14, 15}) add("Button", "Button" + std::to_string(n), 50);
     for (int n = 1; n <= 22; ++n) add("CheckBox", "CheckBox" + std::to_string(n), 100);
-    for (int n : {1, 2, 3, 5, 7, 9, 11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 35, 36})
+    for (int n : {1, 2, 3, 5, 7, 9, 11, 12, 13, 14, 21, 27, 28, 29, 30, 31, 33, 35, 36, 39})
         add("Label", "Label" + std::to_string(n), 100);
     for (const char* k : {"Language", "Author", "Email", "HomePage"}) add("Translation", k, 100);
     for (int n = 1; n <= 3; ++n) add("TabSheet", "TabSheet" + std::to_string(n), 50);
@@ -165,7 +165,8 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
         {d.Label15.Text, german.Label[11]}, {d.Label16.Text, german.CheckBox[2]},
         {d.Label20.Text, german.CheckBox[6]}, {d.Label32.Text, german.Label[31]},
         {d.Label33.Text, german.Label[33]}, {d.RadioButton2.Text, german.Radio[2]},
-        {d.GroupBox3.Text, german.GroupBox[3]},
+        {d.GroupBox3.Text, german.GroupBox[3]}, {d.Button15.Text, german.Button[15]},
+        {d.Label39.Text, german.Label[39]},
     };
     for (const auto& [actual, expected] : shown) EXPECT_EQ(actual, expected);
     EXPECT_EQ(d.Button11.Text, "+");

@@ -308,6 +308,37 @@ TEST_F(ConfigureDialogInHost, LinksWithoutAnAddressAreLeftOut) {
     });
 }
 
+// The shipped sample folder beside the plug-in, as the preview lists it for the
+// scheme "Inventory" (Use "ce": the name, then the test plug-in's Name field).
+TEST_F(ConfigureDialogInHost, ThePreviewFollowsWhatIsTyped) {
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        EXPECT_EQ(f.At("Label38").text, BinFile("Sample") + "/");
+        EXPECT_EQ(f.At("Memo2").text, "inventory.csvinventory.csv\r\nreadme.txtreadme.txt\r\n"
+                                      "docs/guide.mdguide.md\r\ndocs/drafts/draft1.txtdraft1.txt\r\n"
+                                      "photos/beach.txtbeach.txt\r\nphotos/trip-notes.txttrip-notes.txt");
+        f.Type("Edit7", "@Mod=Nmae@testplugin.wdx");
+        f.Type("Edit5", "[%O]:1-3");
+        EXPECT_EQ(f.At("Memo2").text.substr(0, 18), "invinventory.csv\r\n") << f.At("Memo2").text;
+        EXPECT_EQ(f.At("Label37").text, "unknown field: Nmae@testplugin.wdx");
+        f.Click("Button2");
+    });
+    EXPECT_EQ(SchemeKey("Inventory", "Name"), "%N") << "the preview saves nothing";
+}
+
+// A packing run from a folder makes it the preview's sample for the next opening.
+TEST_F(ConfigureDialogInHost, ThePreviewListsTheFolderPackedFromLast) {
+    MakeDir(dir_ / "photos");
+    MakeDir(dir_ / "out");
+    WriteFile(dir_ / "photos/one.jpg", "1");
+    ASSERT_EQ(plugin_.Pack(dir_ / "out/list.lst", dir_ / "photos/", {"one.jpg"}), 0);
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        EXPECT_EQ(f.At("Memo2").text, "one.jpgone.jpg");
+        f.Click("Button2");
+    });
+}
+
 TEST_F(ConfigureDialogInHost, ClosedByTheWindowFrameTheDialogStillFinishes) {
     Play([&](FakeForm& f) {
         f.Select("ListBox1", "Paths");  // and the user closes the window

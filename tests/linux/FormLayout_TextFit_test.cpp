@@ -130,6 +130,7 @@ struct NullView : fs::DialogView {
     void ShowPage(int) override {}
     void PopupFieldMenu() override {}
     void FieldMenuBuilt() override {}
+    void PreviewReady() override {}
     void ShowCommentWindow(fs::CommentForm&) override {}
 };
 

@@ -58,6 +58,20 @@ TEST(ProfileRead, AnswersLikeTheProfileFunctions) {
               (fs::StringList{"Plain", "Quoted", "Single", "Mixed", "Empty", "dup", "DUP", "NoEquals"}));
 }
 
+// What a value written with WriteString reads back as, with and without a file: the
+// editor's preview runs a scheme from values it has not written.
+TEST(ProfileRead, ReadBackGivesWhatAFileWouldGiveBack) {
+    TempDir dir;
+    const std::string ini = dir / "b.ini";
+    const std::string values[] = {"plain", "\"quoted\"", "  \"padded\"  ", "'single'", "\"open",
+                                  "\"a\" and \"b\"", "", "\"\"", std::string(2100, 'v')};
+    for (const std::string& v : values) {
+        profile::WriteString(ini, "S", "k", v);
+        EXPECT_EQ(profile::ReadBack(v), profile::ReadString(ini, "S", "k", "<missing>")) << v;
+    }
+    EXPECT_EQ(profile::ReadBack("\"%N\""), "%N");
+}
+
 TEST(ProfileRead, IntegersDecimalHexOrDefault) {
     const std::pair<std::string, int> cases[] = {
         {"12", 12}, {"-7", -7}, {"0x1F", 31}, {"0X10", 16}, {"$ff", 255},

@@ -418,6 +418,31 @@ TEST_F(ConfigureDialogOnScreen, SavesTheSchemeTypedIntoTheEditor) {
     EXPECT_EQ(Setting("Run"), "0") << "saving hands nothing over";
 }
 
+// The preview column lists the shipped sample folder for the scheme shown, follows
+// what is typed a moment later and names an unknown field; nothing is saved by it.
+TEST_F(ConfigureDialogOnScreen, ThePreviewFollowsWhatIsTypedAndNamesMistakes) {
+    Play([&](HWND dialog, DWORD) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND memo = Control(dialog, MemoId(2));
+        HWND status = Control(dialog, LabelId(37));
+        const std::string folder = Text(Control(dialog, LabelId(38)));
+        EXPECT_EQ(folder.substr(folder.size() - 7), "Sample\\") << folder;
+        auto startsWith = [&](const std::string& head) {
+            return WaitUntil([&] { return Text(memo).rfind(head, 0) == 0; });
+        };
+        EXPECT_TRUE(startsWith("inventory.csvinventory.csv\r\nreadme.txtreadme.txt\r\n")) << Text(memo);
+        Replace(Control(dialog, EditId(7)), "@Mod=Nmae@testplugin.wdx");
+        Replace(Control(dialog, EditId(5)), "[%O]:1-3");
+        EXPECT_TRUE(startsWith("invinventory.csv\r\nreareadme.txt\r\n")) << Text(memo);
+        EXPECT_TRUE(WaitUntil([&] { return Text(status) == "unknown field: Nmae@testplugin.wdx"; }))
+            << Text(status);
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(SchemeKey("Inventory", "Name"), "%N") << "the preview saves nothing";
+    EXPECT_FALSE(HasScheme("RunTemp"));
+}
+
 // Wide windows: a name and a template in CJK are typed, saved, and shown again when
 // the dialog opens the next time.
 TEST_F(ConfigureDialogOnScreen, SavesAndShowsASchemeNamedInCjk) {

@@ -23,6 +23,10 @@ intptr_t MainProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t wParam, intp
 }
 
 constexpr int kKeyEnter = 13;
+// How long a change on the editor page waits for its preview. The engine delivers no
+// message from another thread, so the pause after typing is taken here instead: the
+// preview is asked for at once and waited for this long at most.
+constexpr PreviewWorker::Duration kPreviewWait{150};
 
 }  // namespace
 
@@ -41,6 +45,7 @@ int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath
 
 int LfmView::ShowModal(ConfigForm& dialog) {
     dialog_ = &dialog;
+    dialog.SetPreviewPause(PreviewWorker::Duration(0));
     LfmView* outer = g_view;
     g_view = this;
     // Shown anew, from the model as it stands, as long as a caption the engine cannot
@@ -111,7 +116,10 @@ intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_
         if (msg == dcx::DN_CLICK && std::strcmp(item, kPageButtons[p]) == 0) {
             dialog_->SelectPage(p);
             // The editor's field picker is ready once its page is shown.
-            if (p == 1) dialog_->WaitForFieldMenu();
+            if (p == 1) {
+                dialog_->WaitForFieldMenu();
+                dialog_->WaitForPreview(kPreviewWait);
+            }
             Refresh();
             return 0;
         }
@@ -125,6 +133,7 @@ intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_
     if (!widget) return 0;
     Handle(*widget, msg, wParam);
     DeliverMenuIfBuilt();
+    DeliverPreviewIfReady();
     Refresh();
     return 0;
 }
@@ -137,7 +146,14 @@ void LfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
         case Kind::Edit:
             if (msg == dcx::DN_CHANGE) {
                 model.Text = shown.model.Text = GetText(widget.name);
-                return;  // typing runs no handler
+                // Typing runs no handler but the preview's. The engine has no timer and
+                // no message reaches this thread when a preview is ready, so it is waited
+                // for a moment here; one that takes longer comes with the next event.
+                if (widget.page == 1) {
+                    dialog_->EditorChange();
+                    dialog_->WaitForPreview(kPreviewWait);
+                }
+                return;
             }
             if (msg == dcx::DN_KEYDOWN && wParam &&
                 *reinterpret_cast<const uint16_t*>(wParam) == kKeyEnter) {
@@ -188,12 +204,17 @@ void LfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
         }
         case Kind::Label:
         case Kind::GroupBox:
+        case Kind::Memo:
             return;
     }
 }
 
 void LfmView::DeliverMenuIfBuilt() {
     if (menuBuilt_.exchange(false)) dialog_->DeliverFieldMenu();
+}
+
+void LfmView::DeliverPreviewIfReady() {
+    if (previewReady_.exchange(false)) dialog_->DeliverPreview();
 }
 
 void LfmView::Refresh() {

@@ -78,6 +78,7 @@ public:
     void ShowPage(int index) override;
     void PopupFieldMenu() override;
     void FieldMenuBuilt() override { menuBuilt_.store(true); }
+    void PreviewReady() override { previewReady_.store(true); }
     void ShowCommentWindow(CommentForm& form) override;
 
     // The dialog procedure's work for one event of the main form.
@@ -99,6 +100,7 @@ private:
     void ReadBack(const Widget& widget, ControlModel& model);
     void Handle(const Widget& widget, intptr_t msg, intptr_t wParam);
     void DeliverMenuIfBuilt();
+    void DeliverPreviewIfReady();
 
     Engine engine_;
     ConfigForm* dialog_ = nullptr;
@@ -112,6 +114,7 @@ private:
     std::vector<Shown> shown_;
     std::string pageCaptions_[3];
     std::atomic<bool> menuBuilt_{false};
+    std::atomic<bool> previewReady_{false};
 };
 
 // The field picker: every catalogued plug-in's fields and their units in one list;

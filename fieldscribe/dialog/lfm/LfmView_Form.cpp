@@ -61,6 +61,7 @@ const char* ClassOf(Kind kind) {
         case Kind::RadioButton: return "TCheckBox";
         case Kind::GroupBox: return "TGroupBox";
         case Kind::Button: return "TButton";
+        case Kind::Memo: return "TMemo";
     }
     return "TLabel";
 }
@@ -110,6 +111,11 @@ void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx 
             break;
         case Kind::GroupBox:
             w.Str("Caption", m.Text);
+            break;
+        case Kind::Memo:
+            w.Prop("ReadOnly", "True");
+            w.Prop("ScrollBars", "ssAutoBoth");
+            w.Prop("WordWrap", "False");
             break;
         case Kind::Link:
         case Kind::Button:

@@ -133,6 +133,11 @@ void Win32View::FieldMenuBuilt() {
     if (HWND hwnd = hwnd_) PostMessageW(hwnd, kFieldMenuBuiltMessage, 0, 0);
 }
 
+void Win32View::PreviewReady() {
+    // Worker thread: the interface thread takes the preview when it reads this message.
+    if (HWND hwnd = hwnd_) PostMessageW(hwnd, kPreviewReadyMessage, 0, 0);
+}
+
 void Win32View::ShowCommentWindow(CommentForm& form) {
     HWND hwnd = hwnd_;
     RunCommentEditor(hwnd ? hwnd : owner_, form);

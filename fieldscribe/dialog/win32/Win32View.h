@@ -85,6 +85,7 @@ public:
     void ShowPage(int index) override;
     void PopupFieldMenu() override;
     void FieldMenuBuilt() override;
+    void PreviewReady() override;
     void ShowCommentWindow(CommentForm& form) override;
 
 private:
@@ -151,6 +152,7 @@ private:
 
 // Messages the view posts to its own window.
 constexpr UINT kFieldMenuBuiltMessage = WM_APP + 1;  // the picker's worker has finished
+constexpr UINT kPreviewReadyMessage = WM_APP + 3;    // a preview is rendered
 constexpr UINT kResyncComboMessage = WM_APP + 2;     // after the combo box's own update
 
 // A dialog box template in memory, for a frame whose controls are created by code:

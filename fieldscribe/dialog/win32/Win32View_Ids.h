@@ -18,6 +18,7 @@ constexpr int kListBoxIds = 1500;
 constexpr int kComboBoxIds = 1600;
 constexpr int kRadioButtonIds = 1700;
 constexpr int kGroupBoxIds = 1800;
+constexpr int kMemoIds = 2100;
 
 constexpr int EditId(int n) { return kEditIds + n; }
 constexpr int CheckBoxId(int n) { return kCheckBoxIds + n; }
@@ -27,6 +28,7 @@ constexpr int ListBoxId(int n) { return kListBoxIds + n; }
 constexpr int ComboBoxId(int n) { return kComboBoxIds + n; }
 constexpr int RadioButtonId(int n) { return kRadioButtonIds + n; }
 constexpr int GroupBoxId(int n) { return kGroupBoxIds + n; }
+constexpr int MemoId(int n) { return kMemoIds + n; }
 
 // PageControl1 (the tab control) and the windows of its three pages (page 0 to 2).
 constexpr int kPageControlId = 1900;

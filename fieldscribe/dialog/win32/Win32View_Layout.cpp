@@ -18,6 +18,7 @@ int IdOf(const FormPlace& place) {
         case WidgetKind::RadioButton: return RadioButtonId(n);
         case WidgetKind::GroupBox: return GroupBoxId(n);
         case WidgetKind::Button: return ButtonId(n);
+        case WidgetKind::Memo: return MemoId(n);
     }
     return 0;
 }
@@ -29,6 +30,7 @@ DWORD StyleOf(const FormPlace& place) {
     if (place.style & form_style::kWrapAnywhere) style |= SS_EDITCONTROL;
     if (place.kind == WidgetKind::ComboBox)
         return place.style & form_style::kPickOnly ? DWORD(CBS_DROPDOWNLIST) : 0;
+    if (place.kind == WidgetKind::Memo) return 0;
     // A link is a label here: it takes no styles a label would not.
     if (place.kind != WidgetKind::Label) style &= ~DWORD(SS_LEFTNOWORDWRAP | SS_EDITCONTROL);
     return style;

@@ -73,7 +73,9 @@ void Win32View::OnCommand(int id, int code, HWND control) {
         case WidgetKind::Edit:
             if (code != EN_CHANGE) return;
             model.Text = widget->shown.Text = WindowText(control);
-            return;  // typing runs no handler
+            // Typing runs no handler but the preview's, which only posts a request.
+            if (layout.page == 1) dialog_->EditorChange();
+            return;
         case WidgetKind::Button:
             if (code != BN_CLICKED || !layout.click) return;
             (dialog_->*layout.click)();
@@ -123,6 +125,7 @@ void Win32View::OnCommand(int id, int code, HWND control) {
             }
             break;
         case WidgetKind::GroupBox:
+        case WidgetKind::Memo:
             return;
     }
     Refresh();
@@ -191,6 +194,11 @@ INT_PTR CALLBACK Win32View::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LP
         case kFieldMenuBuiltMessage:
             if (!view->dialog_) return TRUE;
             view->dialog_->DeliverFieldMenu();
+            view->Refresh();
+            return TRUE;
+        case kPreviewReadyMessage:
+            if (!view->dialog_) return TRUE;
+            view->dialog_->DeliverPreview();
             view->Refresh();
             return TRUE;
         case kResyncComboMessage:

@@ -117,6 +117,13 @@ HWND Win32View::CreateWidget(const WidgetLayout& layout) {
             style |= WS_TABSTOP | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
+        case WidgetKind::Memo:
+            // Lines to read and scroll through; the caret and selection serve copying.
+            windowClass = L"EDIT";
+            style |= WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
+                     ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+            exStyle = WS_EX_CLIENTEDGE;
+            break;
         case WidgetKind::ListBox:
             windowClass = L"LISTBOX";
             style |= WS_TABSTOP | WS_VSCROLL | LBS_NOTIFY | LBS_NOINTEGRALHEIGHT;

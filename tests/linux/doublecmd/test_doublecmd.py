@@ -1,7 +1,8 @@
 """Fieldscribe in the real Double Commander, on a private X display: registered in a
 fresh configuration folder, packing a selection whose names hold blanks and non-ASCII
 characters, packing again onto the listing (the overwrite question answered No, then
-Yes), and the configuration dialog opened, worked and closed. Each story starts its own
+Yes), the configuration dialog opened, worked and closed, and its preview following what
+is typed into the editor. Each story starts its own
 program run; a run that does not come up in time is retried.
 
 usage: test_doublecmd.py <folder with Fieldscribe.wcx, fileprops.wdx and Lng/> <display>"""
@@ -40,6 +41,8 @@ class Stage:
             shutil.copy(os.path.join(build_bin, name), self.plugin)
         for name in os.listdir(os.path.join(build_bin, "Lng")):
             shutil.copy(os.path.join(build_bin, "Lng", name), os.path.join(self.plugin, "Lng"))
+        # The sample folder the editor's preview lists, installed beside the plug-in.
+        shutil.copytree(os.path.join(build_bin, "Sample"), os.path.join(self.plugin, "Sample"))
         self.src = os.path.join(self.work, "src")
         self.out = os.path.join(self.work, "out")
         os.makedirs(os.path.join(self.src, "sub dir"))
@@ -158,6 +161,43 @@ def story_configure(stage):
     assert "[RunTemp]" in open(os.path.join(stage.config, "Scheme.ini"), encoding="utf-8").read()
 
 
+def story_preview(stage):
+    """Typing into the editor's name template changes the preview column a moment later
+    (the shipped sample folder, listed by the scheme shown); closing saves nothing."""
+    schemes = os.path.join(stage.config, "Scheme.ini")
+    with stage.run() as dc:
+        d = stage.display
+        pack = open_pack_dialog(d, dc)
+        d.activate(pack)
+        d.key("alt+f", window=pack)
+        dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
+        time.sleep(1.0)
+        # As the plug-in found it when it was loaded (loading removes the hand-over).
+        before_schemes = open(schemes, "rb").read()
+        scale = d.geometry(dialog)[2] / 760.0
+        d.click(int((6 + 164 + 80) * scale), int((6 + 12) * scale), window=dialog)
+        d.wait_idle(dialog)
+        # The preview's lines: kPreviewArea (fieldscribe/dialog/FormLayout.h) below its
+        # caption and folder, on the page that starts 34 units down.
+        area = "%dx%d+%d+%d" % (int(230 * scale), int(380 * scale), int(510 * scale), int((34 + 62) * scale))
+
+        def preview():
+            r = subprocess.run(["import", "-window", dialog, "-crop", area, "rgb:-"], env=d.env(),
+                               capture_output=True, timeout=PATIENCE)
+            return r.stdout if r.returncode == 0 else None
+        shown = preview()
+        assert shown and len(set(shown)) > 1, "the preview column is empty"
+        # The name template (Edit5): to its end, then one more character.
+        d.click(int((218 + 200) * scale), int((34 + 81 + 10) * scale), window=dialog)
+        d.key("End")
+        d.type("#")
+        wait_for(lambda: preview() != shown, PATIENCE, "the preview to follow the typing")
+        d.key("Escape")
+        wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+        d.activate(pack)
+        d.key("Escape", window=pack)
+    assert open(schemes, "rb").read() == before_schemes, "the preview changed the scheme file"
+
 def story_language(stage):
     """A language chosen in the dialog relabels it at once: the host's engine cannot
     change a check box's caption, so the plug-in closes its form and shows it anew (a
@@ -219,8 +259,8 @@ def main():
     failures = 0
     with Display(display_number) as display:
         stage = Stage(build_bin, display)
-        for story in (story_pack, story_pack_again, story_configure, story_copy_out,
-                      story_language):
+        for story in (story_pack, story_pack_again, story_configure, story_preview,
+                      story_copy_out, story_language):
             t0 = time.monotonic()
             try:
                 story(stage)

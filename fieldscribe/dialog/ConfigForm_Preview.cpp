@@ -1,0 +1,93 @@
+// The editor page's preview: the scheme as typed, listed for a sample folder by the
+// listing engine on the preview worker, shown in Memo2 with its mistakes in Label37.
+#include "ConfigForm_Internal.h"
+
+namespace fs {
+
+namespace {
+std::string JoinLines(const StringList& lines) {
+    std::string text;
+    for (const std::string& line : lines) {
+        if (!text.empty()) text += "\r\n";
+        text += line;
+    }
+    return text;
+}
+}  // namespace
+
+std::string ConfigForm::SampleFolder() const {
+    const DialogModuleState& module = DialogModule();
+    return module.ChosenSampleFolder.empty() ? module.DefaultSampleFolder : module.ChosenSampleFolder;
+}
+
+void ConfigForm::StartPreview() {
+    Label38.Text = SampleFolder();
+    // The catalogue as it is now; the worker never reads the settings file.
+    previewNames_.clear();
+    previewPaths_.clear();
+    settings_.ReadPluginList(previewNames_, previewPaths_);
+    if (preview_ || !DialogModule().PreviewSources) return;
+    std::shared_ptr<PreviewSource> source = DialogModule().PreviewSources();
+    if (!source) return;
+    preview_ = std::make_unique<PreviewWorker>(std::move(source), [this] { view_.PreviewReady(); },
+                                              previewPause_);
+}
+
+void ConfigForm::ClosePreview() {
+    if (!preview_) return;
+    preview_->Close(PreviewWorker::kCloseWait);
+    preview_.reset();
+}
+
+void ConfigForm::EditorChange() {
+    Guard([&] {
+        if (!preview_ || closed_ || PageControl1.ItemIndex != 1) return;
+        PreviewRequest request;
+        request.Scheme = scheme_;
+        FillRecord(request.Scheme, false);
+        request.Scheme.ReadBack();
+        request.SampleFolder = SampleFolder();
+        request.MaxLines = kPreviewLines;
+        request.SettingsFile = settings_.FileName;
+        request.ContPlugPath = DialogModule().ContPlugPath;
+        request.PluginNames = previewNames_;
+        request.PluginPaths = previewPaths_;
+        request.UnloadingFile = settings_.UnloadingFile;
+        preview_->Post(std::move(request));
+    });
+}
+
+void ConfigForm::DeliverPreview() {
+    Guard([&] {
+        PreviewResult result;
+        if (!preview_ || !preview_->Take(result)) return;
+        Memo2.Items = result.Lines;
+        if (result.Cut) Memo2.Items.push_back(kPreviewMore);
+        Memo2.Text = JoinLines(Memo2.Items);
+        std::string status;
+        for (const PreviewFault& f : result.Faults) {
+            if (!status.empty()) status += "; ";
+            status += f.What + ": " + f.Item;
+        }
+        Label37.Text = status;
+        Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
+    });
+}
+
+bool ConfigForm::WaitForPreview(PreviewWorker::Duration bound) {
+    if (!preview_ || !preview_->WaitRendered(bound)) return false;
+    DeliverPreview();
+    return true;
+}
+
+void ConfigForm::Button15Click() {
+    Guard([&] {
+        std::string folder = SampleFolder();
+        if (!plat::ChooseFolder(Label39.Text, folder) || folder.empty()) return;
+        DialogModule().ChosenSampleFolder = folder;
+        Label38.Text = folder;
+        EditorChange();
+    });
+}
+
+}  // namespace fs

@@ -1,0 +1,64 @@
+// What the editor page's preview asks of the listing engine: the first lines a scheme
+// as typed would write for a sample folder. The dialog never renders a listing itself;
+// the plug-in hands it a source that runs the packing run's own code.
+#pragma once
+
+#include "SchemeStore.h"
+#include "TextUtil.h"
+
+#include <atomic>
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace fs {
+
+struct PreviewRequest {
+    SchemeStore Scheme;        // the record the editor page would save, as typed
+    std::string SampleFolder;  // the folder whose entries are listed
+    size_t MaxLines = 30;
+    // Read on the interface thread when the request is made, so the worker never reads
+    // the settings file while the dialog rewrites it.
+    std::string SettingsFile;
+    std::string ContPlugPath;
+    StringList PluginNames, PluginPaths;  // the catalogue
+    std::string UnloadingFile;
+};
+
+// A mistake in the scheme that a listing would carry silently.
+struct PreviewFault {
+    std::string Item;  // the template item, as written
+    std::string What;  // "unknown plug-in", "unknown field", ...
+};
+
+struct PreviewResult {
+    StringList Lines;  // at most MaxLines, without their line ends
+    bool Cut = false;  // more lines would follow
+    std::vector<PreviewFault> Faults;
+};
+
+// When a render is to give up: the newest request superseded it, the dialog closes,
+// or its deadline passed. Checked between entries; a plug-in call is never interrupted.
+class PreviewStop {
+public:
+    using Clock = std::chrono::steady_clock;
+    PreviewStop(const std::atomic<bool>& flag, Clock::time_point deadline)
+        : flag_(flag), deadline_(deadline) {}
+    bool Requested() const {
+        return flag_.load(std::memory_order_acquire) || Clock::now() >= deadline_;
+    }
+
+private:
+    const std::atomic<bool>& flag_;
+    Clock::time_point deadline_;
+};
+
+class PreviewSource {
+public:
+    virtual ~PreviewSource() = default;
+    // On the preview worker's thread, one call at a time. Content plug-ins it loads stay
+    // loaded until the source is destroyed.
+    virtual PreviewResult Render(const PreviewRequest& request, const PreviewStop& stop) = 0;
+};
+
+}  // namespace fs

@@ -1,0 +1,248 @@
+// The preview of the editor page: the first lines a scheme as typed writes for a
+// sample folder, through the packing run's own steps (header, entries, divider,
+// numbering, interval text, replacement, alignment, footer, escaping) into memory.
+// Nothing is written, no setting changes, and the scheme file is never read.
+#include "PreviewRun.h"
+
+#include "ConfigForm.h"
+#include "ListingRun.h"
+#include "ListingWriter.h"
+#include "Platform.h"
+#include "TemplateCheck.h"
+
+#include <algorithm>
+
+namespace fs {
+
+namespace {
+
+constexpr size_t kExtensionCapacity = 10;
+// However many entries the lines shown skip (an extension filter, empty lines left
+// out), the walk reads no more than these.
+constexpr size_t kMaxEntries = 5000;
+
+// Keeps the first lines of a listing; past them it refuses, which stops the writer.
+class FirstLinesSink : public ListingSink {
+public:
+    explicit FirstLinesSink(size_t maxLines) : max_(maxLines) {}
+    bool Write(std::string_view bytes) override {
+        for (char c : bytes) {
+            if (c == '\n' && lastCr_) {
+                lastCr_ = false;
+                continue;
+            }
+            lastCr_ = c == '\r';
+            if (c == '\r' || c == '\n') {
+                if (!EndLine()) return false;
+                continue;
+            }
+            if (lines_.size() >= max_) {
+                cut_ = true;
+                return false;
+            }
+            partial_ += c;
+            open_ = true;
+        }
+        return true;
+    }
+    // A last line without its end.
+    void Finish() {
+        if (open_) EndLine();
+    }
+    StringList& Lines() { return lines_; }
+    bool Cut() const { return cut_; }
+
+private:
+    bool EndLine() {
+        if (lines_.size() >= max_) {
+            cut_ = true;
+            return false;
+        }
+        lines_.push_back(std::move(partial_));
+        partial_.clear();
+        open_ = false;
+        return true;
+    }
+    size_t max_;
+    StringList lines_;
+    std::string partial_;
+    bool open_ = false, lastCr_ = false, cut_ = false;
+};
+
+// The sample folder's entries as a host hands over a selection of all of it: a
+// folder's files, then each subfolder (with its delimiter) followed by its own tree,
+// depth first; no deeper than `maxDepth` levels below the folder (-1: no limit).
+// Hidden and system folders are not entered, as Scribedrop's walk does not.
+class SampleWalk {
+public:
+    SampleWalk(const std::string& root, int maxDepth, const PreviewStop& stop,
+               const std::function<bool(const std::string&)>& entry)
+        : root_(root), maxDepth_(maxDepth), stop_(stop), entry_(entry) {}
+    void Walk() { Folder("", 0); }
+
+private:
+    bool Folder(const std::string& relative, int depth) {
+        const char delim = plat::PathDelim();
+        std::vector<plat::DirEntry> found;
+        std::string reason;
+        plat::ReadDirectory(root_ + relative, "*", plat::AttrAny, true, found, reason);
+        for (const plat::DirEntry& e : found)
+            if (!e.isDirectory && !Hand(relative + e.name)) return false;
+        for (const plat::DirEntry& e : found) {
+            if (!e.isDirectory) continue;
+            const std::string folder = relative + e.name + delim;
+            if (!Hand(folder)) return false;
+            if (e.hidden || e.system || (maxDepth_ >= 0 && depth + 1 > maxDepth_)) continue;
+            if (!Folder(folder, depth + 1)) return false;
+        }
+        return true;
+    }
+    bool Hand(const std::string& name) {
+        if (++count_ > kMaxEntries || stop_.Requested()) return false;
+        return entry_(name);
+    }
+
+    const std::string root_;
+    const int maxDepth_;
+    const PreviewStop& stop_;
+    const std::function<bool(const std::string&)>& entry_;
+    size_t count_ = 0;
+};
+
+// The listing file a packing run from that folder would write, for %D and %O of the
+// header and footer: the folder's name with the scheme's extension, beside it.
+std::string PreviewTarget(const std::string& srcPath, const std::string& extension) {
+    std::string folder = srcPath;
+    while (folder.size() > 1 && folder.back() == plat::PathDelim()) folder.pop_back();
+    const std::string ext = Cut(extension, kExtensionCapacity);
+    return folder + ReplaceAll("." + (ext.empty() ? std::string("lst") : ext), "..", ".");
+}
+
+void CheckScheme(ListingRun& run, PluginTable& table, std::vector<PreviewFault>& faults) {
+    const SchemeStore& s = *run.Scheme;
+    const std::pair<char, std::pair<const std::string*, CodeSet>> templates[] = {
+        {'a', {&s.Header, CodeSet::HeaderFooter}}, {'b', {&s.Before, CodeSet::Entry}},
+        {'c', {&s.Name, CodeSet::Entry}},          {'d', {&s.Between, CodeSet::Entry}},
+        {'e', {&s.WdxInfo, CodeSet::Entry}},       {'f', {&s.After, CodeSet::Entry}},
+        {'g', {&s.Footer, CodeSet::HeaderFooter}}, {'h', {&s.Divider, CodeSet::Plain}},
+        {'j', {&s.AdditionalText, CodeSet::Plain}}, {'k', {&s.DirectoryText, CodeSet::Entry}},
+    };
+    std::vector<TemplateFault> found;
+    for (const auto& [letter, what] : templates)
+        if (run.UsesLetter(letter)) CheckTemplate(*what.first, what.second, table, found);
+    for (TemplateFault& f : found) {
+        const bool known = std::any_of(faults.begin(), faults.end(), [&](const PreviewFault& p) {
+            return p.Item == f.Item && p.What == f.What;
+        });
+        if (!known) faults.push_back({std::move(f.Item), std::move(f.What)});
+    }
+}
+
+class RunPreviewSource : public PreviewSource {
+public:
+    ~RunPreviewSource() override {
+        // The plug-ins go as after a packing run: told first when the unloading list
+        // names them.
+        try {
+            ListingRun run;
+            run.Settings = std::make_unique<SettingsFile>();
+            run.Settings->FileName = settingsFile_;
+            run.Settings->UnloadingFile = unloadingFile_;
+            PluginTable table;
+            for (auto& [key, plugin] : shared_.Idle) table.push_back(std::move(plugin));
+            shared_.Idle.clear();
+            run.UnloadRunPlugins(table, int(table.size()));
+        } catch (...) {
+        }
+    }
+
+    PreviewResult Render(const PreviewRequest& request, const PreviewStop& stop) override {
+        PreviewResult result;
+        try {
+            RenderInto(request, stop, result);
+        } catch (...) {
+        }
+        return result;
+    }
+
+private:
+    void RenderInto(const PreviewRequest& request, const PreviewStop& stop, PreviewResult& result) {
+        settingsFile_ = request.SettingsFile;
+        unloadingFile_ = request.UnloadingFile;
+        ListingRun run;
+        run.Settings = std::make_unique<SettingsFile>();
+        run.Settings->FileName = request.SettingsFile;
+        run.Scheme = std::make_unique<SchemeStore>(request.Scheme);
+        run.ContPlugPath = request.ContPlugPath;
+        if (run.WritesNothing()) return;
+
+        const char delim = plat::PathDelim();
+        std::string srcPath = request.SampleFolder;
+        if (srcPath.empty() || srcPath.back() != delim) srcPath += delim;
+
+        PluginTable table = run.BorrowRunPlugins(shared_, request.PluginNames, request.PluginPaths);
+        struct GiveBack {
+            SharedPlugins& shared;
+            PluginTable& table;
+            ~GiveBack() { ListingRun::ReturnRunPlugins(shared, table); }
+        } giveBack{shared_, table};
+        CheckScheme(run, table, result.Faults);
+
+        FirstLinesSink sink(request.MaxLines);
+        ListingWriter out(run, sink);
+        const std::string target = PreviewTarget(srcPath, run.Scheme->Extension);
+        run.WriteHeader(out, srcPath, target);
+
+        // The packing run's walk: the same depth filter, numbers and lines.
+        const bool divider = run.UsesLetter('h');
+        const bool depthFilter = run.UsesLetter('l');
+        const uint32_t maxDepth = uint32_t(run.Scheme->RecursionDepth);
+        const int depthBase = CountChar(srcPath, delim) + 1;
+        const bool folderLines = run.UsesLetter('k');
+        int32_t number = 0;
+        size_t lines = 0;  // lines written, to stop reading entries once enough are in
+        bool more = false;
+        std::string line;
+        const std::function<bool(const std::string&)> entry = [&](const std::string& name) {
+            if (lines > request.MaxLines) {
+                more = true;
+                return false;
+            }
+            if (depthFilter && uint32_t(CountChar(srcPath + name, delim) - depthBase) > maxDepth) return true;
+            bool skip = false, error = false;
+            run.RenderAddListEntry(std::string(), srcPath, name, ++number, table, divider, folderLines,
+                                   skip, error, line);
+            if (skip || line.empty()) return true;
+            out.Write(line, true);
+            lines += 1 + size_t(std::count(line.begin(), line.end(), '\n'));
+            return !out.Stopped();
+        };
+        SampleWalk(srcPath, depthFilter ? int(std::min<uint32_t>(maxDepth, 64)) : -1, stop, entry).Walk();
+        const bool stopped = stop.Requested();
+        if (!more && !stopped) run.WriteFooter(out, srcPath, target);
+        out.Finish();
+        sink.Finish();
+        result.Lines = std::move(sink.Lines());
+        result.Cut = sink.Cut() || more || stopped || out.Stopped();
+    }
+
+    SharedPlugins shared_;
+    std::string settingsFile_, unloadingFile_;
+};
+
+}  // namespace
+
+std::shared_ptr<PreviewSource> MakeRunPreviewSource() { return std::make_shared<RunPreviewSource>(); }
+
+std::string ShippedSampleFolder(const std::string& modulePath) {
+    return ExtractFilePath(modulePath) + "Sample" + plat::PathDelim();
+}
+
+void PrepareDialogPreview(const std::string& modulePath, const std::string& packed) {
+    DialogModuleState& dialog = DialogModule();
+    dialog.PreviewSources = [] { return MakeRunPreviewSource(); };
+    dialog.DefaultSampleFolder =
+        !packed.empty() && plat::DirectoryExists(packed) ? packed : ShippedSampleFolder(modulePath);
+}
+
+}  // namespace fs

@@ -1,0 +1,111 @@
+#include "TemplateCheck.h"
+
+#include "TemplateItems.h"
+
+#include <algorithm>
+
+namespace fs {
+
+namespace {
+
+const char* Codes(CodeSet set) {
+    switch (set) {
+        case CodeSet::Entry: return "PpNnMDOEIT L%#";
+        case CodeSet::HeaderFooter: return "PDOTL% ";
+        case CodeSet::Plain: return "TL% ";
+    }
+    return "";
+}
+
+// A percent sign at the end, or before a letter that is no code of the set: the run
+// drops both characters without a word.
+bool HasStrayPercent(const std::string& text, CodeSet set) {
+    const std::string codes = Codes(set);
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '%') continue;
+        if (i + 1 == text.size() || codes.find(text[i + 1]) == std::string::npos) return true;
+        ++i;
+    }
+    return false;
+}
+
+bool IsWholeNumberOrEmpty(const std::string& text) {
+    size_t i = (!text.empty() && (text[0] == '+' || text[0] == '-')) ? 1 : 0;
+    if (i == text.size()) return i == 0;
+    for (; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return false;
+    return true;
+}
+
+// start '-' end, each a whole number or left out; blanks around them are dropped.
+bool IsWellFormedRange(const std::string& range) {
+    const StringList parts = SplitText('-', range);
+    if (range.empty() || parts.size() > 2) return false;
+    return std::all_of(parts.begin(), parts.end(), IsWholeNumberOrEmpty);
+}
+
+// The plug-in part without the modifiers the language knows; false when something
+// that looks like a modifier is left. Rendering recognises them in upper case only.
+bool StripModifiers(const std::string& pluginPart, std::string& bare) {
+    bare = pluginPart;
+    for (const char* modifier : {"->R", "->B", "->F"}) bare = ReplaceAll(bare, modifier, "", false);
+    return bare.find("->") == std::string::npos;
+}
+
+ContentPlugin* LoadedSlot(PluginTable& table, const std::string& name) {
+    ContentPlugin* found = nullptr;
+    for (auto& slot : table)
+        if (slot && SameText(slot->PluginName, name)) found = slot.get();
+    return found && found->Loaded ? found : nullptr;
+}
+
+bool Listed(const StringList& list, const std::string& name) {
+    return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return SameText(n, name); });
+}
+
+void CheckPluginItem(const std::string& item, PluginTable& table, std::vector<TemplateFault>& faults) {
+    const items::PluginItem p = items::ParsePluginItem(item);
+    auto fault = [&](const std::string& what) { faults.push_back({item, what}); };
+    if (p.hasRange && !IsWellFormedRange(p.range)) fault("malformed range");
+    std::string bare;
+    if (!StripModifiers(p.pluginPart, bare)) {
+        fault("unknown modifier");
+        bare = ReplaceAll(ReplaceAll(ReplaceAll(bare, "->r", "", true), "->b", "", true), "->f", "", true);
+    }
+    ContentPlugin* plugin = LoadedSlot(table, bare);
+    if (!plugin) return fault("unknown plug-in");
+    if (!plugin->FieldsRead) plugin->ReadFields();
+    const auto at = std::find_if(plugin->FieldNames.begin(), plugin->FieldNames.end(),
+                                 [&](const std::string& n) { return SameText(n, p.fieldName); });
+    if (at == plugin->FieldNames.end()) return fault("unknown field");
+    if (p.unitName == "0") return;
+    if (!Listed(plugin->UnitList(int(at - plugin->FieldNames.begin())), p.unitName)) fault("unknown unit");
+}
+
+void CheckTextItem(const std::string& item, CodeSet codes, std::vector<TemplateFault>& faults) {
+    std::string text, range;
+    if (items::SplitBracketed(item, text, range) && !IsWellFormedRange(range))
+        faults.push_back({item, "malformed range"});
+    if (HasStrayPercent(item, codes)) faults.push_back({item, "% without a code"});
+}
+
+}  // namespace
+
+void CheckTemplate(const std::string& templ, CodeSet codes, PluginTable& table,
+                   std::vector<TemplateFault>& faults) {
+    if (codes != CodeSet::Entry || templ.find("@Mod=") == std::string::npos)
+        return CheckTextItem(templ, codes, faults);
+    const std::string stripped =
+        ReplaceAll(ReplaceAll(templ, "@Mod=", "", true), "/IFE/", "", true);
+    StringList items;
+    SplitText(';', stripped, items, /*blanksSeparate=*/false);
+    for (const std::string& item : items) {
+        if (item.empty()) continue;
+        if (item.find('@') != std::string::npos)
+            CheckPluginItem(item, table, faults);
+        else
+            CheckTextItem(item, codes, faults);
+    }
+}
+
+}  // namespace fs

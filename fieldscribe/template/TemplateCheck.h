@@ -1,0 +1,28 @@
+// Names the mistakes of a template that a listing would carry silently: a plug-in the
+// run has not loaded, a field or unit the plug-in does not have, a range or modifier
+// the language does not know, a percent sign that starts no code. Rendering goes on
+// regardless; this only tells the user where to look.
+#pragma once
+
+#include "LineTemplate.h"
+
+#include <string>
+#include <vector>
+
+namespace fs {
+
+struct TemplateFault {
+    std::string Item;  // the item as written (after the markers are removed)
+    std::string What;
+};
+
+// Which percent codes a template may use: entry templates, header and footer, or the
+// divider and additional text.
+enum class CodeSet { Entry, HeaderFooter, Plain };
+
+// Appends the faults of `templ` to `faults`. Plug-ins are looked up in `table` the way
+// rendering looks them up; their fields are read when they have not been yet.
+void CheckTemplate(const std::string& templ, CodeSet codes, PluginTable& table,
+                   std::vector<TemplateFault>& faults);
+
+}  // namespace fs

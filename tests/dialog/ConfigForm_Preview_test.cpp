@@ -1,0 +1,241 @@
+// The editor page's preview, played through the scripted view with the listing
+// engine's own source: what a scheme as typed lists for a sample folder, the mistakes
+// it names, a slow plug-in that never holds up typing or closing, and a preview that
+// leaves every file and setting as it found them.
+#include "DialogStory.h"
+#include "PreviewRun.h"
+
+#include <algorithm>
+#include <thread>
+
+using fs::ConfigForm;
+using fs::StringList;
+using fstest::WriteFile;
+
+namespace {
+
+const std::string kMore = "\xE2\x80\xA6";  // "…"
+
+class Preview : public fstest::DialogTest {
+protected:
+    void SetUp() override {
+        DialogTest::SetUp();
+        fstest::MakeDir(Sample());
+        WriteFile(Sample() + D + "a.txt", "a");
+        WriteFile(Sample() + D + "b.log", "bb");
+        fstest::MakeDir(Sample() + D + "sub");
+        WriteFile(Sample() + D + "sub" + D + "c.txt", "ccc");
+        fs::PrepareDialogPreview(dir_ / "wdx/Fieldscribe.wcx", Sample());
+        WriteSchemes(Section("Plain", {{"use", "c"}, {"name", "%N"}}));
+        WriteSettings();
+    }
+    void TearDown() override {
+        DialogTest::TearDown();
+        fs::DialogModule() = fs::DialogModuleState{};
+    }
+    std::string Sample() const { return dir_ / "sample"; }
+
+    // The editor page with the scheme "Plain" and its first preview.
+    ConfigForm& ShowPlain() {
+        ConfigForm& d = Open();
+        ClickScheme("Plain");
+        d.SelectPage(1);
+        EXPECT_TRUE(d.WaitForPreview());
+        return d;
+    }
+    // What the user typed reaches the model, the view tells the dialog, and the
+    // preview comes after the pause.
+    void Type(fs::ControlModel& edit, const std::string& text) {
+        edit.Text = text;
+        Dlg().EditorChange();
+        EXPECT_TRUE(Dlg().WaitForPreview());
+    }
+};
+
+TEST_F(Preview, TypingATemplateChangesTheListingShown) {
+    ConfigForm& d = ShowPlain();
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
+    EXPECT_EQ(d.Memo2.Text, "a.txt\r\nb.log\r\nsub" + D + "c.txt");
+    EXPECT_EQ(d.Label38.Text, Sample());
+    EXPECT_EQ(d.Label37.Text, "");
+    EXPECT_GE(view_.PreviewsReady(), 1);
+
+    Type(d.Edit5, "[%O]:1-1");
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a", "b", "c"}));
+}
+
+TEST_F(Preview, TheWholeListingComesThroughTheRunsSteps) {
+    ConfigForm& d = ShowPlain();
+    // Header, footer, folder lines, numbering with a width, the character replacement.
+    d.SetChecked(d.CheckBox1, true);
+    d.Edit3.Text = "List %D";
+    d.SetChecked(d.CheckBox7, true);
+    d.Edit9.Text = "end";
+    d.SetChecked(d.CheckBox19, true);
+    d.Edit20.Text = "[%N]";
+    d.SetChecked(d.CheckBox9, true);
+    d.Edit17.Text = "2";
+    d.SetChecked(d.CheckBox17, true);
+    d.Edit15.Text = "--";
+    d.Edit10.Text = ":";
+    Type(d.Edit16, "2");
+    EXPECT_EQ(d.Memo2.Items, (StringList{"00:List " + Sample() + ".lst", "01:a.txt", "--02:b.log",
+                                         "03:[sub" + D + "]", "--04:sub" + D + "c.txt", "05:end"}));
+}
+
+TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
+    for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
+    ConfigForm& d = ShowPlain();
+    ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
+    EXPECT_EQ(d.Memo2.Items.front(), "a.txt");
+    EXPECT_EQ(d.Memo2.Items.back(), kMore);
+}
+
+struct FaultCase {
+    const char* what;
+    std::string wdxinfo;
+    std::string status;
+    std::string firstLine;  // what the run writes for a.txt
+};
+
+TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
+    const FaultCase cases[] = {
+        {"a field it knows", "@Mod=Name@testplugin.wdx", "", "a.txt"},
+        {"an unknown field gives field 0", "@Mod=Nmae@testplugin.wdx", "unknown field: Nmae@testplugin.wdx",
+         "a.txt"},
+        {"an unknown unit", "@Mod=Length.meters@testplugin.wdx", "unknown unit: Length.meters@testplugin.wdx",
+         "5"},
+        {"an unknown plug-in", "@Mod=Name@nowhere.wdx", "unknown plug-in: Name@nowhere.wdx",
+         "the wanted plugin is missing"},
+        {"a malformed range", "@Mod=%N;[%O]:a", "malformed range: [%O]:a", "a.txt"},
+        {"an unbalanced percent sign", "@Mod=%O%", "% without a code: %O%", "a"},
+        {"two mistakes", "@Mod=Name@nowhere.wdx;x%", "unknown plug-in: Name@nowhere.wdx; % without a code: x%",
+         "the wanted plugin is missingx"},
+    };
+    ConfigForm& d = ShowPlain();
+    d.SetChecked(d.CheckBox3, false);
+    d.SetChecked(d.CheckBox5, true);
+    for (const FaultCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Type(d.Edit7, c.wdxinfo);
+        EXPECT_EQ(d.Label37.Text, c.status);
+        EXPECT_EQ(d.Label37.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
+        ASSERT_FALSE(d.Memo2.Items.empty());
+        EXPECT_EQ(d.Memo2.Items.front(), c.firstLine);
+    }
+}
+
+TEST_F(Preview, AnotherSampleFolderIsChosenWithTheFolderChooser) {
+    fstest::MakeDir(dir_ / "other");
+    WriteFile(dir_ / "other/z.txt", "");
+    ConfigForm& d = ShowPlain();
+    folderAnswer_ = dir_ / "other";
+    d.Button15Click();
+    EXPECT_TRUE(d.WaitForPreview());
+    EXPECT_EQ(folderCaptions_, StringList{d.Label39.Text});
+    EXPECT_EQ(d.Label38.Text, dir_ / "other");
+    EXPECT_EQ(d.Memo2.Items, StringList{"z.txt"});
+}
+
+// Every file under a folder with its bytes.
+std::vector<std::pair<std::string, std::string>> Snapshot(const std::string& folder) {
+    std::vector<std::pair<std::string, std::string>> files;
+    for (const plat::DirEntry& e : plat::ListDirectory(folder, "*", plat::AttrAny)) {
+        const std::string path = folder + plat::PathDelim() + e.name;
+        if (e.isDirectory) {
+            for (auto& f : Snapshot(path)) files.push_back(std::move(f));
+            continue;
+        }
+        files.push_back({path, fstest::ReadFile(path)});
+    }
+    return files;
+}
+
+TEST_F(Preview, APreviewWritesNothingAndChangesNoSetting) {
+    WriteSettings("UnloadingFile=unload.txt\n");
+    WriteFile(dir_ / "tc/unload.txt", "testplugin.wdx\n");
+    const std::string log = dir_ / "plugin.log";
+    fstest::SetEnv("FSTEST_WDX_LOG", log);
+    auto count = [&](const std::string& what) {
+        const std::string text = fstest::ReadFile(log);
+        size_t n = 0;
+        for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+        return n;
+    };
+    ConfigForm& d = ShowPlain();
+    d.WaitForFieldMenu();
+    d.SetChecked(d.CheckBox5, true);
+    Type(d.Edit7, "@Mod=Name@testplugin.wdx");
+    const auto tc = Snapshot(dir_ / "tc");
+    const auto sample = Snapshot(Sample());
+    const size_t loads = count("SetDefaultParams testplugin ");
+    const size_t unloads = count("Unloading testplugin");
+
+    for (const char* templ : {"@Mod=Echo@testplugin.wdx", "@Mod=Length.chars@testplugin.wdx", "%N"})
+        Type(d.Edit7, templ);
+    EXPECT_EQ(Snapshot(dir_ / "tc"), tc);
+    EXPECT_EQ(Snapshot(Sample()), sample);
+    EXPECT_EQ(loads, count("SetDefaultParams testplugin ")) << "each plug-in is loaded once per dialog";
+    EXPECT_EQ(unloads, count("Unloading testplugin")) << "and kept while the dialog is open";
+
+    d.CloseDialog();
+    EXPECT_EQ(count("Unloading testplugin"), unloads + 1) << "closing lets the preview's plug-in go";
+    EXPECT_FALSE(HasScheme("RunTemp"));
+    EXPECT_NE(Setting("Run"), "1");
+    fstest::UnsetEnv("FSTEST_WDX_LOG");
+}
+
+TEST_F(Preview, ASlowPluginHoldsUpNeitherTypingNorClosing) {
+    const std::string gate = dir_ / "gate";
+    fstest::SetEnv("FSTEST_WDX_GATE", gate);
+    CopyPlugin("testplugin_gate", dir_ / "wdx/gate.wdx");
+    WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nWdxFolder=" + WdxFolder() +
+                                  "\n[PluginList]\ngate.wdx=" + (dir_ / "wdx/gate.wdx") + "\n");
+    WriteFile(Sample() + D + "gate1.txt", "");
+    const int before = fs::PreviewWorker::LiveThreads();
+    ConfigForm& d = ShowPlain();
+    d.SetChecked(d.CheckBox5, true);
+    d.Edit7.Text = "@Mod=Name@gate.wdx";
+    d.EditorChange();
+    // The plug-in has been asked for gate1.txt's value and waits at its gate.
+    while (!plat::FileExists(gate)) std::this_thread::yield();
+
+    d.Edit7.Text += ";x";
+    d.EditorChange();  // returns: typing goes on
+    EXPECT_EQ(d.Edit7.Text, "@Mod=Name@gate.wdx;x");
+    d.CloseDialog();
+    EXPECT_TRUE(view_.Saw("end 2"));
+    EXPECT_TRUE(plat::FileExists(gate)) << "the dialog closed while the plug-in still waited";
+    dialog_.reset();
+
+    std::remove(gate.c_str());
+    while (fs::PreviewWorker::LiveThreads() != before) std::this_thread::yield();
+    fstest::UnsetEnv("FSTEST_WDX_GATE");
+}
+
+struct SampleCase {
+    const char* what;
+    std::string packedFrom;
+    bool packedFolderThere;
+};
+
+TEST(PreviewSample, TheLastPackedFolderElseTheShippedTree) {
+    fstest::TempDir dir;
+    fstest::MakeDir(dir / "packed");
+    const std::string module = dir / "plugins/Fieldscribe.wcx";
+    const std::string shipped = dir / "plugins/Sample" + std::string(1, plat::PathDelim());
+    const SampleCase cases[] = {
+        {"a folder packed from", dir / "packed", true},
+        {"nothing packed yet", "", false},
+        {"the folder packed from is gone", dir / "gone", false},
+    };
+    for (const SampleCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::PrepareDialogPreview(module, c.packedFrom);
+        EXPECT_EQ(fs::DialogModule().DefaultSampleFolder, c.packedFolderThere ? c.packedFrom : shipped);
+        EXPECT_TRUE(fs::DialogModule().PreviewSources != nullptr);
+    }
+    fs::DialogModule() = fs::DialogModuleState{};
+}
+
+}  // namespace
