@@ -1,6 +1,8 @@
 // ValueEscaping: one escaper per listing format.
 #include "ValueEscaping.h"
 
+#include "TextUtil.h"
+
 namespace fs {
 
 namespace {
@@ -181,8 +183,74 @@ void EscapeMarkdown(std::string_view value, std::string& out) {
     }
 }
 
+namespace {
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view s) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
+}  // namespace
+
+void EscapeJsonValue(std::string_view value, std::string& out) {
+    if (value.empty()) {
+        out += "null";
+        return;
+    }
+    if (IsJsonNumber(value)) {
+        out.append(value);
+        return;
+    }
+    out += '"';
+    EscapeJson(value, out);
+    out += '"';
+}
+
+void AppendEscapedWithin(const ValueEscaping& escaping, std::string_view value, bool numeric,
+                         bool bareJson, size_t room, std::string& out) {
+    const size_t mark = out.size();
+    AppendEscaped(escaping, value, numeric, out, bareJson);
+    if (Utf8Length(std::string_view(out).substr(mark)) <= room) return;
+    // The escaped length grows with the prefix: the longest prefix that fits is found
+    // by halving. Only a value that overflows its line pays for it.
+    size_t fits = 0, tooLong = Utf8Length(value);
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        out.resize(mark);
+        AppendEscaped(escaping, value.substr(0, Utf8Offset(value, middle)), numeric, out, bareJson);
+        (Utf8Length(std::string_view(out).substr(mark)) <= room ? fits : tooLong) = middle;
+    }
+    out.resize(mark);
+    AppendEscaped(escaping, value.substr(0, Utf8Offset(value, fits)), numeric, out, bareJson);
+    if (Utf8Length(std::string_view(out).substr(mark)) > room) out.resize(mark);
+}
+
 void AppendEscaped(const ValueEscaping& escaping, std::string_view value, bool numeric,
-                   std::string& out) {
+                   std::string& out, bool bareJson) {
+    if (bareJson && escaping.mode == EscapeMode::Json) {
+        EscapeJsonValue(value, out);
+        return;
+    }
     switch (escaping.mode) {
         case EscapeMode::None: out.append(value); return;
         case EscapeMode::Csv: EscapeCsv(value, escaping.csvSeparator, escaping.csvGuard, numeric, out); return;

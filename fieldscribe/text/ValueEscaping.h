@@ -44,8 +44,19 @@ void EscapeXml(std::string_view value, std::string& out);
 // markdown: '|' as "\|", CR LF, a lone CR and a lone LF each as "<br>".
 void EscapeMarkdown(std::string_view value, std::string& out);
 
-// The value escaped for the scheme's mode; `numeric` marks a number from a plug-in.
+// json, for a value the template puts outside a string: a JSON value of its own, so
+// the line stays JSON whatever the value is. A JSON number as it is, nothing as null,
+// any other text as a string.
+void EscapeJsonValue(std::string_view value, std::string& out);
+
+// The value escaped for the scheme's mode; `numeric` marks a number from a plug-in,
+// `bareJson` a json value outside the template's strings.
 void AppendEscaped(const ValueEscaping& escaping, std::string_view value, bool numeric,
-                   std::string& out);
+                   std::string& out, bool bareJson = false);
+// The same within `room` characters: when the whole escaped value does not fit, the
+// escaped form of its longest prefix (of whole characters) that does. A cut thus never
+// leaves half an escape: no "&am", no lone backslash, no unclosed CSV quote.
+void AppendEscapedWithin(const ValueEscaping& escaping, std::string_view value, bool numeric,
+                         bool bareJson, size_t room, std::string& out);
 
 }  // namespace fs

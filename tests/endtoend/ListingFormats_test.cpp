@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,30 +22,46 @@ const std::string D(1, plat::PathDelim());
 // Reads the listings back and compares every name with the names on disk. The names
 // come as hex, so that no byte of theirs depends on how this file is read.
 const char kReader[] = R"py(
-import csv, io, json, sys
+import csv, io, json, re, sys
 folder = sys.argv[1]
 def fail(text):
     print(text); sys.exit(1)
 with open(folder + "/names.hex") as f:
     expected = [bytes.fromhex(h) for h in f.read().split()]
-data = open(folder + "/CSV.out", "rb").read()
-rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
-if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
-got = [r[0].encode("utf-8", "surrogateescape") for r in rows[1:]]
-if got != expected: fail("csv names %r, expected %r" % (got, expected))
-for r in rows[1:]:
-    if len(r) != 3: fail("csv row of %d cells: %r" % (len(r), r))
-    if not r[0].endswith("/") and not r[1].isdigit(): fail("csv size %r" % r)
+# Entries whose size and time cannot be read (a link to nothing): no number, no time.
+unreadable = [n for n in expected if n.startswith(b"dangling")]
+iso = re.compile(r"^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
+def read_csv(name, numbered):
+    data = open(folder + "/" + name, "rb").read()
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
+    if numbered:
+        # The line number after the last cell, the divider between: every record one line.
+        for i, r in enumerate(rows):
+            if not r[-1].endswith(" %d" % i): fail("%s: record %d numbered %r" % (name, i, r[-1]))
+            r[-1] = r[-1][:-len(" %d" % i)]
+    if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
+    got = [r[0].encode("utf-8", "surrogateescape") for r in rows[1:]]
+    if got != expected: fail("%s names %r, expected %r" % (name, got, expected))
+    for r in rows[1:]:
+        if len(r) != 3: fail("csv row of %d cells: %r" % (len(r), r))
+        if r[0].encode("utf-8", "surrogateescape") in unreadable: continue
+        if not r[0].endswith("/") and not r[1].isdigit(): fail("csv size %r" % r)
+        if not iso.match(r[2]): fail("csv modified %r" % r)
+read_csv("CSV.out", False)
+read_csv("CSVNumbered.out", True)
 lines = open(folder + "/JSONLines.out", "rb").read().split(b"\r\n")
 if lines[-1] != b"": fail("jsonl does not end with a line end")
 objects = [json.loads(l.decode("utf-8")) for l in lines[:-1]]
 want = [n.decode("utf-8", "replace") for n in expected]
 if [o["path"] for o in objects] != want: fail("json paths %r, expected %r" % ([o["path"] for o in objects], want))
 for o in objects:
+    if o["path"].encode("utf-8") in unreadable:
+        if o["size"] is not None: fail("json size of an unreadable entry %r" % o)
+        continue
     folder_entry = o["path"].endswith("/")
     if o["type"] != ("folder" if folder_entry else "file"): fail("json type %r" % o)
     if folder_entry != (o["size"] is None) or (o["size"] is not None and type(o["size"]) is not int): fail("json size %r" % o)
-    if not o["modified"]: fail("json modified %r" % o)
+    if not iso.match(o["modified"]): fail("json modified %r" % o)
 table = open(folder + "/Markdown.out", "rb").read().split(b"\r\n")[:-1]
 if len(table) != len(expected) + 2: fail("markdown has %d lines for %d entries" % (len(table), len(expected)))
 def cells(line):
@@ -97,10 +114,14 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     std::vector<std::string> files = {"comma,name.txt", "a&b.txt", "=SUM(1+1).csv", "-dash.txt",
                                       "+plus", "@at", "it's.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC.txt"};
     const std::string folder = "folder, with comma" + D;
-    if (plat::PathDelim() == '/') {
+    const bool onLinux = plat::PathDelim() == '/';
+    if (onLinux) {
         for (const char* name : {"quote\"name.txt", "pipe|name.txt", "<script>alert(1)<", "tab\tname.txt",
                                  "new\nline.txt", "cr\r\nlf.txt", "bad\xFF" "byte.txt", "line\xE2\x80\xA8sep"})
             files.push_back(name);
+        // A link to nothing: the plug-in reads no size or time for it.
+        files.push_back("dangling");
+        std::filesystem::create_symlink(dir_ / "nothing-here", dir_ / "src/dangling");
     }
     files.push_back(folder);
     files.push_back(folder + "inner \"one\".txt");
@@ -108,11 +129,18 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     fstest::MakeDir(dir_ / "src" + D + folder);
     std::string hex;
     for (const std::string& name : files) {
-        if (name.back() != plat::PathDelim()) WriteFile(dir_ / "src" + D + name, "12345");
+        if (name.back() != plat::PathDelim() && name != "dangling") WriteFile(dir_ / "src" + D + name, "12345");
         hex += Hex(name) + "\n";
     }
     WriteFile(dir_ / "names.hex", hex);
-    for (const char* scheme : {"CSV", "JSONLines", "Markdown"}) {
+    // The CSV scheme again with line numbers: the numbering pass must not split the
+    // quoted cells that hold line breaks.
+    WriteFile(dir_ / "cfg/Scheme.ini", std::string(fs::kStarterSchemes) +
+                                           "\n[CSVNumbered]\nUse=ack\nEscape=csv\nAddCounter=1\nCounterPos=2\n"
+                                           "Header=\"path,size,modified\"\n"
+                                           "Name=\"%N,;@Mod=Size.bytes@fileprops.wdx;,;@Mod=Modified@fileprops.wdx->ISO\"\n"
+                                           "DirectoryText=\"%N,,;@Mod=Modified@fileprops.wdx->ISO\"\n");
+    for (const char* scheme : {"CSV", "CSVNumbered", "JSONLines", "Markdown"}) {
         const std::string out = Export(files, scheme);
         ASSERT_FALSE(out.empty()) << scheme;
         WriteFile(dir_ / (std::string(scheme) + ".out"), out);
