@@ -152,6 +152,11 @@ void EscapeJson(std::string_view value, std::string& out) {
             case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
+            case '<':
+                // "<!--" would make a following "<script" hide the end of the script
+                // the text stands in.
+                out += value.substr(i + 1, 3) == "!--" ? "\\u003c" : "<";
+                break;
             case '/':
                 // "</" would end an HTML script the text stands in.
                 out += (i > 0 && value[i - 1] == '<') ? "\\/" : "/";

@@ -31,8 +31,8 @@ const char* CsvSeparatorName(char separator);
 // and its quotes doubled. With the guard, a text value starting with = + - @ tab or
 // CR gets a leading ' (a number is never guarded).
 void EscapeCsv(std::string_view value, char separator, bool guard, bool numeric, std::string& out);
-// json: the body of a JSON string. Also "</" as "<\/" and U+2028/U+2029 as \u escapes,
-// so the text is safe inside an HTML script; each byte that is not part of valid
+// json: the body of a JSON string. Also "</" as "<\/", the '<' of "<!--" as \u003c and
+// U+2028/U+2029 as \u escapes, so the text is safe inside an HTML script; each byte that is not part of valid
 // UTF-8 becomes U+FFFD.
 void EscapeJson(std::string_view value, std::string& out);
 // html: & < > " ' as entities; CR and LF as &#13; and &#10; (the listing's lines

@@ -76,6 +76,91 @@ if widths != {5}: fail("markdown rows of %r cell borders: %r" % (widths, table))
 print("ok")
 )py";
 
+// Opens the HTML listing in headless Chromium, driven through the DevTools protocol
+// on a pipe (no network, no driver program), and checks the page from its own DOM.
+const char kBrowserCheck[] = R"py(
+import json, os, pathlib, subprocess, sys, tempfile
+page, folder = sys.argv[1], sys.argv[2]
+def fail(text):
+    print(text); sys.exit(1)
+with open(folder + "/names.hex") as f:
+    expected = [bytes.fromhex(h).decode("utf-8", "replace") for h in f.read().split()]
+to_chrome, from_us = os.pipe()
+from_chrome, to_us = os.pipe()
+def wire():
+    a, b = os.dup(to_chrome), os.dup(to_us)
+    os.dup2(a, 3); os.dup2(b, 4)
+profile = tempfile.mkdtemp()
+chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                           "--remote-debugging-pipe", "--user-data-dir=" + profile, "--window-size=1000,700",
+                           "about:blank"], preexec_fn=wire, close_fds=False,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+os.close(to_chrome); os.close(to_us)
+reader = os.fdopen(from_chrome, "rb")
+writer = os.fdopen(from_us, "wb")
+pending, ids = b"", [0]
+def receive():
+    global pending
+    while b"\0" not in pending:
+        block = reader.read1(65536)
+        if not block: fail("chromium closed the pipe")
+        pending += block
+    message, pending = pending.split(b"\0", 1)
+    return json.loads(message)
+def call(method, params=None, session=None, wait_event=None):
+    ids[0] += 1
+    message = {"id": ids[0], "method": method, "params": params or {}}
+    if session: message["sessionId"] = session
+    writer.write(json.dumps(message).encode() + b"\0"); writer.flush()
+    result, seen = None, wait_event is None
+    while result is None or not seen:
+        m = receive()
+        if m.get("id") == ids[0]:
+            if "error" in m: fail("%s: %r" % (method, m["error"]))
+            result = m["result"]
+        elif m.get("method") == wait_event:
+            seen = True
+    return result
+try:
+    target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+    call("Page.enable", session=session)
+    call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, session, "Page.loadEventFired")
+    def js(expression):
+        r = call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
+        if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
+        return r["result"].get("value")
+    rows = "[...document.querySelectorAll('#rows .r')].sort((a, b) => parseInt(a.style.top) - parseInt(b.style.top))"
+    data = js("JSON.parse(document.getElementById('entries').textContent).filter(Boolean).map(e => e[0])")
+    if data != expected: fail("entries in the page %r, expected %r" % (data, expected))
+    shown = js(rows + ".map(r => r.children[0].textContent)")
+    if sorted(shown) != sorted(expected): fail("rows shown %r" % shown)
+    if js("document.getElementById('count').textContent") != "%d entries" % len(expected): fail("count")
+    if js("window.pwned") is not None: fail("a name ran as script")
+    if js("document.querySelectorAll('#rows img, #rows script').length") != 0: fail("a name became markup")
+    for name in [n for n in expected if "<" in n]:
+        if name not in shown: fail("%r not shown as text" % name)
+    js("document.querySelectorAll('#head button')[1].click()")
+    sizes = js(rows + ".map(r => r.children[1].textContent)")
+    numbers = [int(v) if v else -1 for v in sizes]
+    if numbers != sorted(numbers) or len(numbers) != len(expected): fail("by size: %r" % sizes)
+    js("document.querySelectorAll('#head button')[1].click()")
+    sizes = js(rows + ".map(r => r.children[1].textContent)")
+    numbers = [int(v) if v else -1 for v in sizes]
+    if numbers != sorted(numbers, reverse=True): fail("by size, descending: %r" % sizes)
+    if js("getComputedStyle(document.querySelector('#rows .r').children[1]).textAlign") != "right": fail("sizes not right-aligned")
+    js("const f = document.getElementById('filter'); f.value = 'COMMA'; f.dispatchEvent(new Event('input'))")
+    narrowed = js(rows + ".map(r => r.children[0].textContent)")
+    want = [n for n in expected if "comma" in n.lower()]
+    if sorted(narrowed) != sorted(want) or not want: fail("filtered %r, expected %r" % (narrowed, want))
+    if js("document.getElementById('count').textContent") != "%d of %d entries" % (len(want), len(expected)): fail("filtered count")
+    folders = js(rows + ".filter(r => r.classList.contains('d')).map(r => r.children[0].textContent)")
+    if folders != [n for n in want if n.endswith(("/", "\\"))]: fail("folder rows %r" % folders)
+    print("ok")
+finally:
+    chrome.kill(); chrome.wait()
+)py";
+
 class ListingFormats : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -86,6 +171,8 @@ protected:
         WriteFile(dir_ / "cfg/Fieldscribe.ini",
                   "[Main]\nRememberLast=0\n[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx) + "\n");
         WriteFile(dir_ / "cfg/Scheme.ini", fs::kStarterSchemes);
+        for (size_t i = 0; i < fs::kStarterFileCount; ++i)
+            WriteFile(dir_ / "cfg" + D + fs::kStarterFiles[i].name, fs::kStarterFiles[i].text);
     }
     std::string Export(const std::vector<std::string>& names, const std::string& scheme) {
         std::string out;
@@ -117,6 +204,7 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     const bool onLinux = plat::PathDelim() == '/';
     if (onLinux) {
         for (const char* name : {"quote\"name.txt", "pipe|name.txt", "<script>alert(1)<", "tab\tname.txt",
+                                 "<img src=x onerror=\"window.pwned=1\">", "<!--<script>",
                                  "new\nline.txt", "cr\r\nlf.txt", "bad\xFF" "byte.txt", "line\xE2\x80\xA8sep"})
             files.push_back(name);
         // A link to nothing: the plug-in reads no size or time for it.
@@ -128,8 +216,12 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     if (plat::PathDelim() != '/') files.back() = folder + "inner one.txt";
     fstest::MakeDir(dir_ / "src" + D + folder);
     std::string hex;
+    size_t length = 0;
     for (const std::string& name : files) {
-        if (name.back() != plat::PathDelim() && name != "dangling") WriteFile(dir_ / "src" + D + name, "12345");
+        // Sizes differ and are not in name order, so a sort by size shows.
+        length = (length * 7 + 5) % 23;
+        if (name.back() != plat::PathDelim() && name != "dangling")
+            WriteFile(dir_ / "src" + D + name, std::string(length + 1, 'x'));
         hex += Hex(name) + "\n";
     }
     WriteFile(dir_ / "names.hex", hex);
@@ -140,7 +232,7 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
                                            "Header=\"path,size,modified\"\n"
                                            "Name=\"%N,;@Mod=Size.bytes@fileprops.wdx;,;@Mod=Modified@fileprops.wdx->ISO\"\n"
                                            "DirectoryText=\"%N,,;@Mod=Modified@fileprops.wdx->ISO\"\n");
-    for (const char* scheme : {"CSV", "CSVNumbered", "JSONLines", "Markdown"}) {
+    for (const char* scheme : {"CSV", "CSVNumbered", "JSONLines", "Markdown", "HTML"}) {
         const std::string out = Export(files, scheme);
         ASSERT_FALSE(out.empty()) << scheme;
         WriteFile(dir_ / (std::string(scheme) + ".out"), out);
@@ -154,6 +246,15 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
                        << fstest::ReadFile(dir_ / "CSV.out") << "\nJSON Lines:\n"
                        << fstest::ReadFile(dir_ / "JSONLines.out") << "\nMarkdown:\n"
                        << fstest::ReadFile(dir_ / "Markdown.out");
+
+    if (std::system("chromium --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium to open the page";
+    WriteFile(dir_ / "page.py", kBrowserCheck);
+    const std::string page = dir_ / "HTML.html";
+    WriteFile(page, fstest::ReadFile(dir_ / "HTML.out"));
+    const std::string open = "python3 \"" + (dir_ / "page.py") + "\" \"" + page + "\" \"" + dir_.path() + "\" > \"" +
+                             (dir_ / "page.txt") + "\" 2>&1";
+    EXPECT_EQ(std::system(open.c_str()), 0) << fstest::ReadFile(dir_ / "page.txt") << "\nPage:\n"
+                                            << fstest::ReadFile(page);
 }
 
 }  // namespace

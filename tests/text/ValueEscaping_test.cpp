@@ -61,6 +61,8 @@ TEST(ValueEscaping, Json) {
            {"other controls as \\u", std::string("\x01\x1f\0x", 4), "\\u0001\\u001f\\u0000x"},
            {"</ never ends a script", "<script></script>", "<script><\\/script>"},
            {"a lone slash stays", "a/b", "a/b"},
+           {"<!-- never opens a script's comment", "<!--<script>", "\\u003c!--<script>"},
+           {"other < stay", "<!-<a", "<!-<a"},
            {"U+2028 and U+2029", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029"},
            {"other UTF-8 kept", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
            {"an invalid byte is U+FFFD", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
