@@ -47,9 +47,24 @@ void AppendHex4(unsigned code, std::string& out) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
-// html and xml share the entities; xml also replaces what it forbids.
+// html and xml share the entities; xml also replaces what it forbids, and bytes
+// that are not UTF-8, which no XML parser takes.
 void EscapeMarkup(std::string_view value, bool xml, std::string& out) {
-    for (const char c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (xml && static_cast<unsigned char>(c) >= 0x80) {
+            const size_t n = ValidSequence(value, i);
+            const bool nonCharacter = n == 3 && c == '\xEF' && value[i + 1] == '\xBF' &&
+                                      (value[i + 2] == '\xBE' || value[i + 2] == '\xBF');
+            if (n == 0 || nonCharacter) {
+                out += kReplacement;
+                i += n == 0 ? 0 : n - 1;
+            } else {
+                out.append(value, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;

@@ -39,7 +39,8 @@ void EscapeJson(std::string_view value, std::string& out);
 // stay the scheme's).
 void EscapeHtml(std::string_view value, std::string& out);
 // xml: as html, and tab as &#9;; the control characters XML forbids (U+0000-U+001F
-// but tab, LF, CR) become U+FFFD.
+// but tab, LF, CR), U+FFFE, U+FFFF and each byte that is not part of valid UTF-8
+// become U+FFFD.
 void EscapeXml(std::string_view value, std::string& out);
 // markdown: '|' as "\|", CR LF, a lone CR and a lone LF each as "<br>".
 void EscapeMarkdown(std::string_view value, std::string& out);

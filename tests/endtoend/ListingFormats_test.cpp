@@ -10,6 +10,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,15 @@ def cells(line):
     return count
 widths = set(cells(l) for l in table)
 if widths != {5}: fail("markdown rows of %r cell borders: %r" % (widths, table))
+import xml.etree.ElementTree as ET
+# What XML cannot hold (control characters but tab, LF, CR; bytes that are not UTF-8)
+# arrives as U+FFFD; everything else exactly.
+def in_xml(name):
+    text = name.decode("utf-8", "replace")
+    return "".join("\ufffd" if ord(c) < 32 and c not in "\t\n\r" else c for c in text)
+root = ET.fromstring(open(folder + "/XMLTest.out", "rb").read())
+got = [e.get("name") for e in root]
+if got != [in_xml(n) for n in expected]: fail("xml names %r, expected %r" % (got, [in_xml(n) for n in expected]))
 print("ok")
 )py";
 
@@ -204,7 +214,7 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     const bool onLinux = plat::PathDelim() == '/';
     if (onLinux) {
         for (const char* name : {"quote\"name.txt", "pipe|name.txt", "<script>alert(1)<", "tab\tname.txt",
-                                 "<img src=x onerror=\"window.pwned=1\">", "<!--<script>",
+                                 "<img src=x onerror=\"window.pwned=1\">", "<!--<script>", "ctl\x01\x1f\x7fname",
                                  "new\nline.txt", "cr\r\nlf.txt", "bad\xFF" "byte.txt", "line\xE2\x80\xA8sep"})
             files.push_back(name);
         // A link to nothing: the plug-in reads no size or time for it.
@@ -231,8 +241,12 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
                                            "\n[CSVNumbered]\nUse=ack\nEscape=csv\nAddCounter=1\nCounterPos=2\n"
                                            "Header=\"path,size,modified\"\n"
                                            "Name=\"%N,;@Mod=Size.bytes@fileprops.wdx;,;@Mod=Modified@fileprops.wdx->ISO\"\n"
-                                           "DirectoryText=\"%N,,;@Mod=Modified@fileprops.wdx->ISO\"\n");
-    for (const char* scheme : {"CSV", "CSVNumbered", "JSONLines", "Markdown", "HTML"}) {
+                                           "DirectoryText=\"%N,,;@Mod=Modified@fileprops.wdx->ISO\"\n"
+                                           "[XMLTest]\nUse=ackg\nEscape=xml\n"
+                                           "Header=\"<?xml version='1.0' encoding='UTF-8'?>%L<files>\"\n"
+                                           "Name=\"<file name='%N'/>\"\nDirectoryText=\"<folder name='%N'/>\"\n"
+                                           "Footer=</files>\n");
+    for (const char* scheme : {"CSV", "CSVNumbered", "JSONLines", "Markdown", "HTML", "XMLTest"}) {
         const std::string out = Export(files, scheme);
         ASSERT_FALSE(out.empty()) << scheme;
         WriteFile(dir_ / (std::string(scheme) + ".out"), out);
@@ -255,6 +269,41 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
                              (dir_ / "page.txt") + "\" 2>&1";
     EXPECT_EQ(std::system(open.c_str()), 0) << fstest::ReadFile(dir_ / "page.txt") << "\nPage:\n"
                                             << fstest::ReadFile(page);
+}
+
+// The host's wide route (PackFilesW on Windows) with names outside the code page: the
+// CSV and JSON Lines listings hold them whole, escaped, in UTF-8 (with its byte order
+// mark where the code page cannot hold them). Checked byte for byte, as the Windows
+// prefix has no Python.
+TEST_F(ListingFormats, DataSchemesTakeNamesOutsideTheCodePage) {
+    const bool windows = plat::PathDelim() == '\\';
+    const std::string wdx = fstest::WdxName("fileprops");
+    WriteFile(dir_ / "cfg/Fieldscribe.ini", "[Main]\nRememberLast=0\nAssocSchemExt=1\nKnownPlugin=1\nRun=0\n"
+                                            "[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx) + "\n");
+    host_.SetDefaultParams(dir_ / "cfg/wcx_plugins.ini");
+    fstest::MakeDir(dir_ / "out");
+    const std::vector<std::string> names = {"\xE6\x97\xA5\xE6\x9C\xAC,\xE2\x98\x83 x.txt",          // 日本,☃ x.txt
+                                            "\xCE\x95\xCE\xBB=1 \xF0\x9D\x84\x9E.txt"};              // Ελ=1 𝄞.txt
+    for (const std::string& n : names) WriteFile(dir_ / "src" + D + n, "1234567");
+    const std::string src = dir_ / "src" + D;
+    auto pack = [&](const std::string& target) {
+        return windows ? host_.PackW(target, src, names) : host_.Pack(target, src, names);
+    };
+    const std::string bom = windows ? "\xEF\xBB\xBF" : "";
+    const std::string time = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+
+    ASSERT_EQ(pack(dir_ / "out/list.csv"), 0);
+    const std::string csv = fstest::ReadFile(dir_ / "out/list.csv");
+    EXPECT_TRUE(std::regex_match(csv, std::regex(bom + "path,size,modified\r\n\"" + names[0] + "\",7," + time + "\r\n" +
+                                                 names[1] + ",7," + time + "\r\n")))
+        << csv;
+
+    ASSERT_EQ(pack(dir_ / "out/list.jsonl"), 0);
+    const std::string json = fstest::ReadFile(dir_ / "out/list.jsonl");
+    std::string lines = bom;
+    for (const std::string& n : names)
+        lines += "\\{\"path\":\"" + n + "\",\"type\":\"file\",\"size\":7,\"modified\":\"" + time + "\"\\}\r\n";
+    EXPECT_TRUE(std::regex_match(json, std::regex(lines))) << json;
 }
 
 }  // namespace

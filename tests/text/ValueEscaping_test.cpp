@@ -84,7 +84,11 @@ TEST(ValueEscaping, HtmlAndXml) {
     Check({{"the five", "&<>\"'", "&amp;&lt;&gt;&quot;&#39;"},
            {"tab, CR, LF as references", "\t\r\n", "&#9;&#13;&#10;"},
            {"forbidden controls replaced", std::string("a\x01\x1f\0b", 5), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
-           {"DEL allowed", "\x7f", "\x7f"}},
+           {"DEL allowed", "\x7f", "\x7f"},
+           {"UTF-8 kept", "\xC3\xA9\xF0\x9D\x84\x9E", "\xC3\xA9\xF0\x9D\x84\x9E"},
+           {"an invalid byte is U+FFFD", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+           {"a cut sequence, each byte", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+           {"U+FFFE and U+FFFF are no characters", "\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"}},
           fs::EscapeXml);
 }
 
