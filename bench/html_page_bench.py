@@ -180,9 +180,10 @@ def main():
 
     expected = f"{files + folders} entries"
     listed = all(r["count"].replace("\u00a0", " ") == expected for r in runs)
-    print(f"HTML page of {files + folders:,} entries ({size / 1e6:.1f} MB), headless Chromium "
-          f"{subprocess.run(['chromium', '--version'], capture_output=True, text=True).stdout.split()[1]}, "
-          f"{args.runs} loads, medians:".replace(",", " "))
+    version = subprocess.run(["chromium", "--version"], capture_output=True, text=True).stdout.split()[1]
+    entries = f"{files + folders:,}".replace(",", " ")
+    print(f"HTML page of {entries} entries ({size / 1e6:.1f} MB), headless Chromium {version}, "
+          f"{args.runs} loads, medians, load average {os.getloadavg()[0]:.1f}:")
     print()
     print("| measure | ms |")
     print("|:--|--:|")

@@ -220,9 +220,12 @@ void WalkEntryCodes(const std::string& text, const std::string& srcPath, const s
 
 // Literal text as it is; values gathered while they follow each other and escaped
 // together when literal text (or the end) comes, so adjacent values make one cell.
-EscapingSink::EscapingSink(const ValueEscaping& escaping, std::string& out, bool* inJsonString)
+EscapingSink::EscapingSink(const ValueEscaping& escaping, std::string& out, bool* inJsonString,
+                           std::string* room)
     : escaping_(escaping), out_(out) {
     if (inJsonString) inJsonString_ = inJsonString;
+    if (room) pending_ = room;
+    pending_->clear();
 }
 
 void EscapingSink::TrackJson(char c) {
@@ -251,27 +254,23 @@ void EscapingSink::Fixed(std::string_view text) {
 }
 
 void EscapingSink::Value(std::string_view value, bool numeric) {
-    pending_.append(value);
+    pending_->append(value);
     numeric_ = numeric_ && numeric;
     held_ = true;
 }
 
 void EscapingSink::Flush() {
     if (!held_) return;
-    escaped_.clear();
     const bool bareJson = !*inJsonString_;
-    AppendEscaped(escaping_, pending_, numeric_, escaped_, bareJson);
-    if (out_.size() + escaped_.size() <= capacity) {
-        out_ += escaped_;
-    } else {
+    const size_t mark = out_.size();
+    AppendEscaped(escaping_, *pending_, numeric_, out_, bareJson);
+    if (out_.size() > capacity) {
         // Near the capacity the value is cut before it is escaped, never its escape.
+        out_.resize(mark);
         const size_t used = Utf8Length(out_);
-        escaped_.clear();
-        if (used < capacity)
-            AppendEscapedWithin(escaping_, pending_, numeric_, bareJson, capacity - used, escaped_);
-        out_ += escaped_;
+        if (used < capacity) AppendEscapedWithin(escaping_, *pending_, numeric_, bareJson, capacity - used, out_);
     }
-    pending_.clear();
+    pending_->clear();
     numeric_ = true;
     held_ = false;
 }

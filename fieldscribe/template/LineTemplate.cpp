@@ -285,7 +285,7 @@ const std::string& LineTemplate::PluginItemText(const ParsedItem& item, const Li
 void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const ListingEntry& prop, int32_t maxRight,
                                      PluginTable& table, bool isDirectory, bool& allFieldsEmpty,
                                      std::string& result) {
-    EscapingSink line(Escaping, result, &InJsonString);
+    EscapingSink line(Escaping, result, &InJsonString, &Pending_);
     auto renderText = [&](const ParsedItem& item, bool keepText) {
         if (!item.hasRange) {
             ExpandCodesEscaped(item.text, prop, line);

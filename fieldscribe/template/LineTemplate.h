@@ -103,6 +103,7 @@ private:
     std::vector<std::unique_ptr<ParsedTemplate>> Parsed_;
     std::string FullName_;
     std::string Piece_;  // a text item's expansion, its room kept from entry to entry
+    std::string Pending_;  // values waiting to be escaped, likewise
     bool ValueNumeric_ = false;  // the last field value was a number (for the CSV guard)
     // The entry codes of `text` into an escaping sink, or raw (CR and LF as they are)
     // into `out` for a range to cut before it is escaped.

@@ -129,13 +129,22 @@ const char* CsvSeparatorName(char separator) {
 void EscapeCsv(std::string_view value, char separator, bool guard, bool numeric, std::string& out) {
     const bool guarded = guard && !numeric && !value.empty() &&
                          std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos;
-    const bool quoted = value.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos;
+    bool quoted = false;
+    for (const char c : value)
+        if (c == separator || c == '"' || c == '\r' || c == '\n') {
+            quoted = true;
+            break;
+        }
     if (quoted) out += '"';
     if (guarded) out += '\'';
-    for (const char c : value) {
-        if (c == '"') out += '"';
-        out += c;
+    // The text between quotes goes in whole; each quote is doubled.
+    size_t from = 0;
+    for (size_t q = value.find('"'); q != std::string_view::npos; q = value.find('"', q + 1)) {
+        out.append(value, from, q + 1 - from);
+        out += '"';
+        from = q + 1;
     }
+    out.append(value, from, std::string_view::npos);
     if (quoted) out += '"';
 }
 
