@@ -17,6 +17,11 @@ smallest to the largest tree. Two workloads:
              and      exiftool -r -d '%Y-%m-%d %H:%M'
                                -p '$Directory/$FileName<TAB>$FileSize#<TAB>$FileModifyDate' DIR
 
+  csv        the inventory's values as CSV (Escape=csv, dates ->ISO) against the very
+             same template without Escape=, alternately: the cost of escaping every
+             value (goal: at most 10 % more processor time); the CSV is read back with
+             Python's csv module, one record of three cells per entry
+
 One more measurement of the plug-in alone, in a process of its own that loads
 Fieldscribe.wcx through ctypes as a host would:
 
@@ -90,7 +95,23 @@ Use="ck"
 Extension=".tsv"
 Name="%P%N%T;@Mod=Size.bytes@fileprops.wdx;%T;@Mod=Modified@fileprops.wdx"
 DirectoryText="%P%N%T%T;@Mod=Modified@fileprops.wdx"
+
+[BenchCsv]
+Use="ck"
+Extension=".csv"
+Escape=csv
+Name="%P%N,;@Mod=Size.bytes@fileprops.wdx;,;@Mod=Modified@fileprops.wdx->ISO"
+DirectoryText="%P%N,,;@Mod=Modified@fileprops.wdx->ISO"
+
+[BenchCsvUnescaped]
+Use="ck"
+Extension=".txt"
+Name="%P%N,;@Mod=Size.bytes@fileprops.wdx;,;@Mod=Modified@fileprops.wdx->ISO"
+DirectoryText="%P%N,,;@Mod=Modified@fileprops.wdx->ISO"
 """
+
+# The cost of escaping: the CSV scheme against the same template without Escape=.
+GOAL_ESCAPING = 1.10
 
 WORKLOADS = [
     # name, scheme, find format, exiftool arguments, goal
@@ -426,6 +447,53 @@ def bench_tree(files, args, results):
             say("  MISMATCH: Scribedrop and find disagree on a size or a modification time")
 
 
+def bench_escaping(files, args, rows):
+    """The csv workload: BenchCsv and BenchCsvUnescaped alternately on one tree; the
+    escaped listing must read back with Python's csv module, one record per entry."""
+    import csv
+    import io
+    root = ensure_tree(files)
+    file_count, folder_total = tree_counts(root)
+    entries = file_count + folder_total
+    scribedrop = os.path.join(BENCH_DIR, "scribedrop")
+    tools = []
+    for scheme in ("BenchCsvUnescaped", "BenchCsv"):
+        out = os.path.join(OUT_DIR, f"{files}-{scheme}")
+        tools.append(Tool(scheme, [scribedrop, f"/S={scheme}", f"/O={out}"], out + ".stdout",
+                          stdin_bytes=(root + "/\n").encode()))
+    say(f"{files} files, csv: warm-up and {args.runs} runs")
+    for tool in tools:
+        tool.run()
+        tool.samples.clear()
+    for r in range(args.runs):
+        for tool in (tools if r % 2 == 0 else list(reversed(tools))):
+            tool.run()
+    with open(os.path.join(OUT_DIR, f"{files}-BenchCsv"), "rb") as f:
+        records = list(csv.reader(io.StringIO(f.read().decode("utf-8", "surrogateescape"), newline="")))
+    read_back = len(records) == entries and all(len(r) == 3 for r in records)
+    plain, escaped = tools
+    rows.append({"files": files, "entries": entries, "plain": plain.seconds(), "escaped": escaped.seconds(),
+                 "plain_cpu": plain.cpu(), "escaped_cpu": escaped.cpu(), "read_back": read_back})
+
+
+def report_escaping(rows):
+    lines = ["Escaping (Escape=csv against the same template without it, through Scribedrop):", "",
+             "| files | entries | none wall s | csv wall s | none cpu s | csv cpu s | csv / none (cpu) | read back |",
+             "|--:|--:|--:|--:|--:|--:|--:|:--|"]
+    missed = []
+    for r in rows:
+        ratio = r["escaped_cpu"] / r["plain_cpu"] if r["plain_cpu"] else float("nan")
+        lines.append(f"| {r['files']:,} | {r['entries']:,} | {r['plain']:.3f} | {r['escaped']:.3f} | "
+                     f"{r['plain_cpu']:.3f} | {r['escaped_cpu']:.3f} | {ratio:.3f} | "
+                     f"{'ok' if r['read_back'] else 'FAILED'} |".replace(",", " "))
+        if not (ratio <= GOAL_ESCAPING and r["read_back"]):
+            missed.append(f"csv at {r['files']} files: {ratio:.3f}x (goal {GOAL_ESCAPING}x)")
+    lines.append("")
+    lines.append(f"Goal: escaping costs at most {GOAL_ESCAPING - 1:.0%} of processor time: "
+                 + ("met" if not missed else "MISSED " + "; ".join(missed)))
+    return "\n".join(lines), missed
+
+
 # ---- the plug-in alone: export and scheme choice -------------------------------------
 
 EXPORT_NAMES = [10000, 100000, 1000000]
@@ -640,8 +708,9 @@ def main():
     parser.add_argument("--export-names", default=",".join(map(str, EXPORT_NAMES)),
                         help="name counts of the export measurement (default %(default)s; "
                              "empty to leave it out)")
-    parser.add_argument("--only", choices=["trees", "plugin"],
-                        help="only the tree workloads, or only the export of names in memory")
+    parser.add_argument("--only", choices=["trees", "plugin", "csv"],
+                        help="only the tree workloads, only the export of names in memory, "
+                             "or only the cost of escaping (csv)")
     parser.add_argument("--driver", nargs=3, help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.driver:
@@ -666,14 +735,22 @@ def main():
 
     args.load_at_start = os.getloadavg()[0]
     missed = []
-    if args.only != "plugin":
+    if args.only in (None, "trees"):
         results = []
         for files in sizes:
             bench_tree(files, args, results)
         table, missed = report(results, sizes, args)
         print(table)
         print()
-    if args.only != "trees":
+    if args.only in (None, "csv"):
+        rows = []
+        for files in sizes:
+            bench_escaping(files, args, rows)
+        table, csv_missed = report_escaping(rows)
+        missed += csv_missed
+        print(table)
+        print()
+    if args.only in (None, "plugin"):
         export_rows = bench_export(args) if args.export_names else []
         print(report_plugin_alone(export_rows, args))
     return 1 if args.strict and missed else 0

@@ -9,6 +9,8 @@
 #include "Platform.h"
 #include "Profile.h"
 #include "ProgressLine.h"
+#include "SchemeStore.h"
+#include "SchemeTextFiles.h"
 #include "Settings.h"
 #include "StandardErrorScreen.h"
 #include "Terminal.h"
@@ -376,7 +378,8 @@ std::string UsageText() {
            "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
            "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
            "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
-           "or a signal, the output unchanged; 12 nothing listed as folders could not be read.\n";
+           "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
+           "13 a header or footer file of the scheme cannot be read.\n";
 }
 
 namespace {
@@ -388,6 +391,19 @@ bool SchemeKnown(const std::string& pluginSettings, const std::string& scheme) {
     settings.FileName = pluginSettings;
     settings.ReadSettings();
     return profile::SectionExists(settings.ResolveSchemeFile(), scheme);
+}
+
+// Why the plug-in could not read the scheme's header or footer file, naming the file.
+std::string SchemeFileError(const std::string& pluginSettings, const std::string& scheme) {
+    fs::SettingsFile settings;
+    settings.FileName = pluginSettings;
+    settings.ReadSettings();
+    fs::SchemeStore store;
+    store.FileName = settings.ResolveSchemeFile();
+    store.LoadScheme(scheme);
+    std::string error;
+    if (fs::LoadSchemeTextFiles(store, error)) error = "a header or footer file of the scheme cannot be read";
+    return error;
 }
 }  // namespace
 
@@ -527,6 +543,10 @@ int Run(const StringList& args, const std::string& programFolder) {
     if (size == 0 && source.unreadable > 0) {
         Complain("nothing listed: the folders above could not be read; the output stays as it was");
         return kExitNothingReadable;
+    }
+    if (size == FS_EXPORT_SCHEME_FILE) {
+        Complain("scheme \"" + scheme + "\": " + SchemeFileError(pluginSettings, scheme));
+        return kExitSchemeFile;
     }
     if (size == FS_EXPORT_PATH_TOO_LONG) {
         Complain("the plug-in cannot hold the settings path " + s.fieldscribeIni + "; move it to a shorter path");

@@ -27,6 +27,7 @@ enum ExitCode : int {
     kExitPathTooLong = 10,
     kExitInterrupted = 11,
     kExitNothingReadable = 12,
+    kExitSchemeFile = 13,
 };
 
 // "scribedrop: <line>" on standard error.

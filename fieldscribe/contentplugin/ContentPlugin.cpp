@@ -128,12 +128,13 @@ void ContentPlugin::FieldAndUnit(const std::string& fieldName, const std::string
 }
 
 void ContentPlugin::GetFieldValue(const std::string& fileName, const std::string& fieldName,
-                             const std::string* unitName, bool isDirectory, std::string& value) {
-    value = GetFieldValue(fileName, fieldName, unitName, isDirectory);
+                             const std::string* unitName, bool isDirectory, std::string& value,
+                             ValueForm form) {
+    value = GetFieldValue(fileName, fieldName, unitName, isDirectory, form);
 }
 
 std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std::string& fieldName,
-                                    const std::string* unitName, bool isDirectory) {
+                                    const std::string* unitName, bool isDirectory, ValueForm form) {
     int field = 0, unit = 0;
     FieldAndUnit(fieldName, unitName, field, unit);
     // Looked up once per loaded library: a failed lookup is costly, and most plug-ins
@@ -176,7 +177,7 @@ std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std:
     bytes[kValueBufferSize] = '\0';
     bytes[kValueBufferSize + 1] = '\0';
     LastValueType = type;
-    return FormatFieldValue(type, bytes, kValueBufferSize);
+    return FormatFieldValue(type, bytes, kValueBufferSize, form);
 }
 
 void ContentPlugin::Unload(bool callUnloadingHook) {
@@ -263,7 +264,26 @@ std::string FormatFloat(double v, char decimalSeparator) {
     return text;
 }
 
-std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize) {
+bool FileTimeToUtc(uint64_t fileTime, plat::LocalDateTime& out) {
+    // Days to the civil calendar (proleptic Gregorian), counted in 400-year eras.
+    const int64_t seconds = int64_t(fileTime / 10000000ULL);
+    const int64_t days = seconds / 86400;
+    const int64_t rest = seconds % 86400;
+    const int64_t z = days - 134774 + 719468;  // days since 0000-03-01 (1601-01-01 is day 0 here)
+    const int64_t era = z / 146097;
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
+    out = {int(year), int(month), int(day), int(rest / 3600), int(rest / 60 % 60), int(rest % 60)};
+    return true;
+}
+
+std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize, ValueForm form) {
+    const bool iso = form != ValueForm::Locale;
     switch (typeCode) {
         case wdx::ft_nomorefields:
         case wdx::ft_multiplechoice:
@@ -288,14 +308,17 @@ std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize
         case wdx::ft_numeric_64:
             return std::to_string(static_cast<long long>(ReadAt<int64_t>(buffer)));
         case wdx::ft_numeric_floating:
-            return FormatFloat(ReadAt<double>(buffer), plat::DecimalSeparator());
+            return FormatFloat(ReadAt<double>(buffer), iso ? '.' : plat::DecimalSeparator());
         case wdx::ft_date: {
+            if (iso)
+                return Pad(ReadAt<uint16_t>(buffer, 0), 4) + '-' + Pad(ReadAt<uint16_t>(buffer, 2), 2) + '-' +
+                       Pad(ReadAt<uint16_t>(buffer, 4), 2);
             const char ds = plat::DateSeparator();
             return Pad(ReadAt<uint16_t>(buffer, 4), 2) + ds + Pad(ReadAt<uint16_t>(buffer, 2), 2) +
                    ds + Pad(ReadAt<uint16_t>(buffer, 0), 4);
         }
         case wdx::ft_time: {
-            const char ts = plat::TimeSeparator();
+            const char ts = iso ? ':' : plat::TimeSeparator();
             return Pad(ReadAt<uint16_t>(buffer, 0), 2) + ts + Pad(ReadAt<uint16_t>(buffer, 2), 2) +
                    ts + Pad(ReadAt<uint16_t>(buffer, 4), 2);
         }
@@ -305,7 +328,12 @@ std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize
             uint64_t ft = uint64_t(ReadAt<uint32_t>(buffer, 0)) |
                           (uint64_t(ReadAt<uint32_t>(buffer, 4)) << 32);
             plat::LocalDateTime t{};
-            if (!plat::FileTimeToLocal(ft, t)) return std::string();
+            const bool converted =
+                form == ValueForm::IsoUtc ? FileTimeToUtc(ft, t) : plat::FileTimeToLocal(ft, t);
+            if (!converted) return std::string();
+            if (iso)
+                return Pad(t.year, 4) + '-' + Pad(t.month, 2) + '-' + Pad(t.day, 2) + ' ' + Pad(t.hour, 2) +
+                       ':' + Pad(t.minute, 2) + ':' + Pad(t.second, 2);
             const char ds = plat::DateSeparator(), ts = plat::TimeSeparator();
             return Pad(t.day, 2) + ds + Pad(t.month, 2) + ds + Pad(t.year, 4) + ' ' +
                    Pad(t.hour, 2) + ts + Pad(t.minute, 2) + ts + Pad(t.second, 2);

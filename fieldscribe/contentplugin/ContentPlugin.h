@@ -10,6 +10,15 @@
 
 namespace fs {
 
+// How a value is written: as the user's locale shows it, or in a form any program
+// reads whatever the locale: dates and times as ISO 8601 (YYYY-MM-DD HH:MM:SS, local
+// time or UTC), floating numbers with a '.'.
+enum class ValueForm : uint8_t { Locale, IsoLocal, IsoUtc };
+
+// The modifiers a plug-in item may carry after the plug-in's name ("->R", ...). A
+// Windows file name cannot hold '>', so none of them can be part of a stored name.
+inline constexpr const char* kFieldModifiers[] = {"->R", "->B", "->F", "->ISO", "->UTC"};
+
 class ContentPlugin {
 public:
     // Room for the fields 0 to 256; an enumeration stops there.
@@ -27,10 +36,12 @@ public:
               const wdx::ContentDefaultParamStruct& params);
     void ReadFields();
     std::string GetFieldValue(const std::string& fileName, const std::string& fieldName,
-                              const std::string* unitName, bool isDirectory);
+                              const std::string* unitName, bool isDirectory,
+                              ValueForm form = ValueForm::Locale);
     // The same value into `value`, whose memory is reused from call to call.
     void GetFieldValue(const std::string& fileName, const std::string& fieldName,
-                       const std::string* unitName, bool isDirectory, std::string& value);
+                       const std::string* unitName, bool isDirectory, std::string& value,
+                       ValueForm form = ValueForm::Locale);
     int FindField(const std::string& fieldName) const;
     int FindUnit(const std::string& unitName, int fieldIndex) const;
     void Unload(bool callUnloadingHook);
@@ -74,7 +85,10 @@ private:
 
 // The text of a value buffer for a value type code, in UTF-8: narrow texts come in
 // the ANSI code page (on Linux as they are), the wide types 11 and 12 in UTF-16.
-std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize);
+std::string FormatFieldValue(int typeCode, const char* buffer, size_t bufferSize,
+                             ValueForm form = ValueForm::Locale);
+// A Windows file time (100 ns since 1601-01-01 UTC) as calendar fields in UTC.
+bool FileTimeToUtc(uint64_t fileTime, plat::LocalDateTime& out);
 
 // Puts a settings path into the plug-ins' default parameters: in the ANSI code page,
 // cut to the record's fixed room without splitting a character.

@@ -154,7 +154,7 @@ size_t TypedTextAfterReference(const std::string& item, const std::vector<MenuIt
         size_t end = at + 1 + name.size();
         for (bool more = true; more && end < item.size();) {
             more = false;
-            for (const char* mark : {"->R", "->B", "->F", "/IFE/", "/ife/"}) {
+            for (const char* mark : {"->R", "->B", "->F", "->ISO", "->UTC", "/IFE/", "/ife/"}) {
                 const size_t n = std::char_traits<char>::length(mark);
                 if (item.compare(end, n, mark) == 0) {
                     end += n;

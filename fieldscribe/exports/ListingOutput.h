@@ -59,6 +59,10 @@ typedef struct FsListingPieces {
    listing. */
 #define FS_EXPORT_PATH_TOO_LONG (-2)
 
+/* A result of either export: nothing was rendered because a file the scheme takes its
+   header or footer from (HeaderFile=, FooterFile=) cannot be read. */
+#define FS_EXPORT_SCHEME_FILE (-4)
+
 #ifdef __cplusplus
 }
 #endif

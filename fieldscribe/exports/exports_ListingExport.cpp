@@ -30,6 +30,11 @@ public:
         }
         const int catalogued = run_.PrepareExportRun(settings, Text(contPlugPath));
         run_.LoadScheme(Text(schemeName));
+        std::string fileError;
+        if (!run_.WritesNothing() && !run_.LoadSchemeFiles(fileError)) {
+            result_ = FS_EXPORT_SCHEME_FILE;
+            return;
+        }
         if (catalogued > 0) table_ = run_.LoadRunPlugins();
         slots_ = int(table_.size());
         divider_ = run_.UsesLetter('h');

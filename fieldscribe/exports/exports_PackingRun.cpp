@@ -56,6 +56,11 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
         plat::ShowMessage(kWritesNothing, "Operation Aborted", plat::MsgOk | plat::MsgIconError);
         return wcx::E_EABORTED;
     }
+    std::string fileError;
+    if (!run.LoadSchemeFiles(fileError)) {
+        plat::ShowMessage(fileError, "Operation Aborted", plat::MsgOk | plat::MsgIconError);
+        return wcx::E_EABORTED;
+    }
     const std::string target = DeriveTarget(packedFile, run.Scheme->Extension);
     if (plat::FileExists(target) &&
         plat::ShowMessage("File exists, overwrite?", packedFile,

@@ -3,6 +3,7 @@
 #include "ListingRun.h"
 
 #include "ListingWriter.h"
+#include "SchemeTextFiles.h"
 
 #include "Platform.h"
 
@@ -52,6 +53,7 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     // One engine for every entry of the run: it parses each template once.
     LineTemplate& one = EntryLine;
     one.Escaping = s.Escaping;
+    one.InJsonString = false;
     std::string& part = Part_;
     int rendered = 0, empty = 0;
     for (char ch : s.Use) {
@@ -88,7 +90,9 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     }
 }
 
-std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ,
+// A text from a file (HeaderFile=, FooterFile=) takes the place of the template and
+// has the room of its file, not of a template.
+std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ, const std::string& fileText,
                                          const std::string& srcPath, const std::string& target) {
     if (!UsesLetter(letter)) return "-1";
     LineTemplate one;
@@ -97,6 +101,11 @@ std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ,
     const char upper = char(letter - 'a' + 'A');
     for (char ch : Scheme->Use) {
         if (ch != letter && ch != upper) continue;
+        if (!fileText.empty()) {
+            AppendCut(text, one.RenderLongHeaderText(fileText, srcPath, target, kSchemeTextFileCapacity),
+                      kSchemeTextFileCapacity);
+            continue;
+        }
         one.SetTemplate(templ);
         AppendCut(text, one.RenderHeaderText(srcPath, target), kPartCapacity);
     }
@@ -104,12 +113,14 @@ std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ,
 }
 
 std::string ListingRun::RenderHeader(const std::string& srcPath, const std::string& target) {
-    return HeaderOrFooter('a', Scheme->Header, srcPath, target);
+    return HeaderOrFooter('a', Scheme->Header, Scheme->HeaderFileText, srcPath, target);
 }
 
 std::string ListingRun::RenderFooter(const std::string& srcPath, const std::string& target) {
-    return HeaderOrFooter('g', Scheme->Footer, srcPath, target);
+    return HeaderOrFooter('g', Scheme->Footer, Scheme->FooterFileText, srcPath, target);
 }
+
+bool ListingRun::LoadSchemeFiles(std::string& error) { return LoadSchemeTextFiles(*Scheme, error); }
 
 std::string ListingRun::RenderDivider() {
     LineTemplate one;
@@ -144,13 +155,15 @@ void ListingRun::RenderAddListEntry(const std::string& subPath, const std::strin
 
 void ListingRun::WriteHeader(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    const std::string header = Cut(RenderHeader(srcPath, target), kListingLineCapacity);
+    const size_t room = Scheme->HeaderFileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
+    const std::string header = Cut(RenderHeader(srcPath, target), room);
     if (header != "-1") listing.Write(header, true);
 }
 
 void ListingRun::WriteFooter(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    const std::string footer = Cut(RenderFooter(srcPath, target), kListingLineCapacity);
+    const size_t room = Scheme->FooterFileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
+    const std::string footer = Cut(RenderFooter(srcPath, target), room);
     if (footer != "-1") listing.Write(footer, false);
 }
 

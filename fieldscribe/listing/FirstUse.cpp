@@ -24,6 +24,11 @@ bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const st
         plat::DirectoryExists(scheme.FileName))
         return false;
     std::string error;
+    for (size_t i = 0; i < kStarterFileCount; ++i) {
+        const std::string path = ExtractFilePath(scheme.FileName) + kStarterFiles[i].name;
+        if (!plat::FileExists(path) && !plat::WriteFileAtomic(path, kStarterFiles[i].text, error))
+            throw profile::WriteError(error);
+    }
     if (!plat::WriteFileAtomic(scheme.FileName, kStarterSchemes, error))
         throw profile::WriteError(error);
     if (settings.LastScheme.empty()) {

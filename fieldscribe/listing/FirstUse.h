@@ -10,14 +10,23 @@
 
 namespace fs {
 
-// The ready schemes written on first use (Paths, Inventory, Markdown, CSV, JSONLines).
+// The ready schemes written on first use (Paths, Inventory, Markdown, CSV, JSONLines,
+// HTML).
 extern const char* const kStarterSchemes;
+// The files those schemes take text from (HeaderFile=), written beside the scheme file.
+struct StarterFile {
+    const char* name;
+    const char* text;
+};
+extern const StarterFile kStarterFiles[];
+extern const size_t kStarterFileCount;
 // The scheme a first pack uses when the target's extension chooses none.
 constexpr const char* kStarterScheme = "Paths";
 // The sample content plug-in looked for beside Fieldscribe.
 constexpr const char* kSamplePlugin = kShippedPlugin;
 
-// When `scheme.FileName` does not exist, writes the starter schemes there, makes Paths
+// When `scheme.FileName` does not exist, writes the starter schemes there (and the
+// starter files beside it, each unless one of its name is there), makes Paths
 // the last scheme when none is set, and catalogues the fileprops.wdx that lies in
 // `pluginFolder` unless the catalogue has one. True when this was a first use. A refused write throws profile::WriteError, like every settings write.
 bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const std::string& pluginFolder);

@@ -23,6 +23,26 @@ ListingPostPass::ListingPostPass(ListingRun& run) {
     interval_ = run.UsesLetter('j');
     if (interval_) extra_ = run.RenderAdditionalText();
     every_ = s.IntervalNbr;
+    csvCells_ = s.Escaping.mode == EscapeMode::Csv;
+}
+
+// Where the line that starts at `start` ends: its CR or LF, else `size`.
+size_t ListingPostPass::LineEnd(const char* p, size_t start, size_t size) {
+    if (csvCells_) {
+        for (size_t i = start; i < size; ++i) {
+            const char c = p[i];
+            if (c == '"')
+                inQuotes_ = !inQuotes_;
+            else if ((c == '\r' || c == '\n') && !inQuotes_)
+                return i;
+        }
+        return size;
+    }
+    // Two memchr calls per line: a search for either byte would test each byte twice.
+    const void* lf = std::memchr(p + start, '\n', size - start);
+    const size_t limit = lf ? size_t(static_cast<const char*>(lf) - p) : size;
+    const void* cr = std::memchr(p + start, '\r', limit - start);
+    return cr ? size_t(static_cast<const char*>(cr) - p) : limit;
 }
 
 void ListingPostPass::Feed(std::string_view text, std::string& out) {
@@ -34,11 +54,7 @@ void ListingPostPass::Feed(std::string_view text, std::string& out) {
         skipLf_ = false;
     }
     while (start < size) {
-        // Two memchr calls per line: a search for either byte would test each byte twice.
-        const void* lf = std::memchr(p + start, '\n', size - start);
-        const size_t limit = lf ? size_t(static_cast<const char*>(lf) - p) : size;
-        const void* cr = std::memchr(p + start, '\r', limit - start);
-        const size_t end = cr ? size_t(static_cast<const char*>(cr) - p) : limit;
+        const size_t end = LineEnd(p, start, size);
         if (end == size) {
             partial_.append(p + start, size - start);
             return;

@@ -13,6 +13,8 @@ class ListingRun;
 // counter width asks, in front of the line or after it with the divider between;
 // every n-th line gets the additional text in front; every line ends with CR LF.
 // Lines end at CR LF, LF or a lone CR; a last line without an end is a line too.
+// With Escape=csv a line break between an odd and an even double quote is inside a
+// quoted cell: it is the cell's text, not a line end, and is kept as it is.
 class ListingPostPass {
 public:
     explicit ListingPostPass(ListingRun& run);
@@ -25,6 +27,7 @@ public:
 private:
     void Line(std::string_view text, std::string& out);
     void AppendNumber(std::string& out) const;
+    size_t LineEnd(const char* p, size_t start, size_t size);
 
     bool counter_ = false, atFront_ = false, interval_ = false;
     size_t width_ = 0;
@@ -34,6 +37,8 @@ private:
     long sinceExtra_ = 0;  // lines since the last additional text
     std::string partial_;  // a line whose end has not come yet
     bool skipLf_ = false;  // the last text ended with a CR that may pair with an LF
+    bool csvCells_ = false;  // line breaks inside quoted CSV cells are no line ends
+    bool inQuotes_ = false;  // ... and the text so far has opened a quoted cell
 };
 
 }  // namespace fs

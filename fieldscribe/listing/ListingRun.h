@@ -44,6 +44,9 @@ public:
     std::string ChooseScheme(const std::string& target) const;
     std::string FindSchemeByExtension(const std::string& target) const;
     void LoadScheme(const std::string& name);
+    // The scheme's header and footer files, for a run; false with `error` naming the
+    // file that cannot be read.
+    bool LoadSchemeFiles(std::string& error);
     bool WritesNothing() const;
     bool UsesLetter(char letter) const;
 
@@ -82,8 +85,8 @@ private:
     std::string Part_;  // one part of an entry's line, its room kept from entry to entry
     void CreateObjects();
     int CountCatalogue();
-    std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& srcPath,
-                               const std::string& target);
+    std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& fileText,
+                               const std::string& srcPath, const std::string& target);
     bool PassesExtensionFilter() const;
 };
 

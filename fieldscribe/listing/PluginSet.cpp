@@ -21,7 +21,7 @@ bool LessIgnoringCase(const std::string& a, const std::string& b) {
 
 std::string BareName(const std::string& needed) {
     std::string bare = needed;
-    for (const char* modifier : {"->R", "->B", "->F"}) bare = ReplaceAll(bare, modifier, "", true);
+    for (const char* modifier : kFieldModifiers) bare = ReplaceAll(bare, modifier, "", true);
     return bare;
 }
 

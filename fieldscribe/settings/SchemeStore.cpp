@@ -54,6 +54,8 @@ void SchemeStore::SetRecursionDepth(int32_t v) { RecursionDepth = v; }
 // StrReplace, StrReplaceValue, MaxRight, RecursionDepth and Extended carry over from
 // the scheme held before.
 void SchemeStore::ClearScheme() {
+    HeaderFile.clear();
+    FooterFile.clear();
     SetUse("");
     SetExtension("");
     SetName("");
@@ -155,6 +157,12 @@ void SchemeStore::LoadScheme(const std::string& name) {
     ParseCsvSeparator(doc.ReadString(name, "CsvSeparator", ""), Escaping.csvSeparator);
     Escaping.csvGuard = AsFlag(doc.ReadInteger(name, "CsvGuard", 0)) != 0;
 
+    // Paths that reach a file are never cut.
+    HeaderFile = doc.ReadString(name, "HeaderFile", "");
+    FooterFile = doc.ReadString(name, "FooterFile", "");
+    HeaderFileText.clear();
+    FooterFileText.clear();
+
     Extended = extended ? 1 : 0;
 }
 
@@ -204,6 +212,8 @@ void SchemeStore::WriteScheme(const std::string& name) {
     optional("Escape", EscapeModeName(Escaping.mode), Escaping.mode == EscapeMode::None);
     optional("CsvSeparator", CsvSeparatorName(Escaping.csvSeparator), Escaping.csvSeparator == ',');
     optional("CsvGuard", Escaping.csvGuard ? "1" : "0", !Escaping.csvGuard);
+    optional("HeaderFile", HeaderFile, HeaderFile.empty());
+    optional("FooterFile", FooterFile, FooterFile.empty());
     doc.Save();
 }
 

@@ -27,6 +27,11 @@ public:
     // How the values of this scheme's templates are escaped (keys Escape, CsvSeparator,
     // CsvGuard). A scheme without the keys has none, and writing it adds none of them.
     ValueEscaping Escaping;
+    // Files beside the scheme file whose text takes the place of Header and Footer
+    // (keys HeaderFile, FooterFile: relative paths, never written for a scheme without
+    // them). Their texts are read for a run only (SchemeTextFiles), never stored.
+    std::string HeaderFile, FooterFile;
+    std::string HeaderFileText, FooterFileText;
 
     void SetUse(const std::string& t);
     void SetExtension(const std::string& t);

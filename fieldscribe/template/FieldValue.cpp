@@ -128,7 +128,7 @@ void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) 
 // that an escaping sink escapes the values only.
 struct PlainSink {
     std::string& out;
-    static constexpr size_t capacity = LineTemplate::kResultCapacity;
+    size_t capacity = LineTemplate::kResultCapacity;  // characters
     void Char(char c) {
         // Bytes of a character travel one by one; the final cut keeps it whole.
         if (out.size() < 4 * capacity) out.push_back(c);
@@ -220,30 +220,57 @@ void WalkEntryCodes(const std::string& text, const std::string& srcPath, const s
 
 // Literal text as it is; values gathered while they follow each other and escaped
 // together when literal text (or the end) comes, so adjacent values make one cell.
-EscapingSink::EscapingSink(const ValueEscaping& escaping, std::string& out) : escaping_(escaping), out_(out) {}
+EscapingSink::EscapingSink(const ValueEscaping& escaping, std::string& out, bool* inJsonString,
+                           std::string* room)
+    : escaping_(escaping), out_(out) {
+    if (inJsonString) inJsonString_ = inJsonString;
+    if (room) pending_ = room;
+    pending_->clear();
+}
+
+void EscapingSink::TrackJson(char c) {
+    if (c == '\r' || c == '\n') {
+        *inJsonString_ = jsonEscapeNext_ = false;
+    } else if (jsonEscapeNext_) {
+        jsonEscapeNext_ = false;
+    } else if (c == '\\') {
+        jsonEscapeNext_ = *inJsonString_;
+    } else if (c == '"') {
+        *inJsonString_ = !*inJsonString_;
+    }
+}
 
 void EscapingSink::Char(char c) {
     Flush();
+    if (escaping_.mode == EscapeMode::Json) TrackJson(c);
     if (out_.size() < 4 * capacity) out_.push_back(c);
 }
 
 void EscapingSink::Fixed(std::string_view text) {
     Flush();
+    if (escaping_.mode == EscapeMode::Json)
+        for (const char c : text) TrackJson(c);
     AppendCut(out_, text, capacity);
 }
 
 void EscapingSink::Value(std::string_view value, bool numeric) {
-    pending_.append(value);
+    pending_->append(value);
     numeric_ = numeric_ && numeric;
     held_ = true;
 }
 
 void EscapingSink::Flush() {
     if (!held_) return;
-    escaped_.clear();
-    AppendEscaped(escaping_, pending_, numeric_, escaped_);
-    AppendCut(out_, escaped_, capacity);
-    pending_.clear();
+    const bool bareJson = !*inJsonString_;
+    const size_t mark = out_.size();
+    AppendEscaped(escaping_, *pending_, numeric_, out_, bareJson);
+    if (out_.size() > capacity) {
+        // Near the capacity the value is cut before it is escaped, never its escape.
+        out_.resize(mark);
+        const size_t used = Utf8Length(out_);
+        if (used < capacity) AppendEscapedWithin(escaping_, *pending_, numeric_, bareJson, capacity - used, out_);
+    }
+    pending_->clear();
     numeric_ = true;
     held_ = false;
 }
@@ -267,14 +294,7 @@ void LineTemplate::RenderField(const std::string& pluginPart, const std::string&
     item.pluginPart = pluginPart;
     item.fieldName = fieldName;
     item.unitName = unitName;
-    item.alignRight = Contains(pluginPart, "->R");
-    item.joinLines = Contains(pluginPart, "->B");
-    item.forceReplace = Contains(pluginPart, "->F");
-    // The modifiers are recognised in upper case only, but dropped from the name in
-    // any case, as the run does when it loads the plug-in under its bare name.
-    item.pluginName = pluginPart;
-    for (const char* modifier : {"->R", "->B", "->F"})
-        item.pluginName = ReplaceAll(item.pluginName, modifier, "", true);
+    ReadModifiers(pluginPart, item);
     RenderParsedField(item, prop, maxRight, table, isDirectory);
 }
 
@@ -294,7 +314,7 @@ void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry&
     fullName.assign(prop.SrcPath);
     fullName += prop.FileName;
     std::string& v = Value;
-    plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v);
+    plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v, item.form);
     ValueNumeric_ = plugin->LastValueType == wdx::ft_numeric_32 ||
                     plugin->LastValueType == wdx::ft_numeric_64 ||
                     plugin->LastValueType == wdx::ft_numeric_floating;
@@ -352,6 +372,11 @@ void LineTemplate::ExpandCodesRaw(const std::string& text, const ListingEntry& p
 }
 
 std::string LineTemplate::RenderHeaderText(const std::string& first, const std::string& second) const {
+    return RenderLongHeaderText(Template, first, second, kResultCapacity);
+}
+
+std::string LineTemplate::RenderLongHeaderText(const std::string& text, const std::string& first,
+                                               const std::string& second, size_t capacity) const {
     const std::string_view target(second);
     const std::string_view targetName = target.substr(AfterLast(target, plat::PathDelim()));
     auto expand = [&](char code) -> std::string_view {
@@ -362,10 +387,16 @@ std::string LineTemplate::RenderHeaderText(const std::string& first, const std::
             default: return {};
         }
     };
-    if (Escaping.mode == EscapeMode::None) return WalkCodes(Template, expand);
     std::string out;
+    if (Escaping.mode == EscapeMode::None) {
+        PlainSink sink{out, capacity};
+        WalkCodesInto(text, expand, sink);
+        sink.Finish();
+        return out;
+    }
     EscapingSink sink(Escaping, out);
-    WalkCodesInto(Template, expand, sink);
+    sink.capacity = capacity;
+    WalkCodesInto(text, expand, sink);
     sink.Finish();
     return out;
 }

@@ -89,6 +89,20 @@ std::string LineTemplate::ApplyRange(const std::string& range) const {
     return Utf8Substr(trimmed, size_t(from), size_t(std::min(count, available - from)));
 }
 
+void LineTemplate::ReadModifiers(const std::string& pluginPart, ParsedItem& item) {
+    // The modifiers are recognised in upper case only, but dropped from the name in any
+    // case, as the run does when it loads the plug-in under its bare name. "->UTC"
+    // implies the ISO form.
+    item.alignRight = Contains(pluginPart, "->R");
+    item.joinLines = Contains(pluginPart, "->B");
+    item.forceReplace = Contains(pluginPart, "->F");
+    item.form = Contains(pluginPart, "->UTC")   ? ValueForm::IsoUtc
+                : Contains(pluginPart, "->ISO") ? ValueForm::IsoLocal
+                                                : ValueForm::Locale;
+    item.pluginName = pluginPart;
+    for (const char* modifier : kFieldModifiers) item.pluginName = ReplaceAll(item.pluginName, modifier, "", true);
+}
+
 const LineTemplate::ParsedTemplate& LineTemplate::ParseTemplate() {
     for (const auto& p : Parsed_)
         if (p->source == Template) return *p;
@@ -124,14 +138,7 @@ const LineTemplate::ParsedTemplate& LineTemplate::ParseTemplate() {
             i.pluginPart = p.pluginPart;
             i.fieldName = p.fieldName;
             i.unitName = p.unitName;
-            // The modifiers are recognised in upper case only, but dropped from the name
-            // in any case, as the run does when it loads the plug-in under its bare name.
-            i.alignRight = Contains(p.pluginPart, "->R");
-            i.joinLines = Contains(p.pluginPart, "->B");
-            i.forceReplace = Contains(p.pluginPart, "->F");
-            i.pluginName = p.pluginPart;
-            for (const char* modifier : {"->R", "->B", "->F"})
-                i.pluginName = ReplaceAll(i.pluginName, modifier, "", true);
+            ReadModifiers(p.pluginPart, i);
             t->items.push_back(std::move(i));
         }
     }
@@ -216,7 +223,7 @@ const std::string& LineTemplate::PluginItemText(const ParsedItem& item, const Li
 void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const ListingEntry& prop, int32_t maxRight,
                                      PluginTable& table, bool isDirectory, bool& allFieldsEmpty,
                                      std::string& result) {
-    EscapingSink line(Escaping, result);
+    EscapingSink line(Escaping, result, &InJsonString, &Pending_);
     auto renderText = [&](const ParsedItem& item, bool keepText) {
         if (!item.hasRange) {
             ExpandCodesEscaped(item.text, prop, line);

@@ -40,6 +40,10 @@ public:
     // template's own text never is. Values written next to each other with no literal
     // text between them are escaped as one value, so "%P%N" is one CSV cell.
     ValueEscaping Escaping;
+    // json: the template text so far has opened a string. Kept from one part of a line
+    // to the next; whoever starts a new line clears it. A value outside a string is
+    // written as a JSON value of its own (a number, null, or a string).
+    bool InJsonString = false;
 
     void SetTemplate(const std::string& text);
     void SetValue(const std::string& text);
@@ -64,6 +68,10 @@ public:
     void ExpandCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
                      int32_t fileIndex, std::string& out) const;
     std::string RenderHeaderText(const std::string& first, const std::string& second) const;
+    // The same for a text that may be longer than a template (a header or footer from a
+    // file), cut at `capacity` characters.
+    std::string RenderLongHeaderText(const std::string& text, const std::string& first,
+                                     const std::string& second, size_t capacity) const;
     std::string RenderPlainText() const;
     static bool CheckAsciiPair(const StringList& pair);
 
@@ -81,7 +89,10 @@ private:
         std::string fieldName;
         std::string unitName;
         bool alignRight = false, joinLines = false, forceReplace = false;
+        ValueForm form = ValueForm::Locale;  // "->ISO", "->UTC"
     };
+    // The modifiers of a plug-in part into `item`, and the plug-in's bare name.
+    static void ReadModifiers(const std::string& pluginPart, ParsedItem& item);
     struct ParsedTemplate {
         std::string source;         // Template as it was when parsed
         bool itemMode = false;      // holds "@Mod=": items separated by ';'
@@ -92,6 +103,7 @@ private:
     std::vector<std::unique_ptr<ParsedTemplate>> Parsed_;
     std::string FullName_;
     std::string Piece_;  // a text item's expansion, its room kept from entry to entry
+    std::string Pending_;  // values waiting to be escaped, likewise
     bool ValueNumeric_ = false;  // the last field value was a number (for the CSV guard)
     // The entry codes of `text` into an escaping sink, or raw (CR and LF as they are)
     // into `out` for a range to cut before it is escaped.

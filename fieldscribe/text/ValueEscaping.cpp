@@ -1,6 +1,8 @@
 // ValueEscaping: one escaper per listing format.
 #include "ValueEscaping.h"
 
+#include "TextUtil.h"
+
 namespace fs {
 
 namespace {
@@ -45,9 +47,24 @@ void AppendHex4(unsigned code, std::string& out) {
     for (int shift = 12; shift >= 0; shift -= 4) out += kHex[(code >> shift) & 0xF];
 }
 
-// html and xml share the entities; xml also replaces what it forbids.
+// html and xml share the entities; xml also replaces what it forbids, and bytes
+// that are not UTF-8, which no XML parser takes.
 void EscapeMarkup(std::string_view value, bool xml, std::string& out) {
-    for (const char c : value) {
+    for (size_t i = 0; i < value.size(); ++i) {
+        const char c = value[i];
+        if (xml && static_cast<unsigned char>(c) >= 0x80) {
+            const size_t n = ValidSequence(value, i);
+            const bool nonCharacter = n == 3 && c == '\xEF' && value[i + 1] == '\xBF' &&
+                                      (value[i + 2] == '\xBE' || value[i + 2] == '\xBF');
+            if (n == 0 || nonCharacter) {
+                out += kReplacement;
+                i += n == 0 ? 0 : n - 1;
+            } else {
+                out.append(value, i, n);
+                i += n - 1;
+            }
+            continue;
+        }
         switch (c) {
             case '&': out += "&amp;"; break;
             case '<': out += "&lt;"; break;
@@ -112,13 +129,22 @@ const char* CsvSeparatorName(char separator) {
 void EscapeCsv(std::string_view value, char separator, bool guard, bool numeric, std::string& out) {
     const bool guarded = guard && !numeric && !value.empty() &&
                          std::string_view("=+-@\t\r").find(value[0]) != std::string_view::npos;
-    const bool quoted = value.find_first_of(std::string{separator, '"', '\r', '\n'}) != std::string_view::npos;
+    bool quoted = false;
+    for (const char c : value)
+        if (c == separator || c == '"' || c == '\r' || c == '\n') {
+            quoted = true;
+            break;
+        }
     if (quoted) out += '"';
     if (guarded) out += '\'';
-    for (const char c : value) {
-        if (c == '"') out += '"';
-        out += c;
+    // The text between quotes goes in whole; each quote is doubled.
+    size_t from = 0;
+    for (size_t q = value.find('"'); q != std::string_view::npos; q = value.find('"', q + 1)) {
+        out.append(value, from, q + 1 - from);
+        out += '"';
+        from = q + 1;
     }
+    out.append(value, from, std::string_view::npos);
     if (quoted) out += '"';
 }
 
@@ -150,6 +176,11 @@ void EscapeJson(std::string_view value, std::string& out) {
             case '\t': out += "\\t"; break;
             case '\b': out += "\\b"; break;
             case '\f': out += "\\f"; break;
+            case '<':
+                // "<!--" would make a following "<script" hide the end of the script
+                // the text stands in.
+                out += value.substr(i + 1, 3) == "!--" ? "\\u003c" : "<";
+                break;
             case '/':
                 // "</" would end an HTML script the text stands in.
                 out += (i > 0 && value[i - 1] == '<') ? "\\/" : "/";
@@ -181,8 +212,74 @@ void EscapeMarkdown(std::string_view value, std::string& out) {
     }
 }
 
+namespace {
+
+// -?(0|[1-9][0-9]*)(.[0-9]+)?([eE][+-]?[0-9]+)?
+bool IsJsonNumber(std::string_view s) {
+    size_t i = 0;
+    auto digits = [&] {
+        const size_t from = i;
+        while (i < s.size() && s[i] >= '0' && s[i] <= '9') ++i;
+        return i - from;
+    };
+    if (i < s.size() && s[i] == '-') ++i;
+    if (i < s.size() && s[i] == '0')
+        ++i;
+    else if (digits() == 0)
+        return false;
+    if (i < s.size() && s[i] == '.') {
+        ++i;
+        if (digits() == 0) return false;
+    }
+    if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+        ++i;
+        if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+        if (digits() == 0) return false;
+    }
+    return i == s.size();
+}
+
+}  // namespace
+
+void EscapeJsonValue(std::string_view value, std::string& out) {
+    if (value.empty()) {
+        out += "null";
+        return;
+    }
+    if (IsJsonNumber(value)) {
+        out.append(value);
+        return;
+    }
+    out += '"';
+    EscapeJson(value, out);
+    out += '"';
+}
+
+void AppendEscapedWithin(const ValueEscaping& escaping, std::string_view value, bool numeric,
+                         bool bareJson, size_t room, std::string& out) {
+    const size_t mark = out.size();
+    AppendEscaped(escaping, value, numeric, out, bareJson);
+    if (Utf8Length(std::string_view(out).substr(mark)) <= room) return;
+    // The escaped length grows with the prefix: the longest prefix that fits is found
+    // by halving. Only a value that overflows its line pays for it.
+    size_t fits = 0, tooLong = Utf8Length(value);
+    while (tooLong - fits > 1) {
+        const size_t middle = fits + (tooLong - fits) / 2;
+        out.resize(mark);
+        AppendEscaped(escaping, value.substr(0, Utf8Offset(value, middle)), numeric, out, bareJson);
+        (Utf8Length(std::string_view(out).substr(mark)) <= room ? fits : tooLong) = middle;
+    }
+    out.resize(mark);
+    AppendEscaped(escaping, value.substr(0, Utf8Offset(value, fits)), numeric, out, bareJson);
+    if (Utf8Length(std::string_view(out).substr(mark)) > room) out.resize(mark);
+}
+
 void AppendEscaped(const ValueEscaping& escaping, std::string_view value, bool numeric,
-                   std::string& out) {
+                   std::string& out, bool bareJson) {
+    if (bareJson && escaping.mode == EscapeMode::Json) {
+        EscapeJsonValue(value, out);
+        return;
+    }
     switch (escaping.mode) {
         case EscapeMode::None: out.append(value); return;
         case EscapeMode::Csv: EscapeCsv(value, escaping.csvSeparator, escaping.csvGuard, numeric, out); return;

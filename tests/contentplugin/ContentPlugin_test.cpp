@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 
@@ -124,6 +125,61 @@ TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
             << c.field;
     }
     EXPECT_EQ(w.GetFieldValue("abc", "Bool", nullptr, false), "TRUE");  // 5 reads as true
+}
+
+// The machine-readable forms are the same in every locale (this suite runs in the C
+// and the German one): ISO 8601 dates and times, a '.' in floating numbers.
+TEST_F(WdxInfoTest, MachineReadableFormsIgnoreTheLocale) {
+    fs::ContentPlugin w;
+    Open(w, "testplugin");
+    const std::string file = fstest::Join("data", "abcdefghij");
+    using fs::ValueForm;
+    struct Case {
+        std::string field;
+        ValueForm form;
+        std::string expected;
+    } cases[] = {
+        {"Stamp", ValueForm::IsoUtc, "2009-03-05 07:04:09"},
+        {"Stamp", ValueForm::IsoLocal, "2009-03-05 07:04:09"},  // the suite runs in UTC
+        {"Date", ValueForm::IsoLocal, "2009-03-10"},
+        {"OldDate", ValueForm::IsoUtc, "0987-01-02"},
+        {"Time", ValueForm::IsoLocal, "07:04:09"},
+        {"Float", ValueForm::IsoLocal, "2.5"},
+        {"Huge", ValueForm::IsoUtc, "1.25E20"},
+        {"Big", ValueForm::IsoLocal, "5000000010"},
+        {"Bool", ValueForm::IsoLocal, "FALSE"},
+        {"Name", ValueForm::IsoUtc, "abcdefghij"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(w.GetFieldValue(file, c.field, nullptr, false, c.form), c.expected) << c.field;
+    if (plat::PathDelim() != '/') return;  // Windows takes its zone from the system, not TZ
+    // In a zone half an hour off any whole hour, local and UTC part.
+    fstest::SetEnv("TZ", "<+0530>-5:30");
+    tzset();
+    EXPECT_EQ(w.GetFieldValue(file, "Stamp", nullptr, false, ValueForm::IsoLocal), "2009-03-05 12:34:09");
+    EXPECT_EQ(w.GetFieldValue(file, "Stamp", nullptr, false, ValueForm::IsoUtc), "2009-03-05 07:04:09");
+    fstest::SetEnv("TZ", "UTC");
+    tzset();
+}
+
+// UTC is computed, not asked of the system: it holds across leap days, the turn of
+// the centuries and the earliest file time.
+TEST(FileTimeToUtc, CalendarFields) {
+    const std::pair<uint64_t, std::string> cases[] = {
+        {0, "1601-01-01 00:00:00"},
+        {(951782400ULL + 11644473600ULL) * 10000000ULL, "2000-02-29 00:00:00"},
+        {(4107542399ULL + 11644473600ULL) * 10000000ULL + 9999999, "2100-02-28 23:59:59"},
+        {(1236236649ULL + 11644473600ULL) * 10000000ULL, "2009-03-05 07:04:09"},
+        {11644473600ULL * 10000000ULL - 10000000ULL, "1969-12-31 23:59:59"},
+    };
+    for (const auto& [fileTime, expected] : cases) {
+        plat::LocalDateTime t{};
+        ASSERT_TRUE(fs::FileTimeToUtc(fileTime, t));
+        char text[32];
+        std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour,
+                      t.minute, t.second);
+        EXPECT_EQ(text, expected) << fileTime;
+    }
 }
 
 // Plug-ins that read UTF-16 tags out of files may hand the tag's byte order mark on in

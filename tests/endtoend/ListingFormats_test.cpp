@@ -9,6 +9,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -21,30 +23,46 @@ const std::string D(1, plat::PathDelim());
 // Reads the listings back and compares every name with the names on disk. The names
 // come as hex, so that no byte of theirs depends on how this file is read.
 const char kReader[] = R"py(
-import csv, io, json, sys
+import csv, io, json, re, sys
 folder = sys.argv[1]
 def fail(text):
     print(text); sys.exit(1)
 with open(folder + "/names.hex") as f:
     expected = [bytes.fromhex(h) for h in f.read().split()]
-data = open(folder + "/CSV.out", "rb").read()
-rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
-if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
-got = [r[0].encode("utf-8", "surrogateescape") for r in rows[1:]]
-if got != expected: fail("csv names %r, expected %r" % (got, expected))
-for r in rows[1:]:
-    if len(r) != 3: fail("csv row of %d cells: %r" % (len(r), r))
-    if not r[0].endswith("/") and not r[1].isdigit(): fail("csv size %r" % r)
+# Entries whose size and time cannot be read (a link to nothing): no number, no time.
+unreadable = [n for n in expected if n.startswith(b"dangling")]
+iso = re.compile(r"^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
+def read_csv(name, numbered):
+    data = open(folder + "/" + name, "rb").read()
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
+    if numbered:
+        # The line number after the last cell, the divider between: every record one line.
+        for i, r in enumerate(rows):
+            if not r[-1].endswith(" %d" % i): fail("%s: record %d numbered %r" % (name, i, r[-1]))
+            r[-1] = r[-1][:-len(" %d" % i)]
+    if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
+    got = [r[0].encode("utf-8", "surrogateescape") for r in rows[1:]]
+    if got != expected: fail("%s names %r, expected %r" % (name, got, expected))
+    for r in rows[1:]:
+        if len(r) != 3: fail("csv row of %d cells: %r" % (len(r), r))
+        if r[0].encode("utf-8", "surrogateescape") in unreadable: continue
+        if not r[0].endswith("/") and not r[1].isdigit(): fail("csv size %r" % r)
+        if not iso.match(r[2]): fail("csv modified %r" % r)
+read_csv("CSV.out", False)
+read_csv("CSVNumbered.out", True)
 lines = open(folder + "/JSONLines.out", "rb").read().split(b"\r\n")
 if lines[-1] != b"": fail("jsonl does not end with a line end")
 objects = [json.loads(l.decode("utf-8")) for l in lines[:-1]]
 want = [n.decode("utf-8", "replace") for n in expected]
 if [o["path"] for o in objects] != want: fail("json paths %r, expected %r" % ([o["path"] for o in objects], want))
 for o in objects:
+    if o["path"].encode("utf-8") in unreadable:
+        if o["size"] is not None: fail("json size of an unreadable entry %r" % o)
+        continue
     folder_entry = o["path"].endswith("/")
     if o["type"] != ("folder" if folder_entry else "file"): fail("json type %r" % o)
     if folder_entry != (o["size"] is None) or (o["size"] is not None and type(o["size"]) is not int): fail("json size %r" % o)
-    if not o["modified"]: fail("json modified %r" % o)
+    if not iso.match(o["modified"]): fail("json modified %r" % o)
 table = open(folder + "/Markdown.out", "rb").read().split(b"\r\n")[:-1]
 if len(table) != len(expected) + 2: fail("markdown has %d lines for %d entries" % (len(table), len(expected)))
 def cells(line):
@@ -56,7 +74,101 @@ def cells(line):
     return count
 widths = set(cells(l) for l in table)
 if widths != {5}: fail("markdown rows of %r cell borders: %r" % (widths, table))
+import xml.etree.ElementTree as ET
+# What XML cannot hold (control characters but tab, LF, CR; bytes that are not UTF-8)
+# arrives as U+FFFD; everything else exactly.
+def in_xml(name):
+    text = name.decode("utf-8", "replace")
+    return "".join("\ufffd" if ord(c) < 32 and c not in "\t\n\r" else c for c in text)
+root = ET.fromstring(open(folder + "/XMLTest.out", "rb").read())
+got = [e.get("name") for e in root]
+if got != [in_xml(n) for n in expected]: fail("xml names %r, expected %r" % (got, [in_xml(n) for n in expected]))
 print("ok")
+)py";
+
+// Opens the HTML listing in headless Chromium, driven through the DevTools protocol
+// on a pipe (no network, no driver program), and checks the page from its own DOM.
+const char kBrowserCheck[] = R"py(
+import json, os, pathlib, subprocess, sys, tempfile
+page, folder = sys.argv[1], sys.argv[2]
+def fail(text):
+    print(text); sys.exit(1)
+with open(folder + "/names.hex") as f:
+    expected = [bytes.fromhex(h).decode("utf-8", "replace") for h in f.read().split()]
+to_chrome, from_us = os.pipe()
+from_chrome, to_us = os.pipe()
+def wire():
+    a, b = os.dup(to_chrome), os.dup(to_us)
+    os.dup2(a, 3); os.dup2(b, 4)
+profile = tempfile.mkdtemp()
+chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                           "--remote-debugging-pipe", "--user-data-dir=" + profile, "--window-size=1000,700",
+                           "about:blank"], preexec_fn=wire, close_fds=False,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+os.close(to_chrome); os.close(to_us)
+reader = os.fdopen(from_chrome, "rb")
+writer = os.fdopen(from_us, "wb")
+pending, ids = b"", [0]
+def receive():
+    global pending
+    while b"\0" not in pending:
+        block = reader.read1(65536)
+        if not block: fail("chromium closed the pipe")
+        pending += block
+    message, pending = pending.split(b"\0", 1)
+    return json.loads(message)
+def call(method, params=None, session=None, wait_event=None):
+    ids[0] += 1
+    message = {"id": ids[0], "method": method, "params": params or {}}
+    if session: message["sessionId"] = session
+    writer.write(json.dumps(message).encode() + b"\0"); writer.flush()
+    result, seen = None, wait_event is None
+    while result is None or not seen:
+        m = receive()
+        if m.get("id") == ids[0]:
+            if "error" in m: fail("%s: %r" % (method, m["error"]))
+            result = m["result"]
+        elif m.get("method") == wait_event:
+            seen = True
+    return result
+try:
+    target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+    call("Page.enable", session=session)
+    call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, session, "Page.loadEventFired")
+    def js(expression):
+        r = call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
+        if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
+        return r["result"].get("value")
+    rows = "[...document.querySelectorAll('#rows .r')].sort((a, b) => parseInt(a.style.top) - parseInt(b.style.top))"
+    data = js("JSON.parse(document.getElementById('entries').textContent).filter(Boolean).map(e => e[0])")
+    if data != expected: fail("entries in the page %r, expected %r" % (data, expected))
+    shown = js(rows + ".map(r => r.children[0].textContent)")
+    if sorted(shown) != sorted(expected): fail("rows shown %r" % shown)
+    if js("document.getElementById('count').textContent") != "%d entries" % len(expected): fail("count")
+    if js("window.pwned") is not None: fail("a name ran as script")
+    if js("document.querySelectorAll('#rows img, #rows script').length") != 0: fail("a name became markup")
+    for name in [n for n in expected if "<" in n]:
+        if name not in shown: fail("%r not shown as text" % name)
+    js("document.querySelectorAll('#head button')[1].click()")
+    sizes = js(rows + ".map(r => r.children[1].textContent)")
+    numbers = [int(v) if v else -1 for v in sizes]
+    if numbers != sorted(numbers) or len(numbers) != len(expected): fail("by size: %r" % sizes)
+    js("document.querySelectorAll('#head button')[1].click()")
+    sizes = js(rows + ".map(r => r.children[1].textContent)")
+    numbers = [int(v) if v else -1 for v in sizes]
+    if numbers != sorted(numbers, reverse=True): fail("by size, descending: %r" % sizes)
+    if js("getComputedStyle(document.querySelector('#rows .r').children[1]).textAlign") != "right": fail("sizes not right-aligned")
+    js("const f = document.getElementById('filter'); f.value = 'COMMA'; f.dispatchEvent(new Event('input'))")
+    narrowed = js(rows + ".map(r => r.children[0].textContent)")
+    want = [n for n in expected if "comma" in n.lower()]
+    if sorted(narrowed) != sorted(want) or not want: fail("filtered %r, expected %r" % (narrowed, want))
+    if js("document.getElementById('count').textContent") != "%d of %d entries" % (len(want), len(expected)): fail("filtered count")
+    folders = js(rows + ".filter(r => r.classList.contains('d')).map(r => r.children[0].textContent)")
+    if folders != [n for n in want if n.endswith(("/", "\\"))]: fail("folder rows %r" % folders)
+    print("ok")
+finally:
+    chrome.kill(); chrome.wait()
 )py";
 
 class ListingFormats : public ::testing::Test {
@@ -69,6 +181,8 @@ protected:
         WriteFile(dir_ / "cfg/Fieldscribe.ini",
                   "[Main]\nRememberLast=0\n[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx) + "\n");
         WriteFile(dir_ / "cfg/Scheme.ini", fs::kStarterSchemes);
+        for (size_t i = 0; i < fs::kStarterFileCount; ++i)
+            WriteFile(dir_ / "cfg" + D + fs::kStarterFiles[i].name, fs::kStarterFiles[i].text);
     }
     std::string Export(const std::vector<std::string>& names, const std::string& scheme) {
         std::string out;
@@ -97,22 +211,42 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     std::vector<std::string> files = {"comma,name.txt", "a&b.txt", "=SUM(1+1).csv", "-dash.txt",
                                       "+plus", "@at", "it's.txt", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC.txt"};
     const std::string folder = "folder, with comma" + D;
-    if (plat::PathDelim() == '/') {
+    const bool onLinux = plat::PathDelim() == '/';
+    if (onLinux) {
         for (const char* name : {"quote\"name.txt", "pipe|name.txt", "<script>alert(1)<", "tab\tname.txt",
+                                 "<img src=x onerror=\"window.pwned=1\">", "<!--<script>", "ctl\x01\x1f\x7fname",
                                  "new\nline.txt", "cr\r\nlf.txt", "bad\xFF" "byte.txt", "line\xE2\x80\xA8sep"})
             files.push_back(name);
+        // A link to nothing: the plug-in reads no size or time for it.
+        files.push_back("dangling");
+        std::filesystem::create_symlink(dir_ / "nothing-here", dir_ / "src/dangling");
     }
     files.push_back(folder);
     files.push_back(folder + "inner \"one\".txt");
     if (plat::PathDelim() != '/') files.back() = folder + "inner one.txt";
     fstest::MakeDir(dir_ / "src" + D + folder);
     std::string hex;
+    size_t length = 0;
     for (const std::string& name : files) {
-        if (name.back() != plat::PathDelim()) WriteFile(dir_ / "src" + D + name, "12345");
+        // Sizes differ and are not in name order, so a sort by size shows.
+        length = (length * 7 + 5) % 23;
+        if (name.back() != plat::PathDelim() && name != "dangling")
+            WriteFile(dir_ / "src" + D + name, std::string(length + 1, 'x'));
         hex += Hex(name) + "\n";
     }
     WriteFile(dir_ / "names.hex", hex);
-    for (const char* scheme : {"CSV", "JSONLines", "Markdown"}) {
+    // The CSV scheme again with line numbers: the numbering pass must not split the
+    // quoted cells that hold line breaks.
+    WriteFile(dir_ / "cfg/Scheme.ini", std::string(fs::kStarterSchemes) +
+                                           "\n[CSVNumbered]\nUse=ack\nEscape=csv\nAddCounter=1\nCounterPos=2\n"
+                                           "Header=\"path,size,modified\"\n"
+                                           "Name=\"%N,;@Mod=Size.bytes@fileprops.wdx;,;@Mod=Modified@fileprops.wdx->ISO\"\n"
+                                           "DirectoryText=\"%N,,;@Mod=Modified@fileprops.wdx->ISO\"\n"
+                                           "[XMLTest]\nUse=ackg\nEscape=xml\n"
+                                           "Header=\"<?xml version='1.0' encoding='UTF-8'?>%L<files>\"\n"
+                                           "Name=\"<file name='%N'/>\"\nDirectoryText=\"<folder name='%N'/>\"\n"
+                                           "Footer=</files>\n");
+    for (const char* scheme : {"CSV", "CSVNumbered", "JSONLines", "Markdown", "HTML", "XMLTest"}) {
         const std::string out = Export(files, scheme);
         ASSERT_FALSE(out.empty()) << scheme;
         WriteFile(dir_ / (std::string(scheme) + ".out"), out);
@@ -126,6 +260,50 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
                        << fstest::ReadFile(dir_ / "CSV.out") << "\nJSON Lines:\n"
                        << fstest::ReadFile(dir_ / "JSONLines.out") << "\nMarkdown:\n"
                        << fstest::ReadFile(dir_ / "Markdown.out");
+
+    if (std::system("chromium --version > /dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium to open the page";
+    WriteFile(dir_ / "page.py", kBrowserCheck);
+    const std::string page = dir_ / "HTML.html";
+    WriteFile(page, fstest::ReadFile(dir_ / "HTML.out"));
+    const std::string open = "python3 \"" + (dir_ / "page.py") + "\" \"" + page + "\" \"" + dir_.path() + "\" > \"" +
+                             (dir_ / "page.txt") + "\" 2>&1";
+    EXPECT_EQ(std::system(open.c_str()), 0) << fstest::ReadFile(dir_ / "page.txt") << "\nPage:\n"
+                                            << fstest::ReadFile(page);
+}
+
+// The host's wide route (PackFilesW on Windows) with names outside the code page: the
+// CSV and JSON Lines listings hold them whole, escaped, in UTF-8 (with its byte order
+// mark where the code page cannot hold them). Checked byte for byte, as the Windows
+// prefix has no Python.
+TEST_F(ListingFormats, DataSchemesTakeNamesOutsideTheCodePage) {
+    const bool windows = plat::PathDelim() == '\\';
+    const std::string wdx = fstest::WdxName("fileprops");
+    WriteFile(dir_ / "cfg/Fieldscribe.ini", "[Main]\nRememberLast=0\nAssocSchemExt=1\nKnownPlugin=1\nRun=0\n"
+                                            "[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx) + "\n");
+    host_.SetDefaultParams(dir_ / "cfg/wcx_plugins.ini");
+    fstest::MakeDir(dir_ / "out");
+    const std::vector<std::string> names = {"\xE6\x97\xA5\xE6\x9C\xAC,\xE2\x98\x83 x.txt",          // 日本,☃ x.txt
+                                            "\xCE\x95\xCE\xBB=1 \xF0\x9D\x84\x9E.txt"};              // Ελ=1 𝄞.txt
+    for (const std::string& n : names) WriteFile(dir_ / "src" + D + n, "1234567");
+    const std::string src = dir_ / "src" + D;
+    auto pack = [&](const std::string& target) {
+        return windows ? host_.PackW(target, src, names) : host_.Pack(target, src, names);
+    };
+    const std::string bom = windows ? "\xEF\xBB\xBF" : "";
+    const std::string time = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+
+    ASSERT_EQ(pack(dir_ / "out/list.csv"), 0);
+    const std::string csv = fstest::ReadFile(dir_ / "out/list.csv");
+    EXPECT_TRUE(std::regex_match(csv, std::regex(bom + "path,size,modified\r\n\"" + names[0] + "\",7," + time + "\r\n" +
+                                                 names[1] + ",7," + time + "\r\n")))
+        << csv;
+
+    ASSERT_EQ(pack(dir_ / "out/list.jsonl"), 0);
+    const std::string json = fstest::ReadFile(dir_ / "out/list.jsonl");
+    std::string lines = bom;
+    for (const std::string& n : names)
+        lines += "\\{\"path\":\"" + n + "\",\"type\":\"file\",\"size\":7,\"modified\":\"" + time + "\"\\}\r\n";
+    EXPECT_TRUE(std::regex_match(json, std::regex(lines))) << json;
 }
 
 }  // namespace

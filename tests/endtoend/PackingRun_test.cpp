@@ -353,6 +353,46 @@ TEST_F(PackingRun, RefusalsAndTheirMessages) {
     }
 }
 
+// A header and footer from files beside the scheme file: longer than any scheme value,
+// through the header codes, with the scheme's escaping for their values. A file that
+// cannot be read stops the run before anything is written, with a message naming it.
+TEST_F(PackingRun, HeaderAndFooterFromFilesBesideTheSchemeFile) {
+    WriteSchemes(Section("Page", {{"Use", "acg"}, {"Extension", ".lst"}, {"Name", "<li>%N</li>"},
+                                  {"Escape", "html"}, {"Header", "not used"},
+                                  {"HeaderFile", "page/head.html"}, {"FooterFile", "foot.html"}}));
+    fstest::MakeDir(dir_ / "tc/page");
+    const std::string longText(3000, 'h');
+    WriteFile(dir_ / "tc/page/head.html", "<title>%O</title>\n" + longText + "%L<ul>");
+    WriteFile(dir_ / "tc/foot.html", "</ul>%%");
+    WriteFile(dir_ / "src/x&y.txt", "x");
+    EXPECT_EQ(host_.Pack(Out("list&.lst"), Src(), {"x&y.txt"}), 0);
+    EXPECT_TRUE(fstest::ShownMessages().empty()) << fstest::ShownMessages()[0].text;
+    EXPECT_EQ(ReadFile(Out("list&.lst")),
+              "<title>list&amp;</title>\n" + longText + "\r\n<ul>\r\n<li>x&amp;y.txt</li>\r\n</ul>%");
+
+    struct Case {
+        const char* what;
+        std::string headerFile;
+        std::string named;
+    } refused[] = {
+        {"missing", "page/none.html", "\"page/none.html\""},
+        {"outside the scheme's folder", "../src/a.txt", "\"../src/a.txt\""},
+        {"absolute", dir_ / "tc/foot.html", "\"" + (dir_ / "tc/foot.html") + "\""},
+    };
+    for (const Case& c : refused) {
+        WriteSchemes(Section("Page", {{"Use", "acg"}, {"Extension", ".lst"}, {"Name", "%N"},
+                                      {"HeaderFile", c.headerFile}}));
+        fstest::ShownMessages().clear();
+        EXPECT_EQ(host_.Pack(Out("refused.lst"), Src(), {"a.txt"}), 21) << c.what;
+        ASSERT_EQ(fstest::ShownMessages().size(), 1u) << c.what;
+        EXPECT_NE(fstest::ShownMessages()[0].text.find(c.named), std::string::npos)
+            << c.what << ": " << fstest::ShownMessages()[0].text;
+        EXPECT_EQ(fstest::ShownMessages()[0].caption, "Operation Aborted") << c.what;
+        EXPECT_EQ(fstest::ShownMessages()[0].flags, unsigned(plat::MsgIconError)) << c.what;
+        EXPECT_FALSE(plat::FileExists(Out("refused.lst"))) << c.what;
+    }
+}
+
 TEST_F(PackingRun, HandedOverSchemeIsUsedWhenNoExtensionMatches) {
     WriteSettings("Run=1\nRememberLast=1\nLastScheme=Other\n");
     WriteSchemes(Section("Other", {{"Use", "c"}, {"Name", "other %N"}}) +

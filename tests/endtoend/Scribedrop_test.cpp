@@ -895,6 +895,26 @@ TEST_F(Program, DefaultParametersReachThePlugin) {
     EXPECT_NE(fstest::ReadFile(Join(app_, "Fieldscribe.ini")).find("Run=0"), std::string::npos);
 }
 
+// A scheme whose header file cannot be read: its own exit code, the file named, the
+// output left as it was; with the file in place the header comes from it.
+TEST_F(Program, HeaderFileOfTheScheme) {
+    const std::string target = root_ / "out.txt";
+    WriteFile(target, "old contents");
+    WriteFile(Join(app_, "Scheme.ini"), "[page]\nUse=ac\nName=%N\nHeaderFile=parts/head.txt\n");
+    const std::string list = "/L=" + (root_ / "list.txt");
+    Outcome o = Run({list, "/S=page", "/O=" + target});
+    EXPECT_EQ(o.code, scribedrop::kExitSchemeFile) << o.err;
+    EXPECT_NE(o.err.find("\"parts/head.txt\""), std::string::npos) << o.err;
+    EXPECT_NE(o.err.find("was not found"), std::string::npos) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target), "old contents");
+
+    fstest::MakeDir(Join(app_, "parts"));
+    WriteFile(Join(Join(app_, "parts"), "head.txt"), "head of %O");
+    o = Run({list, "/S=page", "/O=" + target});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(target).rfind("head of \r\n", 0), 0u) << fstest::ReadFile(target);
+}
+
 TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {
     const std::string target = root_ / "out.txt";
     WriteFile(target, "old contents");
@@ -1344,7 +1364,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
         "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
         "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
-        "or a signal, the output unchanged; 12 nothing listed as folders could not be read.\n";
+        "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
+        "13 a header or footer file of the scheme cannot be read.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
@@ -1532,9 +1553,11 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(o.out, "notes.txt\r\n");
         EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
-                             " with the starter schemes Paths, Inventory, Markdown, CSV and JSONLines, " + settings +
+                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines and HTML, " + settings +
                              " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
         EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
+        EXPECT_NE(fstest::ReadFile(c.folder + "HTML-header.html").find("<script id=\"entries\""), std::string::npos)
+            << "the HTML scheme's header file beside the schemes";
         EXPECT_EQ(profile::ReadString(use, "Main", "scheme", ""), "Paths");
 
         // The catalogue reaches the sample plug-in: sizes, not "missing".

@@ -1,6 +1,7 @@
 // The scheme store: the record's setters and their cuts, the 24 keys as written
 // and as read, extended texts, and the list operations around RunTemp.
 #include "SchemeStore.h"
+#include "SchemeTextFiles.h"
 #include "Platform.h"
 #include "Profile.h"
 #include "TestSupport.h"
@@ -543,6 +544,88 @@ TEST_F(Store, EscapingKeysAreWrittenOnlyWhenTheySaySomething) {
     EXPECT_EQ(again.Escaping.mode, fs::EscapeMode::None);
     EXPECT_EQ(again.Escaping.csvSeparator, ',');
     EXPECT_FALSE(again.Escaping.csvGuard);
+}
+
+// HeaderFile= and FooterFile= are read as written (paths are never cut), written back
+// only by a scheme that has them, and cleared with the record.
+TEST_F(Store, TextFileKeysAreKeptOnlyWhereTheyWere) {
+    const std::string longPath = std::string(300, 'p') + "/page.html";
+    WriteFile(scheme.FileName, "[plain]\nUse=c\n[page]\nUse=ac\nHeaderFile=" + longPath + "\nFooterFile=end.html\n");
+    scheme.LoadScheme("page");
+    EXPECT_EQ(scheme.HeaderFile, longPath);
+    EXPECT_EQ(scheme.FooterFile, "end.html");
+    scheme.WriteScheme("copy");
+    EXPECT_EQ(profile::ReadString(scheme.FileName, "copy", "HeaderFile", ""), longPath);
+    EXPECT_EQ(profile::ReadString(scheme.FileName, "copy", "FooterFile", ""), "end.html");
+
+    SchemeStore plain = Fresh();
+    plain.LoadScheme("page");
+    plain.LoadScheme("plain");  // a previous scheme's files never survive
+    EXPECT_EQ(plain.HeaderFile, "");
+    plain.WriteScheme("plain");
+    const std::string text = ReadFile(scheme.FileName);
+    const std::string plainSection = text.substr(text.find("[plain]"), text.find("[page]") - text.find("[plain]"));
+    EXPECT_EQ(plainSection.find("File"), std::string::npos) << plainSection;
+
+    scheme.ClearScheme();
+    EXPECT_EQ(scheme.HeaderFile, "");
+    EXPECT_EQ(scheme.FooterFile, "");
+}
+
+// A text file of a scheme lies in the scheme file's folder or below it; anything
+// else is refused with a message naming what was written.
+TEST_F(Store, TextFilesResolveBesideTheSchemeFileOnly) {
+    const std::string d(1, plat::PathDelim());
+    const std::string folder = fs::ExtractFilePath(scheme.FileName);
+    struct Case {
+        std::string value;
+        std::string path;  // empty: refused
+    } cases[] = {
+        {"page.html", folder + "page.html"},
+        {"html/page.html", folder + "html" + d + "page.html"},
+        {"html\\page.html", folder + "html" + d + "page.html"},
+        {"./page.html", folder + "page.html"},
+        {"", ""},
+        {"/etc/passwd", ""},
+        {"\\\\server\\share\\x", ""},
+        {"\\x.html", ""},
+        {"C:\\x.html", ""},
+        {"c:x.html", ""},
+        {"../x.html", ""},
+        {"html/../../x.html", ""},
+        {"html\\..\\x.html", ""},
+        {"..", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        std::string path, error;
+        const bool ok = fs::ResolveSchemeTextFile(scheme.FileName, c.value, path, error);
+        EXPECT_EQ(ok, !c.path.empty());
+        if (ok) EXPECT_EQ(path, c.path);
+        else EXPECT_NE(error.find("\"" + c.value + "\""), std::string::npos) << error;
+    }
+}
+
+// The run reads both files; a missing one is named, with the value that named it.
+TEST_F(Store, TextFilesAreReadForARun) {
+    fstest::MakeDir(dir / "html");
+    WriteFile(dir / "html/head.html", "\xEF\xBB\xBF<p>h\xC3\xA9ad %O</p>\n");
+    WriteFile(scheme.FileName, "[s]\nUse=ag\nHeaderFile=html/head.html\nFooterFile=foot.html\n[t]\nUse=a\n");
+    scheme.LoadScheme("s");
+    std::string error;
+    EXPECT_FALSE(fs::LoadSchemeTextFiles(scheme, error));
+    EXPECT_NE(error.find(fs::ExtractFilePath(scheme.FileName) + "foot.html"), std::string::npos) << error;
+    EXPECT_NE(error.find("not found"), std::string::npos) << error;
+    WriteFile(dir / "foot.html", std::string(2000, 'f'));
+    EXPECT_TRUE(fs::LoadSchemeTextFiles(scheme, error)) << error;
+    EXPECT_EQ(scheme.HeaderFileText, "<p>h\xC3\xA9ad %O</p>\n") << "the byte order mark is no part of the text";
+    EXPECT_EQ(scheme.FooterFileText, std::string(2000, 'f')) << "longer than any scheme value";
+    WriteFile(dir / "foot.html", std::string(fs::kSchemeTextFileCapacity + 1, 'f'));
+    EXPECT_FALSE(fs::LoadSchemeTextFiles(scheme, error));
+    EXPECT_NE(error.find("1 MiB"), std::string::npos) << error;
+    scheme.LoadScheme("t");
+    EXPECT_TRUE(fs::LoadSchemeTextFiles(scheme, error));
+    EXPECT_EQ(scheme.HeaderFileText, "");
 }
 
 }  // namespace

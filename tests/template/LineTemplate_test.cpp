@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <regex>
 
 namespace {
 
@@ -525,7 +526,7 @@ TEST(LineEscaping, ValuesAreEscapedAndTextIsNot) {
         {EscapeMode::Csv, "ab", "%T%L%%% %#", "\t\r\n% ;"},  // fixed texts stay text
         {EscapeMode::Json, "say \"hi\"", "{\"n\":\"%N\",\"l\":;@Mod=Length@tp;}",
          "{\"n\":\"say \\\"hi\\\"\",\"l\":8}"},
-        {EscapeMode::Json, "x", "@Mod=Multi@tp", "line1\\r\\nline2"},
+        {EscapeMode::Json, "x", "@Mod=[\";Multi@tp;\"\"\"]\"", "[\"line1\\r\\nline2\"]"},
         {EscapeMode::Html, "<b>&", "<td>%N</td>", "<td>&lt;b&gt;&amp;</td>"},
         {EscapeMode::Xml, "a'b", "<e n='%O'/>", "<e n='a&#39;b'/>"},
         {EscapeMode::Markdown, "a|b", "| %N | ;@Mod=Multi@tp; |", "| a\\|b | line1<br>line2 |"},
@@ -552,7 +553,7 @@ TEST(LineEscaping, LineBreaksInNamesTakeTheFormatsEscape) {
     const std::pair<EscapeMode, std::string> cases[] = {
         {EscapeMode::None, "a\xE2\x90\x8D\xE2\x90\x8A" "b"},
         {EscapeMode::Csv, "\"a\r\nb\""},
-        {EscapeMode::Json, "a\\r\\nb"},
+        {EscapeMode::Json, "\"a\\r\\nb\""},  // outside a string of the text: a string of its own
         {EscapeMode::Html, "a&#13;&#10;b"},
         {EscapeMode::Markdown, "a<br>b"},
     };
@@ -595,6 +596,115 @@ TEST(LineEscaping, HeaderValues) {
     EXPECT_EQ(line.RenderHeaderText("a,b", "t"), "path,\"a,b\"");
     line.Escaping.mode = fs::EscapeMode::None;
     EXPECT_EQ(line.RenderHeaderText("a,b", "t"), "path,a,b");
+}
+
+// In json, the template's own quotes say where a value stands: inside a string it is
+// the string's body, outside one a JSON value of its own, so an empty or textual value
+// in a number's place still leaves valid JSON. The state carries from one part of a
+// line to the next and ends with a line break of the text.
+TEST(LineEscaping, JsonValuesOutsideStrings) {
+    PluginTable table = MakeTable({{"tp", "testplugin"}});
+    struct Case {
+        std::string fileName;
+        std::vector<std::string> parts;
+        std::string expected;
+    } cases[] = {
+        {"ab", {"@Mod={\"n\":;Length@tp;}"}, "{\"n\":2}"},
+        {"ab", {"@Mod={\"n\":;Empty@tp;}"}, "{\"n\":null}"},
+        {"ab", {"@Mod={\"n\":;FileErr@tp;}"}, "{\"n\":null}"},
+        {"ab", {"@Mod={\"n\":;Name@tp;}"}, "{\"n\":\"ab\"}"},
+        {"ab", {"@Mod={\"n\":\";Empty@tp;\"\"\"}\""}, "{\"n\":\"\"}"},
+        {"ab", {"{\"a\\\"\":\"%N\"}"}, "{\"a\\\"\":\"ab\"}"},   // an escaped quote in the text
+        {"ab", {"{\"n\":\"", "%N", "\"}"}, "{\"n\":\"ab\"}"},      // string opened in an earlier part
+        {"ab", {"\"%L", "%N"}, "\"\r\n\"ab\""},                    // a line break closes it
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.parts.front());
+        ListingEntry prop;
+        prop.SrcPath = kSrc;
+        prop.FileName = c.fileName;
+        prop.PluginCount = int32_t(table.size());
+        LineTemplate line;
+        line.Escaping.mode = fs::EscapeMode::Json;
+        std::string text;
+        for (const std::string& part : c.parts) {
+            line.SetTemplate(part);
+            bool allEmpty = false;
+            text += line.RenderLine(prop, 12, table, false, allEmpty);
+        }
+        EXPECT_EQ(text, c.expected);
+    }
+}
+
+// A value that reaches the capacity of a rendered line is cut before its escape, so
+// the line never ends inside one.
+TEST(LineEscaping, CutAtTheCapacityKeepsEscapesWhole) {
+    PluginTable table;
+    struct Case {
+        fs::EscapeMode mode;
+        std::string name;
+        std::string prefix;
+        std::string lastUnit;
+    } cases[] = {
+        {fs::EscapeMode::Html, std::string(400, '&'), "x", "&amp;"},
+        {fs::EscapeMode::Json, std::string(600, '"'), "\"", "\\\""},
+        {fs::EscapeMode::Markdown, std::string(600, '|'), "x", "\\|"},
+        {fs::EscapeMode::Csv, std::string(700, '"'), "x", "\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(fs::EscapeModeName(c.mode));
+        ListingEntry prop;
+        prop.FileName = c.name;
+        LineTemplate line;
+        line.Escaping.mode = c.mode;
+        line.SetTemplate(c.prefix + "%N");
+        bool allEmpty = false;
+        const std::string text = line.RenderLine(prop, 12, table, false, allEmpty);
+        ASSERT_LE(text.size(), LineTemplate::kResultCapacity);
+        ASSERT_GE(text.size(), LineTemplate::kResultCapacity - c.lastUnit.size() - 1);
+        // Every escape whole: the text after the prefix is made of whole units.
+        const std::string body = text.substr(c.prefix.size());
+        if (c.mode == fs::EscapeMode::Csv) {
+            EXPECT_EQ(body.front(), '"');
+            EXPECT_EQ(body.back(), '"');
+            EXPECT_EQ(body.size() % 2, 0u) << "an odd quote: the cell is left open";
+            continue;
+        }
+        EXPECT_EQ(body.size() % c.lastUnit.size(), 0u) << body.substr(body.size() - 8);
+        EXPECT_EQ(body.substr(body.size() - c.lastUnit.size()), c.lastUnit);
+    }
+}
+
+// "->ISO" and "->UTC" write a date or time of any plug-in in the one form every
+// program reads, whatever the locale; a floating number gets a '.'. The plug-in is
+// still found under its name.
+TEST(LineTemplateModifiers, MachineReadableValues) {
+    PluginTable table = MakeTable({{"tp", "testplugin"}});
+    const std::string anyTime = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
+    struct Case {
+        std::string tmpl;
+        std::string expected;
+    } cases[] = {
+        {"@Mod=Stamp@tp->UTC", "2009-03-05 07:04:09"},
+        {"@Mod=Stamp@tp->ISO->UTC", "2009-03-05 07:04:09"},
+        {"@Mod=Date@tp->ISO", "2009-03-10"},
+        {"@Mod=OldDate@tp->UTC", "0987-01-02"},
+        {"@Mod=Time@tp->ISO", "07:04:09"},
+        {"@Mod=Float@tp->ISO", "2.5"},
+        {"@Mod=Tiny@tp->ISO", "1.5E-7"},
+        {"@Mod=Length@tp->ISO", "10"},
+        {"@Mod=Name@tp->ISO", "abcdefghij"},
+        {"@Mod=Stamp:1-4@tp->UTC", "2009"},
+        {"@Mod=Stamp@tp->UTC->R", "max length limit reached"},
+    };
+    for (const Case& c : cases) {
+        const Rendered r = Render(table, c.tmpl, Entry{"abcdefghij"});
+        EXPECT_EQ(r.text, c.expected) << c.tmpl;
+    }
+    // Local time: the same form, in the machine's zone.
+    EXPECT_TRUE(std::regex_match(Render(table, "@Mod=Stamp@tp->ISO", Entry{"abcdefghij"}).text, std::regex(anyTime)));
+    // A lower-case modifier is dropped from the name but changes nothing.
+    EXPECT_NE(Render(table, "@Mod=Date@tp->iso", Entry{"abcdefghij"}).text, "2009-03-10");
 }
 
 }  // namespace

@@ -61,6 +61,8 @@ TEST(ValueEscaping, Json) {
            {"other controls as \\u", std::string("\x01\x1f\0x", 4), "\\u0001\\u001f\\u0000x"},
            {"</ never ends a script", "<script></script>", "<script><\\/script>"},
            {"a lone slash stays", "a/b", "a/b"},
+           {"<!-- never opens a script's comment", "<!--<script>", "\\u003c!--<script>"},
+           {"other < stay", "<!-<a", "<!-<a"},
            {"U+2028 and U+2029", "a\xE2\x80\xA8" "b\xE2\x80\xA9", "a\\u2028b\\u2029"},
            {"other UTF-8 kept", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80", "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC \xF0\x9F\x98\x80"},
            {"an invalid byte is U+FFFD", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
@@ -82,7 +84,11 @@ TEST(ValueEscaping, HtmlAndXml) {
     Check({{"the five", "&<>\"'", "&amp;&lt;&gt;&quot;&#39;"},
            {"tab, CR, LF as references", "\t\r\n", "&#9;&#13;&#10;"},
            {"forbidden controls replaced", std::string("a\x01\x1f\0b", 5), "a\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD" "b"},
-           {"DEL allowed", "\x7f", "\x7f"}},
+           {"DEL allowed", "\x7f", "\x7f"},
+           {"UTF-8 kept", "\xC3\xA9\xF0\x9D\x84\x9E", "\xC3\xA9\xF0\x9D\x84\x9E"},
+           {"an invalid byte is U+FFFD", "a\xFF" "b", "a\xEF\xBF\xBD" "b"},
+           {"a cut sequence, each byte", "a\xE2\x82", "a\xEF\xBF\xBD\xEF\xBF\xBD"},
+           {"U+FFFE and U+FFFF are no characters", "\xEF\xBF\xBE\xEF\xBF\xBF", "\xEF\xBF\xBD\xEF\xBF\xBD"}},
           fs::EscapeXml);
 }
 
@@ -127,6 +133,55 @@ TEST(ValueEscaping, NoneIsTheValueItself) {
     std::string out;
     fs::AppendEscaped(fs::ValueEscaping{}, odd, false, out);
     EXPECT_EQ(out, odd);
+}
+
+// A value the template puts outside a JSON string is a JSON value of its own.
+TEST(ValueEscaping, JsonValueOutsideAString) {
+    Check({{"nothing is null", "", "null"},
+           {"an integer as it is", "12345", "12345"},
+           {"negative, fraction, exponent", "-1.5E-7", "-1.5E-7"},
+           {"zero", "0", "0"},
+           {"a decimal comma is text", "2,5", "\"2,5\""},
+           {"a leading zero is text", "007", "\"007\""},
+           {"a lone minus is text", "-", "\"-\""},
+           {"a fixed text as a string", "the wanted plugin is missing", "\"the wanted plugin is missing\""},
+           {"escaped inside its quotes", "a\"b", "\"a\\\"b\""}},
+          fs::EscapeJsonValue);
+}
+
+// A value cut to the room left on a line: whole escapes only, and the format's frame
+// (CSV quotes, a JSON string) closed.
+TEST(ValueEscaping, CutWithinRoomNeverSplitsAnEscape) {
+    using fs::ValueEscaping;
+    struct Case {
+        const char* why;
+        ValueEscaping escaping;
+        bool bareJson;
+        std::string value;
+        size_t room;
+        std::string out;
+    } cases[] = {
+        {"html: the entity that does not fit goes whole", {EscapeMode::Html}, false, "a&b", 5, "a"},
+        {"html: room for it", {EscapeMode::Html}, false, "a&b", 6, "a&amp;"},
+        {"xml: a reference", {EscapeMode::Xml}, false, "ab\n", 5, "ab"},
+        {"json: no lone backslash", {EscapeMode::Json}, false, "ab\"c", 3, "ab"},
+        {"json: no half \\u", {EscapeMode::Json}, false, std::string("a\x01", 2), 5, "a"},
+        {"json outside a string: the string closed", {EscapeMode::Json}, true, "abcdef", 5, "\"abc\""},
+        {"csv: quotes closed", {EscapeMode::Csv}, false, "a,bcdef", 5, "\"a,b\""},
+        {"csv: a doubled quote stays doubled", {EscapeMode::Csv}, false, "a\"bc", 5, "\"a\"\"\""},
+        {"csv: plain text cut plainly", {EscapeMode::Csv}, false, "abcdef", 3, "abc"},
+        {"markdown: no half <br>", {EscapeMode::Markdown}, false, "ab\ncd", 4, "ab"},
+        {"markdown: no lone backslash", {EscapeMode::Markdown}, false, "ab|c", 3, "ab"},
+        {"characters stay whole", {EscapeMode::Html}, false, "\xC3\xA9\xC3\xA9&", 2, "\xC3\xA9\xC3\xA9"},
+        {"what fits is not cut", {EscapeMode::Html}, false, "<>", 8, "&lt;&gt;"},
+        {"no room", {EscapeMode::Csv}, false, "a,b", 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        std::string out = "kept:";
+        fs::AppendEscapedWithin(c.escaping, c.value, false, c.bareJson, c.room, out);
+        EXPECT_EQ(out, "kept:" + c.out);
+    }
 }
 
 }  // namespace
