@@ -10,7 +10,8 @@
 
 namespace fs {
 
-// The ready schemes written on first use (Paths, Inventory, Markdown, CSV, JSONLines).
+// The ready schemes written on first use (Paths, Inventory, Markdown, CSV, JSONLines,
+// SHA256SUMS, FolderSizes).
 extern const char* const kStarterSchemes;
 // The scheme a first pack uses when the target's extension chooses none.
 constexpr const char* kStarterScheme = "Paths";

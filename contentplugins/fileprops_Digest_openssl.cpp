@@ -1,0 +1,51 @@
+// SystemDigest through OpenSSL's libcrypto (Linux).
+#include "fileprops_Digest.h"
+
+#include <openssl/evp.h>
+
+namespace fileprops {
+
+struct SystemDigest::State {
+    EVP_MD_CTX* context = nullptr;
+    bool failed = false;
+};
+
+namespace {
+
+const EVP_MD* digestOf(Algorithm algorithm) {
+    switch (algorithm) {
+        case Algorithm::Sha256: return EVP_sha256();
+        case Algorithm::Sha1: return EVP_sha1();
+        case Algorithm::Md5: return EVP_md5();
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+SystemDigest::SystemDigest(Algorithm algorithm) : state_(new State) {
+    state_->context = EVP_MD_CTX_new();
+    const EVP_MD* md = digestOf(algorithm);
+    if (!state_->context || !md || EVP_DigestInit_ex(state_->context, md, nullptr) != 1)
+        state_->failed = true;
+}
+
+SystemDigest::~SystemDigest() { EVP_MD_CTX_free(state_->context); }
+
+bool SystemDigest::ready() const { return !state_->failed; }
+
+void SystemDigest::add(const void* bytes, size_t size) {
+    if (state_->failed) return;
+    if (EVP_DigestUpdate(state_->context, bytes, size) != 1) state_->failed = true;
+}
+
+std::string SystemDigest::finish() {
+    if (state_->failed) return std::string();
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int size = 0;
+    if (EVP_DigestFinal_ex(state_->context, digest, &size) != 1) return std::string();
+    state_->failed = true;  // taken once
+    return hexText(digest, size);
+}
+
+}  // namespace fileprops
