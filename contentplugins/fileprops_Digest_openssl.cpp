@@ -12,11 +12,16 @@ struct SystemDigest::State {
 
 namespace {
 
+// Fetched once: an implicit fetch at every start costs more than hashing a small file.
+// The fetched digests are kept while the plug-in is loaded.
 const EVP_MD* digestOf(Algorithm algorithm) {
+    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
     switch (algorithm) {
-        case Algorithm::Sha256: return EVP_sha256();
-        case Algorithm::Sha1: return EVP_sha1();
-        case Algorithm::Md5: return EVP_md5();
+        case Algorithm::Sha256: return sha256;
+        case Algorithm::Sha1: return sha1;
+        case Algorithm::Md5: return md5;
     }
     return nullptr;
 }

@@ -9,6 +9,7 @@
 #include <xxhash.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <memory>
@@ -85,21 +86,24 @@ struct Pass {
     }
 };
 
-HashOutcome hashPass(const SystemPath& path, unsigned kinds, std::string (&hex)[kHashKinds]) {
+HashOutcome hashPass(const SystemPath& path, uint64_t size, unsigned kinds, std::string (&hex)[kHashKinds]) {
     FileReader file;
 #ifdef FILEPROPS_TEST_COUNTS
     g_reads.fetch_add(1);
 #endif
     if (!file.open(path)) return HashOutcome::Unreadable;
-    std::unique_ptr<char[]> block(new char[kHashBlock]);
+    // A small file gets a small block: a listing hashes many, and a large block costs
+    // the system a mapping of its own each time.
+    const size_t blockSize = size_t(std::min<uint64_t>(kHashBlock, std::max<uint64_t>(size + 1, 4096)));
+    std::unique_ptr<char[]> block(new char[blockSize]);
     Pass pass(kinds);
     for (;;) {
         if (g_stop.load(std::memory_order_relaxed)) return HashOutcome::Stopped;
-        const long long got = file.read(block.get(), kHashBlock);
+        const long long got = file.read(block.get(), blockSize);
         if (got < 0) return HashOutcome::Unreadable;
         if (got == 0) break;
         pass.add(block.get(), size_t(got));
-        if (size_t(got) < kHashBlock) break;
+        if (size_t(got) < blockSize) break;
     }
     pass.finish(hex);
     return HashOutcome::Done;
@@ -138,7 +142,7 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
     }
     g_stop.store(false);
     std::string digests[kHashKinds];
-    const HashOutcome outcome = hashPass(path, kinds, digests);
+    const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
     if (outcome != HashOutcome::Done) return outcome;
     hex = digests[kind];
     std::lock_guard<std::mutex> hold(k.lock);
