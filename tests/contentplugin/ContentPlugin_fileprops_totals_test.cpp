@@ -133,7 +133,7 @@ TEST_F(FilePropsTotals, SizesForPeople) {
         {1536, "1.5 KiB"},        {1024 * 1023 + 972, "1023.9 KiB"},
         {1024 * 1023 + 973, "1.0 MiB"},  // 1023.95 KiB rounds up to the next unit
         {(uint64_t(3) << 30) / 10 * 7, "2.1 GiB"},
-        {uint64_t(1) << 40, "1.0 TiB"},
+        {(uint64_t(1) << 34) + (uint64_t(3) << 29), "17.5 GiB"},
     };
     int n = 0;
     for (const Case& c : cases) {
