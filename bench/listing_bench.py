@@ -7,7 +7,7 @@ same run and alternating with it, with find and exiftool, and prints medians of
 wall time, processor time (user and system, every thread: Scribedrop walks the
 folders on one thread while the plug-in renders on another) and peak memory, the
 ratio to find, the time per entry and how the time per entry grows from the
-smallest to the largest tree. Two workloads:
+smallest to the largest tree. Four workloads:
 
   paths      scheme Use="ck", "%P%N" for files and folders, numbering on
              against  find DIR -printf '%p\\n'
@@ -16,6 +16,11 @@ smallest to the largest tree. Two workloads:
              against  find DIR -printf '%p\\t%s\\t%TY-%Tm-%Td %TH:%TM\\n'
              and      exiftool -r -d '%Y-%m-%d %H:%M'
                                -p '$Directory/$FileName<TAB>$FileSize#<TAB>$FileModifyDate' DIR
+  sha256     SHA-256 and path of every file through fileprops.wdx
+             against  find DIR -type f -exec sha256sum {} +
+  totals     every folder with its total size, file and folder counts through
+             fileprops.wdx (a folder's tree walked once per run)
+             against  du -s DIR
 
   csv        the inventory's values as CSV (Escape=csv, dates ->ISO) against the very
              same template without Escape=, alternately: the cost of escaping every
@@ -39,7 +44,8 @@ localtime() looks at /etc/localtime again for every entry, which triples find's
 time on the inventory workload and is no part of the work being compared.
 
 The goals it checks (one run, ratios only, so a busy machine shifts both sides):
-paths within 1.5x of find, inventory within 2x of find, Scribedrop's time per
+paths within 1.5x of find, inventory within 2x of find, sha256 within 1.1x of find
+with sha256sum, totals within 1.5x of du -s, Scribedrop's time per
 entry at the largest tree within 1.2x of that at the smallest, and Scribedrop's
 peak memory at the largest tree below the listing's size plus 64 MB.
 It is a measurement, never a test: scripts/test-all does not run it, and a missed
@@ -74,6 +80,8 @@ TREE_VERSION = "1"
 
 GOAL_PATHS = 1.5          # paths workload: Scribedrop / find
 GOAL_INVENTORY = 2.0      # inventory workload: Scribedrop / find
+GOAL_SHA256 = 1.1         # sha256 workload: Scribedrop / find -exec sha256sum
+GOAL_TOTALS = 1.5         # totals workload: Scribedrop / du -s
 GOAL_LINEAR = 1.2         # time per entry, largest / smallest tree
 GOAL_MEMORY_FACTOR = 1.0  # peak memory below factor * listing size ...
 GOAL_MEMORY_EXTRA = 64 * 1024 * 1024  # ... plus this
@@ -96,6 +104,15 @@ Extension=".tsv"
 Name="%P%N%T;@Mod=Size.bytes@fileprops.wdx;%T;@Mod=Modified@fileprops.wdx"
 DirectoryText="%P%N%T%T;@Mod=Modified@fileprops.wdx"
 
+[BenchSha256]
+Use="c"
+Extension=".sha256"
+Name=";@Mod=SHA256@fileprops.wdx;% % %P%N"
+
+[BenchTotals]
+Use="k"
+Extension=".sizes"
+DirectoryText="%P%N%T;@Mod=TotalSize.bytes@fileprops.wdx;%T;@Mod=FileCount@fileprops.wdx;%T;@Mod=FolderCount@fileprops.wdx"
 [BenchCsv]
 Use="ck"
 Extension=".csv"
@@ -113,12 +130,19 @@ DirectoryText="%P%N,,;@Mod=Modified@fileprops.wdx->ISO"
 # The cost of escaping: the CSV scheme against the same template without Escape=.
 GOAL_ESCAPING = 1.10
 
+def find_printf(fmt):
+    return lambda root: ["find", root, "-printf", fmt]
+
+
 WORKLOADS = [
-    # name, scheme, find format, exiftool arguments, goal
-    ("paths", "BenchPaths", "%p\\n", ["-p", "$Directory/$FileName"], GOAL_PATHS),
-    ("inventory", "BenchInventory", "%p\\t%s\\t%TY-%Tm-%Td %TH:%TM\\n",
+    # name, scheme, reference tool, its command for a tree, exiftool arguments, goal
+    ("paths", "BenchPaths", "find", find_printf("%p\n"), ["-p", "$Directory/$FileName"], GOAL_PATHS),
+    ("inventory", "BenchInventory", "find", find_printf("%p\t%s\t%TY-%Tm-%Td %TH:%TM\n"),
      ["-d", "%Y-%m-%d %H:%M", "-p", "$Directory/$FileName\t$FileSize#\t$FileModifyDate"],
      GOAL_INVENTORY),
+    ("sha256", "BenchSha256", "find+sha256sum",
+     lambda root: ["find", root, "-type", "f", "-exec", "sha256sum", "{}", "+"], None, GOAL_SHA256),
+    ("totals", "BenchTotals", "du -s", lambda root: ["du", "-s", root], None, GOAL_TOTALS),
 ]
 
 
@@ -339,6 +363,37 @@ def tree_counts(root):
     return files, folders
 
 
+def tree_bytes(root):
+    """Bytes of the regular files below `root`, links not followed."""
+    total = 0
+    for folder, _, names in os.walk(root):
+        for name in names:
+            st = os.lstat(os.path.join(folder, name))
+            if not os.path.islink(os.path.join(folder, name)):
+                total += st.st_size
+    return total
+
+
+def sha256_agrees(scribedrop_out, reference_out):
+    """The same lines, hash and path, as sha256sum's."""
+    with open(scribedrop_out, "rb") as f:
+        ours = sorted(line for line in f.read().split(b"\r\n") if line)
+    with open(reference_out, "rb") as f:
+        theirs = sorted(line for line in f.read().split(b"\n") if line)
+    return ours == theirs
+
+
+def totals_agree(scribedrop_out, root, files, folders):
+    """The top folder's line: every byte, file and folder below it."""
+    with open(scribedrop_out, "rb") as f:
+        for line in f.read().split(b"\r\n"):
+            parts = line.split(b"\t")
+            if parts[0].rstrip(b"/") == root.encode():
+                return parts[1:] == [str(tree_bytes(root)).encode(), str(files).encode(),
+                                     str(folders - 1).encode()]
+    return False
+
+
 def comparable_paths(scribedrop_out, find_out, strip_counter):
     """Both outputs' first columns as sorted lists of paths without trailing '/'."""
     def paths(data, sep, counter):
@@ -389,16 +444,15 @@ def bench_tree(files, args, results):
     list_bytes = (root + "/\n").encode()
     scribedrop = os.path.join(BENCH_DIR, "scribedrop")
     run_exiftool = args.exiftool and file_count <= args.exiftool_max
-    for workload, scheme, find_format, exif_args, goal in WORKLOADS:
+    for workload, scheme, reference, reference_command, exif_args, goal in WORKLOADS:
         say(f"{files} files, {workload}: warm-up and {args.runs} runs")
         prefix = os.path.join(OUT_DIR, f"{files}-{workload}")
         tools = [
-            Tool("find", ["find", root, "-printf", find_format.encode().decode("unicode_escape")],
-                 prefix + ".find"),
+            Tool(reference, reference_command(root), prefix + ".reference"),
             Tool("scribedrop", [scribedrop, f"/S={scheme}", f"/O={prefix}.scribedrop"],
                  prefix + ".scribedrop.stdout", stdin_bytes=list_bytes),
         ]
-        if run_exiftool:
+        if run_exiftool and exif_args:
             # Exit code 1: some files had errors (empty files), yet every name is printed.
             tools.append(Tool("exiftool", ["exiftool", "-q", "-q", "-r", "-fast4", "-ext", "*",
                                            "-charset", "filename=utf8"] + exif_args + [root],
@@ -418,18 +472,25 @@ def bench_tree(files, args, results):
         ours_file = prefix + ".scribedrop"
         listing_size = os.path.getsize(ours_file)
         counts = {
-            "find": count_lines(find.output),
+            reference: count_lines(find.output),
             "scribedrop": count_lines(ours_file, b"\r\n"),
         }
-        expected = {"find": entries, "scribedrop": entries}
-        if run_exiftool:
+        expected = {reference: entries, "scribedrop": entries}
+        if len(tools) > 2:
             counts["exiftool"] = count_lines(tools[2].output)
             expected["exiftool"] = file_count  # exiftool lists files only
-        ours_paths, find_paths = comparable_paths(ours_file, find.output, workload == "paths")
-        same_paths = ours_paths == find_paths
-        same_values = True
+        same_paths = same_values = True
+        if workload in ("paths", "inventory"):
+            ours_paths, find_paths = comparable_paths(ours_file, find.output, workload == "paths")
+            same_paths = ours_paths == find_paths
         if workload == "inventory":
             same_values, _ = inventory_agrees(ours_file, find.output)
+        if workload == "sha256":
+            expected = {reference: file_count, "scribedrop": file_count}
+            same_values = sha256_agrees(ours_file, find.output)
+        if workload == "totals":
+            expected = {reference: 1, "scribedrop": folder_total}
+            same_values = totals_agree(ours_file, root, file_count, folder_total)
         for tool in tools:
             results.append({
                 "files": files, "entries": entries, "workload": workload, "tool": tool.name,
@@ -444,7 +505,7 @@ def bench_tree(files, args, results):
             say(f"  MISMATCH: Scribedrop and find listed different paths ({len(ours_paths)} / "
                 f"{len(find_paths)})")
         if not same_values:
-            say("  MISMATCH: Scribedrop and find disagree on a size or a modification time")
+            say(f"  MISMATCH: Scribedrop and {reference} disagree on a value")
 
 
 def bench_escaping(files, args, rows):
@@ -620,7 +681,7 @@ def report(results, sizes, args):
         f"medians. Wall and processor time (user and system, all threads): Scribedrop walks "
         f"the folders on one thread while the plug-in renders on another.")
     out("")
-    out("| files | entries | workload | tool | wall s | cpu s | peak MB | x find | µs/entry | listed |")
+    out("| files | entries | workload | tool | wall s | cpu s | peak MB | x ref. | µs/entry | listed |")
     out("|--:|--:|:--|:--|--:|--:|--:|--:|--:|:--|")
     for r in results:
         ratio = r["seconds"] / r["find"] if r["find"] else float("nan")
@@ -640,8 +701,8 @@ def report(results, sizes, args):
     out("| workload | tool | µs/entry small | µs/entry large | growth |")
     out("|:--|:--|--:|--:|--:|")
     growth = {}
-    for workload, *_ in WORKLOADS:
-        for tool in ("find", "scribedrop", "exiftool"):
+    for workload, _, reference, *_ in WORKLOADS:
+        for tool in (reference, "scribedrop", "exiftool"):
             pick = {r["files"]: r for r in results if r["workload"] == workload and r["tool"] == tool}
             if smallest not in pick or largest not in pick:
                 continue
@@ -664,10 +725,11 @@ def report(results, sizes, args):
         if r["tool"] != "scribedrop":
             continue
         ratio = r["seconds"] / r["find"]
-        goal(f"{r['workload']} at {r['files']} files: {ratio:.2f}x find (goal {r['goal']}x)",
+        reference = next(w[2] for w in WORKLOADS if w[0] == r["workload"])
+        goal(f"{r['workload']} at {r['files']} files: {ratio:.2f}x {reference} (goal {r['goal']}x)",
              ratio <= r["goal"])
         goal(f"{r['workload']} at {r['files']} files: listed {r['count']} entries, "
-             f"{r['expected']} expected, same paths and values as find",
+             f"{r['expected']} expected, same paths and values as {reference}",
              r["count"] == r["expected"] and r["same"])
     for workload, *_ in WORKLOADS:
         if (workload, "scribedrop") in growth and largest != smallest:
@@ -711,6 +773,8 @@ def main():
     parser.add_argument("--only", choices=["trees", "plugin", "csv"],
                         help="only the tree workloads, only the export of names in memory, "
                              "or only the cost of escaping (csv)")
+    parser.add_argument("--workloads", default=",".join(w[0] for w in WORKLOADS),
+                        help="comma-separated tree workloads to run (default %(default)s)")
     parser.add_argument("--driver", nargs=3, help=argparse.SUPPRESS)
     args = parser.parse_args()
     if args.driver:
@@ -718,6 +782,8 @@ def main():
         driver_export(folder, int(count))
         return 0
     args.export_names = [int(n) for n in args.export_names.split(",") if n]
+    chosen = args.workloads.split(",")
+    WORKLOADS[:] = [w for w in WORKLOADS if w[0] in chosen]
 
     sizes = [int(s) for s in args.sizes.split(",")] if args.sizes else [10000, 100000]
     if args.large and not args.sizes:

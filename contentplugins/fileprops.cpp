@@ -29,14 +29,42 @@
 //                                     past 2^31-1 stays there
 //   9  Hidden      boolean            Windows: the hidden attribute. Linux: a name
 //                                     starting with a dot
+//  10  SHA256      string             the file's digest in lower-case hex; empty for
+//  11  SHA1        string             folders and other entries that are not files;
+//  12  MD5         string             a file that cannot be read gives ft_fileerror
+//  13  CRC32       string             (CRC-32 as zlib and the zip format compute it,
+//  14  XXH128      string             XXH128 in xxHash's canonical form)
+//  15  TotalSize   numeric_64         folders: bytes of the regular files below, all
+//                                     depths, links not followed; units as Size
+//  16  TotalSizeText string           the same in a unit for people: "512 bytes",
+//                                     "1.5 KiB", "23.0 MiB" (1024 per step)
+//  17  FileCount   numeric_64         folders: regular files below, all depths
+//  18  FolderCount numeric_64         folders: folders below, all depths
+//  19  NewestModified datetime        folders: latest last write of the files and
+//                                     folders below; empty when there are none
+//  20  UnreadableFolders numeric_64   folders: folders below (or the folder itself)
+//                                     that could not be read, so the totals above
+//                                     count only what could be; 0 when all were read
+//  21  SumsName    string             the path as sha256sum writes it in a checksum
+//                                     list (fileprops_Sums.h)
+//  22  SumsMark    string             a backslash when SumsName holds an escape, else
+//                                     empty: the list's line starts with it
 //
 // Date-times are Windows file times (100 ns since 1601-01-01 UTC), the interface's
 // one date-time format on every platform. The fields of one entry asked for one after
-// another share one status query of the entry; Lines reads the file in large blocks and stops at the first NUL byte.
+// another share one status query of the entry; Lines reads the file in large blocks and
+// stops at the first NUL byte. The hash fields of one entry share one read of the file
+// (fileprops_Hashes.h), and the folder totals of a tree share one walk of it
+// (fileprops_FolderTotals.h). ContentStopGetValue stops a hash being computed; the
+// value then comes back empty (ft_fieldempty).
 // An entry that cannot be queried gives ft_fileerror. On Windows a path of any length
 // is reached (the wide calls in their long-path form), and ContentGetValueW takes
 // names outside the ANSI code page.
 #include "PluginApi.h"
+#include "fileprops_FolderTotals.h"
+#include "fileprops_Hashes.h"
+#include "fileprops_Sums.h"
+#include "fileprops_System.h"
 
 #include <chrono>
 #include <cstdint>
@@ -56,9 +84,12 @@
 namespace {
 
 using namespace wdx;
+using fileprops::SystemPath;
 
 enum Field { kName, kExtension, kSize, kModified, kCreated, kAccessed, kAttributes, kType,
-             kLines, kHidden, kFieldCount };
+             kLines, kHidden, kSha256, kSha1, kMd5, kCrc32, kXxh128, kTotalSize, kTotalSizeText,
+             kFileCount, kFolderCount, kNewestModified, kUnreadableFolders, kSumsName, kSumsMark,
+             kFieldCount };
 
 struct FieldInfo {
     const char* name;
@@ -77,6 +108,19 @@ const FieldInfo kFields[kFieldCount] = {
     {"Type", ft_multiplechoice, "file|folder|link|other"},
     {"Lines", ft_numeric_32, ""},
     {"Hidden", ft_boolean, ""},
+    {"SHA256", ft_string, ""},
+    {"SHA1", ft_string, ""},
+    {"MD5", ft_string, ""},
+    {"CRC32", ft_string, ""},
+    {"XXH128", ft_string, ""},
+    {"TotalSize", ft_numeric_64, "bytes|kbytes|Mbytes|Gbytes"},
+    {"TotalSizeText", ft_string, ""},
+    {"FileCount", ft_numeric_64, ""},
+    {"FolderCount", ft_numeric_64, ""},
+    {"NewestModified", ft_datetime, ""},
+    {"UnreadableFolders", ft_numeric_64, ""},
+    {"SumsName", ft_string, ""},
+    {"SumsMark", ft_string, ""},
 };
 
 // Line counting of a file larger than this is slow enough to be worth a delay when
@@ -124,30 +168,16 @@ Text extensionOf(const Text& name) {
 // absolute and given the "\\?\" form, which lifts the limit; a host's ANSI name is
 // converted from the ANSI code page first. On Linux the bytes the host passed.
 #ifdef _WIN32
-using SystemPath = std::wstring;
-
-SystemPath longForm(SystemPath path) {
-    if (path.size() < MAX_PATH - 12 || path.rfind(L"\\\\?\\", 0) == 0) return path;
-    const DWORD need = GetFullPathNameW(path.c_str(), 0, nullptr, nullptr);
-    if (need == 0) return path;
-    std::wstring full(need, L'\0');
-    const DWORD got = GetFullPathNameW(path.c_str(), need, &full[0], nullptr);
-    if (got == 0 || got >= need) return path;
-    full.resize(got);
-    if (full.rfind(L"\\\\", 0) == 0) return L"\\\\?\\UNC\\" + full.substr(2);
-    return L"\\\\?\\" + full;
-}
-
 SystemPath systemPath(const char* ansiName) {
     const int n = MultiByteToWideChar(CP_ACP, 0, ansiName, -1, nullptr, 0);
     if (n <= 0) return SystemPath();
     std::wstring wide(size_t(n), L'\0');
     MultiByteToWideChar(CP_ACP, 0, ansiName, -1, &wide[0], n);
     wide.resize(size_t(n - 1));
-    return longForm(wide);
+    return fileprops::reachableForm(wide);
 }
 
-SystemPath systemPath(const wchar_t* wideName) { return longForm(wideName); }
+SystemPath systemPath(const wchar_t* wideName) { return fileprops::reachableForm(wideName); }
 
 // A name for the ANSI entry point's texts.
 std::string ansiText(const std::wstring& text) {
@@ -157,8 +187,6 @@ std::string ansiText(const std::wstring& text) {
     return out;
 }
 #else
-using SystemPath = std::string;
-
 SystemPath systemPath(const char* name) { return name; }
 #endif
 
@@ -347,10 +375,41 @@ int64_t scaledSize(uint64_t bytes, int unit) {
     return int64_t((bytes + step / 2) / step);
 }
 
+// A size for people: whole bytes below 1 KiB, else one decimal in the largest binary
+// unit that keeps the number at 1 or more. Integer arithmetic only, so the text is the
+// same under every locale.
+std::string sizeForPeople(uint64_t bytes) {
+    if (bytes < 1024) return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
+    static const char* const units[] = {"KiB", "MiB", "GiB", "TiB", "PiB", "EiB"};
+    int unit = 0;
+    while (unit < 5 && bytes >= (uint64_t(1) << (10 * (unit + 2)))) ++unit;
+    for (;;) {
+        const uint64_t step = uint64_t(1) << (10 * (unit + 1));
+        uint64_t whole = bytes / step;
+        uint64_t tenths = ((bytes % step) * 10 + step / 2) / step;
+        if (tenths == 10) {
+            ++whole;
+            tenths = 0;
+        }
+        if (whole >= 1024 && unit < 5) {  // 1023.95 KiB and up read as 1.0 MiB
+            ++unit;
+            continue;
+        }
+        return std::to_string(whole) + "." + std::to_string(tenths) + " " + units[unit];
+    }
+}
+
+bool isHashField(int field) { return field >= kSha256 && field <= kXxh128; }
+bool isTotalsField(int field) { return field >= kTotalSize && field <= kUnreadableFolders; }
+
 }  // namespace
 
 FS_EXPORT void FS_STDCALL ContentSetDefaultParams(wdx::ContentDefaultParamStruct*) {
-    // No settings of its own.
+    // No settings of its own. A host hands the parameters over when it loads the
+    // plug-in, which Fieldscribe does for every listing run: what one run kept (digests,
+    // folder totals) is dropped, so a run never sees another run's values.
+    fileprops::forgetHashes();
+    fileprops::forgetFolderTotals();
 }
 
 FS_EXPORT int FS_STDCALL ContentGetSupportedField(int FieldIndex, char* FieldName, char* Units,
@@ -381,6 +440,63 @@ int putName(void* out, int maxlen, const std::wstring& text) {
 }
 #endif
 
+// A text made from the system's form of a path, in the form the host passed the name.
+int putSystemText(void* out, int maxlen, const SystemPath& text, const char*) {
+#ifdef _WIN32
+    return putName(out, maxlen, ansiText(text));
+#else
+    return putName(out, maxlen, text);
+#endif
+}
+#ifdef _WIN32
+int putSystemText(void* out, int maxlen, const SystemPath& text, const wchar_t*) {
+    return putName(out, maxlen, text);
+}
+#endif
+
+int hashValue(const SystemPath& path, const Status& s, int field, void* out, int maxlen, int flags) {
+    if (!s.isFile) return wdx::ft_fieldempty;
+    if ((flags & wdx::CONTENT_DELAYIFSLOW) && s.size > uint64_t(kSlowLineCountBytes)) return wdx::ft_delayed;
+    // The digests kept are matched against the file as it is now, not as the status
+    // shared by the entry's fields saw it a moment ago.
+    Status now;
+    if (!queryStatusNow(path, field, now)) return wdx::ft_fileerror;
+    std::string hex;
+    const auto kind = fileprops::HashKind(field - kSha256);
+    switch (fileprops::fileHash(path, {now.size, now.modified}, kind, hex)) {
+        case fileprops::HashOutcome::Done: return putText(out, maxlen, hex);
+        case fileprops::HashOutcome::Stopped: return wdx::ft_fieldempty;
+        case fileprops::HashOutcome::Unreadable: break;
+    }
+    return wdx::ft_fileerror;
+}
+
+int totalsValue(const SystemPath& path, const Status& s, int field, int unit, void* out, int maxlen,
+                int flags) {
+    if (!s.isFolder) return wdx::ft_fieldempty;
+    // A walk may take long; a host that offers a delay gets one.
+    if (flags & wdx::CONTENT_DELAYIFSLOW) return wdx::ft_delayed;
+    fileprops::FolderTotals t;
+    if (!fileprops::folderTotals(path, t)) return wdx::ft_fileerror;
+    switch (field) {
+        case kTotalSize: return putNumber(out, maxlen, scaledSize(t.bytes, unit), wdx::ft_numeric_64);
+        case kTotalSizeText: return putText(out, maxlen, sizeForPeople(t.bytes));
+        case kFileCount: return putNumber(out, maxlen, int64_t(t.files), wdx::ft_numeric_64);
+        case kFolderCount: return putNumber(out, maxlen, int64_t(t.folders), wdx::ft_numeric_64);
+        case kNewestModified:
+            return t.newest == 0 ? wdx::ft_fieldempty : putFileTime(out, maxlen, t.newest);
+        case kUnreadableFolders: return putNumber(out, maxlen, int64_t(t.unreadable), wdx::ft_numeric_64);
+    }
+    return wdx::ft_nosuchfield;
+}
+
+// Every value asked for keeps the records of a run in progress alive
+// (fileprops_FolderTotals.h), before and after the work it takes.
+struct Activity {
+    Activity() { fileprops::noteActivity(); }
+    ~Activity() { fileprops::noteActivity(); }
+};
+
 // One field of one entry, for either entry point: the name and extension come back in
 // the form the host passed the name in, the rest is the same for both.
 template <typename Char>
@@ -388,12 +504,21 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
     using Text = std::basic_string<Char>;
     if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nosuchfield;
     if (!fileName || !FieldValue || maxlen <= 0) return wdx::ft_fileerror;
+    const Activity activity;
     const Text name = baseName(Text(fileName));
     if (FieldIndex == kName) return putName(FieldValue, maxlen, name);
 
     const SystemPath path = systemPath(fileName);
+    if (FieldIndex == kSumsName || FieldIndex == kSumsMark) {
+        bool escaped = false;
+        const SystemPath sums = fileprops::sumsName(path, escaped);
+        if (FieldIndex == kSumsName) return putSystemText(FieldValue, maxlen, sums, fileName);
+        return escaped ? putText(FieldValue, maxlen, "\\") : wdx::ft_fieldempty;
+    }
     Status s;
     if (path.empty() || !queryStatus(path, FieldIndex, s)) return wdx::ft_fileerror;
+    if (isHashField(FieldIndex)) return hashValue(path, s, FieldIndex, FieldValue, maxlen, flags);
+    if (isTotalsField(FieldIndex)) return totalsValue(path, s, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
     switch (FieldIndex) {
         case kExtension: {
             const Text ext = s.isFolder ? Text() : extensionOf(name);
@@ -446,6 +571,23 @@ FS_EXPORT int FS_STDCALL ContentGetValueW(wchar_t* FileName, int FieldIndex, int
 }
 #endif
 
+// A host that no longer wants the value being computed (the user moved on, a run
+// was cancelled) stops it: a hash stops at its next block.
+FS_EXPORT void FS_STDCALL ContentStopGetValue(char*) { fileprops::stopHashing(); }
+
+#ifdef _WIN32
+FS_EXPORT void FS_STDCALL ContentStopGetValueW(wchar_t*) { fileprops::stopHashing(); }
+#endif
+
 FS_EXPORT void FS_STDCALL ContentPluginUnloading() {
-    // Nothing held between calls.
+    fileprops::forgetHashes();
+    fileprops::forgetFolderTotals();
 }
+
+#ifdef FILEPROPS_TEST_COUNTS
+// The test build's counters: 0 the files opened for their hashes, 1 the folders read
+// for totals, since the library was loaded.
+FS_EXPORT long long FS_STDCALL FilePropsReadsSoFar(int which) {
+    return which == 0 ? fileprops::hashReadsSoFar() : fileprops::folderReadsSoFar();
+}
+#endif

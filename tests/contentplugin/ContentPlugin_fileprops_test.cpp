@@ -72,10 +72,13 @@ protected:
 };
 
 TEST_F(FilePropsTest, FieldTable) {
-    EXPECT_EQ(w_.FieldNames, (fs::StringList{"Name", "Extension", "Size", "Modified", "Created",
-                                             "Accessed", "Attributes", "Type", "Lines", "Hidden"}));
-    EXPECT_EQ(w_.UnitList(w_.FindField("Size")),
-              (fs::StringList{"bytes", "kbytes", "Mbytes", "Gbytes"}));
+    EXPECT_EQ(w_.FieldNames,
+              (fs::StringList{"Name", "Extension", "Size", "Modified", "Created", "Accessed", "Attributes",
+                              "Type", "Lines", "Hidden", "SHA256", "SHA1", "MD5", "CRC32", "XXH128",
+                              "TotalSize", "TotalSizeText", "FileCount", "FolderCount", "NewestModified",
+                              "UnreadableFolders", "SumsName", "SumsMark"}));
+    for (const char* sized : {"Size", "TotalSize"})
+        EXPECT_EQ(w_.UnitList(w_.FindField(sized)), (fs::StringList{"bytes", "kbytes", "Mbytes", "Gbytes"}));
     EXPECT_TRUE(w_.UnitList(w_.FindField("Type")).empty());  // choices, not units
 
     auto getField = reinterpret_cast<wdx::ContentGetSupportedFieldFn>(
@@ -83,7 +86,11 @@ TEST_F(FilePropsTest, FieldTable) {
     ASSERT_NE(getField, nullptr);
     const int types[] = {wdx::ft_string,   wdx::ft_string,   wdx::ft_numeric_64, wdx::ft_datetime,
                          wdx::ft_datetime, wdx::ft_datetime, wdx::ft_string,     wdx::ft_multiplechoice,
-                         wdx::ft_numeric_32, wdx::ft_boolean, wdx::ft_nomorefields};
+                         wdx::ft_numeric_32, wdx::ft_boolean,
+                         wdx::ft_string,   wdx::ft_string,   wdx::ft_string,     wdx::ft_string,
+                         wdx::ft_string,   wdx::ft_numeric_64, wdx::ft_string,   wdx::ft_numeric_64,
+                         wdx::ft_numeric_64, wdx::ft_datetime, wdx::ft_numeric_64, wdx::ft_string,
+                         wdx::ft_string,   wdx::ft_nomorefields};
     for (int i = 0; i < int(std::size(types)); ++i) {
         char name[64], units[64];
         EXPECT_EQ(getField(i, name, units, sizeof name), types[i]) << i;
@@ -205,7 +212,7 @@ TEST_F(FilePropsTest, TypeCodesAHostCanRelyOn) {
         EXPECT_EQ(Raw(c.path, c.field, buffer, 0, c.flags), c.expected) << c.path << " " << c.field;
 
     std::string name = text;
-    EXPECT_EQ(getValue_(&name[0], 10, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
+    EXPECT_EQ(getValue_(&name[0], 23, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
     EXPECT_EQ(getValue_(&name[0], -1, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
 }
 

@@ -1553,7 +1553,7 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(o.out, "notes.txt\r\n");
         EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
-                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines and HTML, " + settings +
+                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS and FolderSizes, " + settings +
                              " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
         EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
         EXPECT_NE(fstest::ReadFile(c.folder + "HTML-header.html").find("<script id=\"entries\""), std::string::npos)

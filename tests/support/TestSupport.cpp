@@ -5,6 +5,10 @@
 
 #ifdef _WIN32
 #include <windows.h>
+#else
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #endif
 
 #include <atomic>
@@ -87,6 +91,51 @@ void MakeHidden(const std::string& path) {
     (void)path;
 #endif
 }
+
+#ifdef _WIN32
+Unreadable::Unreadable(const std::string& path) : path_(path) {
+    const std::wstring wide = P(path).wstring();
+    const HANDLE h = CreateFileW(wide.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING,
+                                 FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    handle_ = h;
+    ok_ = true;
+}
+
+Unreadable::~Unreadable() {
+    if (handle_) CloseHandle(handle_);
+}
+#else
+namespace {
+constexpr unsigned kOverrideCaps = (1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH);
+
+bool ThreadCaps(__user_cap_data_struct (&data)[2], bool set) {
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    return syscall(set ? SYS_capset : SYS_capget, &header, data) == 0;
+}
+}  // namespace
+
+Unreadable::Unreadable(const std::string& path) : path_(path) {
+    __user_cap_data_struct caps[2] = {};
+    if (!ThreadCaps(caps, false)) return;
+    savedEffective_ = caps[0].effective & kOverrideCaps;
+    caps[0].effective &= ~kOverrideCaps;
+    if (!ThreadCaps(caps, true)) return;
+    std::error_code ec;
+    stdfs::permissions(P(path), stdfs::perms::none, stdfs::perm_options::replace, ec);
+    ok_ = !ec;
+}
+
+Unreadable::~Unreadable() {
+    std::error_code ec;
+    stdfs::permissions(P(path_), stdfs::perms::owner_all, stdfs::perm_options::replace, ec);
+    __user_cap_data_struct caps[2] = {};
+    if (savedEffective_ && ThreadCaps(caps, false)) {
+        caps[0].effective |= savedEffective_;
+        ThreadCaps(caps, true);
+    }
+}
+#endif
 
 TempDir::TempDir() {
     static std::atomic<unsigned> counter{0};

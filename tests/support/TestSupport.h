@@ -24,6 +24,25 @@ void SetReadOnly(const std::string& path, bool readOnly);
 std::string HiddenName(const std::string& base);
 void MakeHidden(const std::string& path);
 
+// Makes a file or folder unreadable to this thread while the object lives, even
+// for root: on Linux its permissions are taken away and the thread's power to
+// override them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) is set aside; on Windows the
+// file is held open without sharing. ok() is false when that could not be done.
+class Unreadable {
+public:
+    explicit Unreadable(const std::string& path);
+    ~Unreadable();
+    Unreadable(const Unreadable&) = delete;
+    Unreadable& operator=(const Unreadable&) = delete;
+    bool ok() const { return ok_; }
+
+private:
+    std::string path_;
+    void* handle_ = nullptr;
+    unsigned savedEffective_ = 0;
+    bool ok_ = false;
+};
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:

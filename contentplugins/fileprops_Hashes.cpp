@@ -1,0 +1,169 @@
+// fileprops' hash fields: one pass over a file's blocks feeds every hash wanted.
+// SHA-256, SHA-1 and MD5 come from the system (fileprops_Digest), XXH128 from
+// xxHash and CRC-32 from zlib.
+#include "fileprops_Hashes.h"
+
+#include "fileprops_Digest.h"
+
+#define XXH_INLINE_ALL
+#include <xxhash.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <memory>
+#include <mutex>
+
+namespace fileprops {
+
+namespace {
+
+constexpr size_t kHashBlock = size_t(1) << 18;
+
+std::atomic<bool> g_stop{false};
+std::atomic<long long> g_reads{0};
+
+// Which hashes a pass computes: every kind asked of any file so far, so a listing that
+// asks SHA-256 and MD5 of each file reads each file once (the very first file twice).
+// Computing all five always would make a SHA-256 listing pay for MD5 too.
+struct KeptDigests {
+    std::mutex lock;
+    unsigned wanted = 0;
+    SystemPath path;
+    FileIdentity identity;
+    unsigned have = 0;    // kinds computed for `path`
+    unsigned served = 0;  // kinds handed out since
+    std::string hex[kHashKinds];
+};
+
+KeptDigests& kept() {
+    static KeptDigests k;
+    return k;
+}
+
+struct Pass {
+    std::unique_ptr<SystemDigest> system[3];
+    XXH3_state_t* xxh = nullptr;
+    uLong crc = 0;
+    unsigned kinds = 0;
+
+    explicit Pass(unsigned wanted) : kinds(wanted) {
+        const Algorithm algorithms[3] = {Algorithm::Sha256, Algorithm::Sha1, Algorithm::Md5};
+        for (int i = 0; i < 3; ++i)
+            if (kinds & (1u << i)) system[i].reset(new SystemDigest(algorithms[i]));
+        if (kinds & (1u << kCrc32)) crc = crc32(0L, Z_NULL, 0);
+        if (kinds & (1u << kXxh128)) {
+            xxh = XXH3_createState();
+            if (xxh) XXH3_128bits_reset(xxh);
+        }
+    }
+    ~Pass() {
+        if (xxh) XXH3_freeState(xxh);
+    }
+    void add(const char* bytes, size_t size) {
+        for (auto& d : system)
+            if (d) d->add(bytes, size);
+        if (kinds & (1u << kCrc32)) crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(size));
+        if (xxh) XXH3_128bits_update(xxh, bytes, size);
+    }
+    void finish(std::string (&hex)[kHashKinds]) {
+        for (int i = 0; i < 3; ++i)
+            if (system[i]) hex[i] = system[i]->finish();
+        if (kinds & (1u << kCrc32)) {
+            char text[9];
+            std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFul));
+            hex[kCrc32] = text;
+        }
+        if (kinds & (1u << kXxh128)) {
+            hex[kXxh128].clear();
+            if (xxh) {
+                XXH128_canonical_t c;
+                XXH128_canonicalFromHash(&c, XXH3_128bits_digest(xxh));
+                hex[kXxh128] = hexText(c.digest, sizeof c.digest);
+            }
+        }
+    }
+};
+
+HashOutcome hashPass(const SystemPath& path, uint64_t size, unsigned kinds, std::string (&hex)[kHashKinds]) {
+    FileReader file;
+#ifdef FILEPROPS_TEST_COUNTS
+    g_reads.fetch_add(1);
+#endif
+    if (!file.open(path)) return HashOutcome::Unreadable;
+    // A small file gets a small block: a listing hashes many, and a large block costs
+    // the system a mapping of its own each time.
+    const size_t blockSize = size_t(std::min<uint64_t>(kHashBlock, std::max<uint64_t>(size + 1, 4096)));
+    std::unique_ptr<char[]> block(new char[blockSize]);
+    Pass pass(kinds);
+    for (;;) {
+        if (g_stop.load(std::memory_order_relaxed)) return HashOutcome::Stopped;
+        const long long got = file.read(block.get(), blockSize);
+        if (got < 0) return HashOutcome::Unreadable;
+        if (got == 0) break;
+        pass.add(block.get(), size_t(got));
+        if (size_t(got) < blockSize) break;
+    }
+    pass.finish(hex);
+    return HashOutcome::Done;
+}
+
+}  // namespace
+
+std::string hexText(const unsigned char* bytes, size_t size) {
+    static const char digits[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(size * 2);
+    for (size_t i = 0; i < size; ++i) {
+        text += digits[bytes[i] >> 4];
+        text += digits[bytes[i] & 15];
+    }
+    return text;
+}
+
+HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashKind kind, std::string& hex) {
+    KeptDigests& k = kept();
+    const unsigned bit = 1u << kind;
+    {
+        std::lock_guard<std::mutex> hold(k.lock);
+        k.wanted |= bit;
+        if (k.path == path && k.identity.size == identity.size && k.identity.modified == identity.modified &&
+            (k.have & bit) && !(k.served & bit)) {
+            k.served |= bit;
+            hex = k.hex[kind];
+            return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
+        }
+    }
+    unsigned kinds;
+    {
+        std::lock_guard<std::mutex> hold(k.lock);
+        kinds = k.wanted;
+    }
+    g_stop.store(false);
+    std::string digests[kHashKinds];
+    const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
+    if (outcome != HashOutcome::Done) return outcome;
+    hex = digests[kind];
+    std::lock_guard<std::mutex> hold(k.lock);
+    k.path = path;
+    k.identity = identity;
+    k.have = kinds;
+    k.served = bit;
+    for (int i = 0; i < kHashKinds; ++i) k.hex[i] = std::move(digests[i]);
+    return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
+}
+
+void forgetHashes() {
+    KeptDigests& k = kept();
+    std::lock_guard<std::mutex> hold(k.lock);
+    k.wanted = 0;
+    k.path.clear();
+    k.have = k.served = 0;
+}
+
+void stopHashing() { g_stop.store(true); }
+
+long long hashReadsSoFar() { return g_reads.load(); }
+
+}  // namespace fileprops
