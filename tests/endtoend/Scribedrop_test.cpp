@@ -1540,11 +1540,13 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         {"XDG_CONFIG_HOME, folders above missing too", {{"XDG_CONFIG_HOME", root_ / "xdg/config"}, {"HOME", root_ / "nohome"}},
          root_ / "xdg/config/fieldscribe/"},
         {"~/.config", {{"XDG_CONFIG_HOME", ""}, {"HOME", root_ / "home"}}, root_ / "home/.config/fieldscribe/"},
-        {"an empty folder of the user's", {{"XDG_CONFIG_HOME", root_ / "empty"}, {"HOME", root_ / "nohome"}},
+        {"a folder of the user's without schemes", {{"XDG_CONFIG_HOME", root_ / "empty"}, {"HOME", root_ / "nohome"}},
          root_ / "empty/fieldscribe/"},
     };
     fstest::MakeDir(root_ / "home");
     fstest::MakeDir(root_ / "empty/fieldscribe");
+    // A page of the user's own is never replaced.
+    WriteFile(root_ / "empty/fieldscribe/HTML-header.html", "my own page");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
         const std::string settings = c.folder + "Fieldscribe.ini", schemes = c.folder + "Scheme.ini",
@@ -1556,8 +1558,12 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
                              " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS and FolderSizes, " + settings +
                              " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
         EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
-        EXPECT_NE(fstest::ReadFile(c.folder + "HTML-header.html").find("<script id=\"entries\""), std::string::npos)
-            << "the HTML scheme's header file beside the schemes";
+        const std::string page = fstest::ReadFile(c.folder + "HTML-header.html");
+        if (c.folder == root_ / "empty/fieldscribe/")
+            EXPECT_EQ(page, "my own page");
+        else
+            EXPECT_NE(page.find("<script id=\"entries\""), std::string::npos)
+                << "the HTML scheme's header file beside the schemes";
         EXPECT_EQ(profile::ReadString(use, "Main", "scheme", ""), "Paths");
 
         // The catalogue reaches the sample plug-in: sizes, not "missing".
