@@ -123,7 +123,8 @@ std::string ProgressText(uint64_t entries, uint64_t millis, uint64_t bytes, std:
     const size_t width = (columns == 0 ? kUsualColumns : columns) - 1;
     const uint64_t rate = millis == 0 ? 0 : entries * 1000 / millis;
     std::string line = std::to_string(entries) + (entries == 1 ? " entry, " : " entries, ") +
-                       std::to_string(rate) + "/s, " + ReadableSize(bytes);
+                       std::to_string(rate) + "/s" +
+                       (bytes == kBytesNotCounted ? std::string() : ", " + ReadableSize(bytes));
     if (line.size() >= width) return line.substr(0, width);
     const std::string shown = ShowableName(folder);
     if (shown.empty() || width - line.size() < kIn.size() + kLeastFolderRoom) return line;
@@ -140,20 +141,25 @@ uint64_t MonotonicMillis() {
     return uint64_t(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
-ProgressLine::ProgressLine(ProgressScreen& screen, std::function<uint64_t()> clock)
-    : screen_(screen), clock_(std::move(clock)), start_(clock_()), last_(start_) {}
+ProgressLine::ProgressLine(ProgressScreen& screen, std::function<uint64_t()> clock, bool countBytes)
+    : screen_(screen), clock_(std::move(clock)), start_(clock_()), last_(start_), countBytes_(countBytes) {}
 
 ProgressLine::~ProgressLine() { Finish(); }
 
-void ProgressLine::Next(std::string_view path, uint64_t size) {
-    if (finished_) return;
+bool ProgressLine::Count(uint64_t size) {
+    if (finished_) return false;
     if (pending_) ++listed_, bytes_ += pendingSize_;
     pending_ = true;
     pendingSize_ = size;
     const uint64_t now = clock_();
-    if (now - last_ < kInterval) return;
+    if (now - last_ < kInterval) return false;
     last_ = now;
-    screen_.Show(ProgressText(listed_, now - start_, bytes_, FolderOf(path), screen_.Columns()));
+    return true;
+}
+
+void ProgressLine::Show(std::string_view path) {
+    screen_.Show(ProgressText(listed_, last_ - start_, countBytes_ ? bytes_ : kBytesNotCounted, FolderOf(path),
+                             screen_.Columns()));
     shown_ = true;
 }
 

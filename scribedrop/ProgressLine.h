@@ -32,6 +32,9 @@ std::string ReadableSize(uint64_t bytes);
 // character becomes '?'.
 std::string ShowableName(std::string_view name);
 
+// Bytes not counted: the line leaves the bytes out.
+constexpr uint64_t kBytesNotCounted = ~uint64_t(0);
+
 // The line's text: "<n> entries, <r>/s, <bytes> in <folder>", cut to fit `columns` (0:
 // the usual 80) without touching the last column, where a terminal would wrap. A folder
 // too long for the room left keeps its end, behind "...".
@@ -47,7 +50,9 @@ public:
     // shows nothing at all.
     static constexpr uint64_t kInterval = 250;
 
-    ProgressLine(ProgressScreen& screen, std::function<uint64_t()> clock);
+    // countBytes: the sizes handed to Next are summed and shown; else they are not
+    // shown (a run that reads no file's contents need not ask for them).
+    ProgressLine(ProgressScreen& screen, std::function<uint64_t()> clock, bool countBytes = true);
     ~ProgressLine();
     ProgressLine(const ProgressLine&) = delete;
     ProgressLine& operator=(const ProgressLine&) = delete;
@@ -55,16 +60,28 @@ public:
     // The next entry is about to be listed: its full path (a folder's ends with the
     // path delimiter) and, for a file, its size. The line tells what was listed before
     // it, and the folder it is in.
-    void Next(std::string_view path, uint64_t size);
+    void Next(std::string_view path, uint64_t size) {
+        if (Count(size)) Show(path);
+    }
+    // The same, with the path made only when the line is due: most entries of a long
+    // run are only counted.
+    template <class MakePath>
+    void Next(uint64_t size, const MakePath& makePath) {
+        if (Count(size)) Show(makePath());
+    }
+    bool CountsBytes() const { return countBytes_; }
     // The run is over: the line goes, and comes back no more.
     void Finish();
 
 private:
+    bool Count(uint64_t size);  // true when the line is due for an update
+    void Show(std::string_view path);
+
     ProgressScreen& screen_;
     std::function<uint64_t()> clock_;
     uint64_t start_, last_;
     uint64_t listed_ = 0, bytes_ = 0, pendingSize_ = 0;
-    bool pending_ = false, shown_ = false, finished_ = false;
+    bool countBytes_, pending_ = false, shown_ = false, finished_ = false;
 };
 
 }  // namespace scribedrop

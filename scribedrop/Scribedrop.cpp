@@ -18,6 +18,7 @@
 #include "Version.h"
 
 #include <algorithm>
+#include <cctype>
 #include <memory>
 #include <cstdint>
 #include <cstdio>
@@ -203,7 +204,8 @@ bool HandPiece(NameSource& source, const std::string& piece, const std::vector<u
 void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
     auto* source = static_cast<NameSource*>(owner);
     try {
-        BackgroundWalk walk(source->selection, source->base, source->leaveOut, source->progress != nullptr);
+        BackgroundWalk walk(source->selection, source->base, source->leaveOut,
+                            source->progress && source->progress->CountsBytes());
         std::string piece, one;
         std::vector<uint64_t> sizes;
         bool refused = false;
@@ -405,6 +407,25 @@ std::string SchemeFileError(const std::string& pluginSettings, const std::string
     if (fs::LoadSchemeTextFiles(store, error)) error = "a header or footer file of the scheme cannot be read";
     return error;
 }
+
+// Whether the scheme reads whole files (a hash field of fileprops): only then is the
+// progress line worth the bytes listed, which cost the walk one status query a file.
+bool SchemeHashesFiles(const std::string& pluginSettings, const std::string& scheme) {
+    fs::SettingsFile settings;
+    settings.FileName = pluginSettings;
+    settings.ReadSettings();
+    fs::SchemeStore store;
+    store.FileName = settings.ResolveSchemeFile();
+    store.LoadScheme(scheme);
+    std::string templates = store.Before + store.Name + store.Between + store.WdxInfo + store.After;
+    for (char& c : templates) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    for (const char* field : {"=SHA256", "=SHA1", "=MD5", "=CRC32", "=XXH128"})
+        for (size_t at = templates.find(field); at != std::string::npos; at = templates.find(field, at + 1)) {
+            const char next = at + std::strlen(field) < templates.size() ? templates[at + std::strlen(field)] : '\0';
+            if (next == '@' || next == '.') return true;
+        }
+    return false;
+}
 }  // namespace
 
 int Run(const StringList& args, const std::string& programFolder) {
@@ -515,7 +536,8 @@ int Run(const StringList& args, const std::string& programFolder) {
         // get the same bytes as ever.
         std::unique_ptr<ProgressLine> progress;
         if (!a.quiet && plat::StandardErrorIsTerminal())
-            progress = std::make_unique<ProgressLine>(StandardErrorScreen::Instance(), &MonotonicMillis);
+            progress = std::make_unique<ProgressLine>(StandardErrorScreen::Instance(), &MonotonicMillis,
+                                                      SchemeHashesFiles(pluginSettings, scheme));
         source.progress = progress.get();
         const FsNameSource names{&source, &ProduceNames};
         const FsListingPieces pieces{&delivery, &WritePiece};

@@ -43,6 +43,8 @@ TEST(ScribedropProgressLine, TextFitsTheTerminalAndShowsNamesSafely) {
     } cases[] = {
         {"nothing yet", 0, 0, 0, "", 80, "0 entries, 0/s, 0 B"},
         {"one", 1, 500, 1023, "/data/", 80, "1 entry, 2/s, 1023 B in /data/"},
+        {"bytes not counted", 12345, 2000, scribedrop::kBytesNotCounted, "/home/u/photos/", 80,
+         "12345 entries, 6172/s in /home/u/photos/"},
         {"many", 12345, 2000, 1536, "/home/u/photos/", 80, "12345 entries, 6172/s, 1.5 KiB in /home/u/photos/"},
         {"a folder too long keeps its end", 3, 3000, 0, longFolder, 40, "3 entries, 1/s, 0 B in ...er/name/here/"},
         {"just room for a folder", 3, 3000, 0, longFolder, 36, "3 entries, 1/s, 0 B in ...ame/here/"},

@@ -174,7 +174,11 @@ protected:
                                                     "\n");
         WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nRun=1\nListingEncoding=utf8\n[PluginList]\ngate.wdx=" +
                                                      fstest::BinFile(fstest::WdxName("testplugin_gate")) + "\n");
-        WriteFile(Join(app_, "Scheme.ini"), "[gated]\nUse=ck\nName=\"@Mod=%N=;Name@gate.wdx\"\nDirectoryText=%N\n");
+        // A scheme that hashes files gets the bytes listed on its progress line (no
+        // fileprops is catalogued here: the item writes its error text, the same in every
+        // run).
+        WriteFile(Join(app_, "Scheme.ini"),
+                  "[gated]\nUse=ck\nName=\"@Mod=%N=;Name@gate.wdx; ;@Mod=SHA256@fileprops.wdx\"\nDirectoryText=%N\n");
         // Walked in this order: data/, a.txt, gate1.txt, z.txt, sub/, sub/gate2.txt.
         fstest::MakeDir(root_ / "data/sub");
         WriteFile(root_ / "data/a.txt", std::string(1000, 'a'));
