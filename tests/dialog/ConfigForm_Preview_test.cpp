@@ -83,6 +83,17 @@ TEST_F(Preview, TheWholeListingComesThroughTheRunsSteps) {
                                          "03:[sub" + D + "]", "--04:sub" + D + "c.txt", "05:end"}));
 }
 
+TEST_F(Preview, TheEscapingChosenInTheEditorIsApplied) {
+    WriteFile(Sample() + D + "x&y.txt", "");
+    ConfigForm& d = ShowPlain();
+    ASSERT_EQ(d.Memo2.Items.size(), 4u);
+    EXPECT_EQ(d.Memo2.Items[2], "x&y.txt");
+    d.ComboBox2.ItemIndex = int(fs::EscapeMode::Html);
+    d.ComboBox2Change();
+    EXPECT_TRUE(d.WaitForPreview());
+    EXPECT_EQ(d.Memo2.Items[2], "x&amp;y.txt");
+}
+
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
     ConfigForm& d = ShowPlain();
