@@ -102,6 +102,16 @@ TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     EXPECT_EQ(d.Memo2.Items.back(), kMore);
 }
 
+// An extension filter that lets nothing through: the walk stops reading at its cap and
+// says that more would follow.
+TEST_F(Preview, AWalkThatShowsNothingStopsAtItsCapAndSaysSo) {
+    for (int i = 0; i < 5100; ++i) WriteFile(Sample() + D + "n" + std::to_string(10000 + i) + ".txt", "");
+    ConfigForm& d = ShowPlain();
+    d.SetChecked(d.CheckBox16, true);
+    Type(d.Edit14, "zzz");
+    EXPECT_EQ(d.Memo2.Items, StringList{kMore});
+}
+
 struct FaultCase {
     const char* what;
     std::string wdxinfo;
