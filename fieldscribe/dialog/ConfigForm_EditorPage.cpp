@@ -37,6 +37,7 @@ ValueEscaping ConfigForm::EditedEscaping() const {
 void ConfigForm::ComboBox2Change() {
     const bool csv = ComboBox2.ItemIndex == int(EscapeMode::Csv);
     for (ControlModel* option : {&Label36, &ComboBox3, &CheckBox22}) option->Enabled = csv;
+    EditorChange();
 }
 
 void ConfigForm::ShowScheme(const SchemeStore& record) {

@@ -79,6 +79,8 @@ public:
                const std::function<bool(const std::string&)>& entry)
         : root_(root), maxDepth_(maxDepth), stop_(stop), entry_(entry) {}
     void Walk() { Folder("", 0); }
+    // The walk gave up at its cap with entries left.
+    bool Capped() const { return count_ > kMaxEntries; }
 
 private:
     bool Folder(const std::string& relative, int depth) {
@@ -217,7 +219,9 @@ private:
             lines += 1 + size_t(std::count(line.begin(), line.end(), '\n'));
             return !out.Stopped();
         };
-        SampleWalk(srcPath, depthFilter ? int(std::min<uint32_t>(maxDepth, 64)) : -1, stop, entry).Walk();
+        SampleWalk walk(srcPath, depthFilter ? int(std::min<uint32_t>(maxDepth, 64)) : -1, stop, entry);
+        walk.Walk();
+        more = more || walk.Capped();
         const bool stopped = stop.Requested();
         if (!more && !stopped) run.WriteFooter(out, srcPath, target);
         out.Finish();

@@ -83,12 +83,33 @@ TEST_F(Preview, TheWholeListingComesThroughTheRunsSteps) {
                                          "03:[sub" + D + "]", "--04:sub" + D + "c.txt", "05:end"}));
 }
 
+TEST_F(Preview, TheEscapingChosenInTheEditorIsApplied) {
+    WriteFile(Sample() + D + "x&y.txt", "");
+    ConfigForm& d = ShowPlain();
+    ASSERT_EQ(d.Memo2.Items.size(), 4u);
+    EXPECT_EQ(d.Memo2.Items[2], "x&y.txt");
+    d.ComboBox2.ItemIndex = int(fs::EscapeMode::Html);
+    d.ComboBox2Change();
+    EXPECT_TRUE(d.WaitForPreview());
+    EXPECT_EQ(d.Memo2.Items[2], "x&amp;y.txt");
+}
+
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
     ConfigForm& d = ShowPlain();
     ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
     EXPECT_EQ(d.Memo2.Items.front(), "a.txt");
     EXPECT_EQ(d.Memo2.Items.back(), kMore);
+}
+
+// An extension filter that lets nothing through: the walk stops reading at its cap and
+// says that more would follow.
+TEST_F(Preview, AWalkThatShowsNothingStopsAtItsCapAndSaysSo) {
+    for (int i = 0; i < 5100; ++i) WriteFile(Sample() + D + "n" + std::to_string(10000 + i) + ".txt", "");
+    ConfigForm& d = ShowPlain();
+    d.SetChecked(d.CheckBox16, true);
+    Type(d.Edit14, "zzz");
+    EXPECT_EQ(d.Memo2.Items, StringList{kMore});
 }
 
 struct FaultCase {

@@ -6,6 +6,9 @@
 #include "DialogDriver.h"
 
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
 #include <fstream>
 
 using namespace fstest;
@@ -43,8 +46,17 @@ std::string Fixture(const std::string& folder, const std::string& examples) {
               "LastScheme=Inventory\nLanguage=English.lng\nWdxFolder=" + Join(folder, "plugins/wdx") +
                   "\nTCIni=" + Join(folder, "wincmd.ini") + "\n[PluginList]\nfileprops.wdx=" +
                   Join(wdx, "fileprops.wdx") + "\n");
+    // A folder of the user's, packed from once, which the editor's preview then lists.
+    const std::string holiday = Join(folder, "Holiday");
+    MakeDir(Join(holiday, "day 2"));
+    for (const char* name : {"beach.jpg", "notes.txt", "route.gpx", "day 2/harbour.jpg", "day 2/market.jpg"})
+        WriteFile(Join(holiday, name), std::string(std::strlen(name) * 700, 'x'));
     return Join(folder, "pkplugin.ini");
 }
+
+// The files of the fixture's "Holiday" folder, as the host hands them to a packing run.
+const std::vector<std::string> kHoliday = {"beach.jpg", "notes.txt", "route.gpx", "day 2\\",
+                                           "day 2\\harbour.jpg", "day 2\\market.jpg"};
 
 }  // namespace
 
@@ -61,7 +73,9 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot load %s\n", WcxName().c_str());
         return 1;
     }
-    plugin.SetDefaultParams(Fixture(argc > 3 ? std::string(argv[3]) : dir.path(), examples));
+    const std::string folder = argc > 3 ? std::string(argv[3]) : dir.path();
+    plugin.SetDefaultParams(Fixture(folder, examples));
+    plugin.Pack(Join(folder, "Holiday.lst"), Join(folder, "Holiday") + "\\", kHoliday);
     HostWindow host;
     bool done = false;
     // The pages in each shipped language, chosen as a user does; the field picker once.
@@ -83,6 +97,7 @@ int main(int argc, char** argv) {
             ClickTab(tabs, 1);
             HWND picker = Control(dialog, ButtonId(11));
             WaitUntil([&] { return IsWindowEnabled(picker) != FALSE; });
+            WaitUntil([&] { return !Text(Control(dialog, MemoId(2))).empty(); });
             Shoot(WindowArea(dialog), Join(out, "page2-editor" + suffix + ".bmp"));
 
             if (suffix.empty()) {

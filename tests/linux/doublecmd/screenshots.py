@@ -30,6 +30,8 @@ def main():
             shutil.copy(os.path.join(build_bin, name), plugin)
         for name in os.listdir(os.path.join(build_bin, "Lng")):
             shutil.copy(os.path.join(build_bin, "Lng", name), os.path.join(plugin, "Lng"))
+        # The sample folder the editor's preview lists, as the package installs it.
+        shutil.copytree(os.path.join(build_bin, "Sample"), os.path.join(plugin, "Sample"))
         config = os.path.join(work, "config")
         src = os.path.join(work, "photos")
         os.makedirs(src)
