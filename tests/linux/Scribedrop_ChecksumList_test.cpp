@@ -15,6 +15,8 @@
 #include <string>
 #include <vector>
 
+#include <unistd.h>
+
 namespace {
 
 namespace stdfs = std::filesystem;
@@ -77,9 +79,11 @@ protected:
         return keys;
     }
     // Scribedrop run in `folder` on the selection `selected`; its exit code.
+    // `wrapper` is a command line put in front of the program's.
     int Scribedrop(const std::string& folder, const std::string& selected, const std::string& scheme,
-                   const std::string& target) {
-        return Shell("cd " + Quoted(folder) + " && printf '%s\\n' " + Quoted(selected) + " | " + Quoted(exe_) +
+                   const std::string& target, const std::string& wrapper = "") {
+        return Shell("cd " + Quoted(folder) + " && printf '%s\\n' " + Quoted(selected) + " | " + wrapper +
+                     Quoted(exe_) +
                      " /S=" + scheme + " /O=" + Quoted(target) + " 2>" + Quoted(root_ / "err.txt"));
     }
 
@@ -117,6 +121,33 @@ TEST_F(ChecksumList, Sha256SumsReadsBackWithSha256sum) {
     EXPECT_NE(Shell("cd " + Quoted(root_.path()) + " && sha256sum --strict --quiet -c " + Quoted(list) +
                     " >/dev/null 2>&1"),
               0);
+}
+
+// A file that cannot be read has no hash: its line is left out, so the list of the
+// files that could be read still verifies, strictly.
+TEST_F(ChecksumList, Sha256SumsLeavesOutAFileThatCannotBeRead) {
+    const std::string data = root_ / "data";
+    fstest::MakeDir(Join(data, "sub"));
+    for (const char* f : {"before.txt", "locked.bin", "sub/after.txt", "sub/back\\slash"})
+        WriteFile(Join(data, f), std::string("bytes of ") + f);
+    // Root gets its power over permissions back when it starts a program; taken out of
+    // the bounding set, it stays away from Scribedrop too.
+    std::string wrapper;
+    if (geteuid() == 0) {
+        if (Shell("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root without setpriv";
+        wrapper = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    }
+    const std::string list = root_ / "SHA256SUMS";
+    {
+        fstest::Unreadable locked(Join(data, "locked.bin"));
+        ASSERT_TRUE(locked.ok());
+        ASSERT_EQ(Scribedrop(root_.path(), data + "/", "SHA256SUMS", list, wrapper), 0)
+            << fstest::ReadFile(root_ / "err.txt");
+    }
+    const std::vector<std::string> lines = LinesOf(fstest::ReadFile(list));
+    EXPECT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("locked"), std::string::npos) << line;
+    EXPECT_EQ(Shell("cd " + Quoted(root_.path()) + " && sha256sum --strict --quiet -c " + Quoted(list)), 0);
 }
 
 TEST_F(ChecksumList, FolderSizesAgreeWithDuAtAnyDepthLimit) {
