@@ -46,9 +46,11 @@
 //                                     that could not be read, so the totals above
 //                                     count only what could be; 0 when all were read
 //  21  SumsName    string             the path as sha256sum writes it in a checksum
-//                                     list (fileprops_Sums.h)
+//                                     list (fileprops_Sums.h); a file that cannot be
+//                                     read gives ft_fileerror, as its hashes do
 //  22  SumsMark    string             a backslash when SumsName holds an escape, else
-//                                     empty: the list's line starts with it
+//                                     empty: the list's line starts with it; a file
+//                                     that cannot be read gives ft_fileerror
 //
 // Date-times are Windows file times (100 ns since 1601-01-01 UTC), the interface's
 // one date-time format on every platform. The fields of one entry asked for one after
@@ -510,6 +512,11 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
 
     const SystemPath path = systemPath(fileName);
     if (FieldIndex == kSumsName || FieldIndex == kSumsMark) {
+        // A file whose bytes cannot be read has no hash and so no line in a checksum
+        // list: its name comes back empty too, a line a scheme can leave out and log.
+        Status s;
+        if (!path.empty() && queryStatus(path, FieldIndex, s) && s.isFile && !fileprops::canReadBytes(path))
+            return wdx::ft_fileerror;
         bool escaped = false;
         const SystemPath sums = fileprops::sumsName(path, escaped);
         if (FieldIndex == kSumsName) return putSystemText(FieldValue, maxlen, sums, fileName);

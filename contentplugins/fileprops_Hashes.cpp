@@ -154,6 +154,11 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
     return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
 }
 
+bool canReadBytes(const SystemPath& path) {
+    FileReader file;
+    return file.open(path);
+}
+
 void forgetHashes() {
     KeptDigests& k = kept();
     std::lock_guard<std::mutex> hold(k.lock);

@@ -28,6 +28,9 @@ struct FileIdentity {
 HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashKind kind,
                      std::string& hex);
 
+// Whether the file opens for reading, as a hash pass opens it.
+bool canReadBytes(const SystemPath& path);
+
 // Forgets the digests kept and the hashes asked for so far: a new listing run.
 void forgetHashes();
 

@@ -94,6 +94,12 @@ TEST_F(FilePropsHashes, WhatHasNoHash) {
         EXPECT_EQ(Value(unreadable, field), "") << field;
         EXPECT_EQ(Value(folder, field, nullptr, true), "") << field;
     }
+    // A file without a hash has no line in a checksum list: no name for one either.
+    for (const char* field : {"SumsName", "SumsMark"}) {
+        EXPECT_EQ(Raw(unreadable, field, buffer, 0, 0), wdx::ft_fileerror) << field;
+        EXPECT_EQ(Value(unreadable, field), "") << field;
+    }
+    EXPECT_EQ(Raw(file, "SumsName", buffer, 0, 0), wdx::ft_string);
 }
 
 TEST_F(FilePropsHashes, AFilePast4GiB) {

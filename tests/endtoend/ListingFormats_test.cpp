@@ -306,4 +306,22 @@ TEST_F(ListingFormats, DataSchemesTakeNamesOutsideTheCodePage) {
     EXPECT_TRUE(std::regex_match(json, std::regex(lines))) << json;
 }
 
+// A file SHA256SUMS cannot read has no hash: the packing run leaves its line out of
+// the list and names it in the error log beside the list.
+TEST_F(ListingFormats, ChecksumListLogsAFileItCannotRead) {
+    WriteFile(dir_ / "cfg/Fieldscribe.ini", "[Main]\nRememberLast=0\nAssocSchemExt=1\nKnownPlugin=1\nRun=0\n"
+                                            "[PluginList]\nfileprops.wdx=" +
+                                                fstest::BinFile(fstest::WdxName("fileprops")) + "\n");
+    host_.SetDefaultParams(dir_ / "cfg/wcx_plugins.ini");
+    fstest::MakeDir(dir_ / "out");
+    const std::vector<std::string> names = {"a.txt", "locked.bin", "z.txt"};
+    for (const std::string& n : names) WriteFile(dir_ / "src" + D + n, "bytes of " + n);
+    fstest::Unreadable locked(dir_ / "src" + D + "locked.bin");
+    ASSERT_TRUE(locked.ok());
+    ASSERT_EQ(host_.Pack(dir_ / "out/list.sha256", dir_ / "src" + D, names), 0);
+    const std::string list = fstest::ReadFile(dir_ / "out/list.sha256");
+    EXPECT_TRUE(std::regex_match(list, std::regex("([0-9a-f]{64}  [^\r\n]*[az]\\.txt\r\n){2}"))) << list;
+    EXPECT_EQ(fstest::ReadFile(dir_ / "out/list.sha256_ERROR.LOG"), "locked.bin\r\n");
+}
+
 }  // namespace

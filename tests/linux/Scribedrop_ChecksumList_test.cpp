@@ -1,19 +1,32 @@
 // The ready schemes SHA256SUMS and FolderSizes through the real Scribedrop and the
 // real fileprops: a checksum list of a tree of awkward names that the coreutils'
-// sha256sum writes the same and verifies with -c, and folder totals that agree with
-// du over a tree listed with a depth limit.
+// sha256sum writes the same and verifies with -c (a file it cannot read left out),
+// Ctrl+C in the middle of a long hash, and folder totals that agree with du over a
+// tree listed with a depth limit.
 #include "FirstUse.h"
 #include "Platform.h"
+#include "Scribedrop.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -77,9 +90,11 @@ protected:
         return keys;
     }
     // Scribedrop run in `folder` on the selection `selected`; its exit code.
+    // `wrapper` is a command line put in front of the program's.
     int Scribedrop(const std::string& folder, const std::string& selected, const std::string& scheme,
-                   const std::string& target) {
-        return Shell("cd " + Quoted(folder) + " && printf '%s\\n' " + Quoted(selected) + " | " + Quoted(exe_) +
+                   const std::string& target, const std::string& wrapper = "") {
+        return Shell("cd " + Quoted(folder) + " && printf '%s\\n' " + Quoted(selected) + " | " + wrapper +
+                     Quoted(exe_) +
                      " /S=" + scheme + " /O=" + Quoted(target) + " 2>" + Quoted(root_ / "err.txt"));
     }
 
@@ -117,6 +132,155 @@ TEST_F(ChecksumList, Sha256SumsReadsBackWithSha256sum) {
     EXPECT_NE(Shell("cd " + Quoted(root_.path()) + " && sha256sum --strict --quiet -c " + Quoted(list) +
                     " >/dev/null 2>&1"),
               0);
+}
+
+// A file that cannot be read has no hash: its line is left out, so the list of the
+// files that could be read still verifies, strictly.
+TEST_F(ChecksumList, Sha256SumsLeavesOutAFileThatCannotBeRead) {
+    const std::string data = root_ / "data";
+    fstest::MakeDir(Join(data, "sub"));
+    for (const char* f : {"before.txt", "locked.bin", "sub/after.txt", "sub/back\\slash"})
+        WriteFile(Join(data, f), std::string("bytes of ") + f);
+    // Root gets its power over permissions back when it starts a program; taken out of
+    // the bounding set, it stays away from Scribedrop too.
+    std::string wrapper;
+    if (geteuid() == 0) {
+        if (Shell("command -v setpriv >/dev/null") != 0) GTEST_SKIP() << "root without setpriv";
+        wrapper = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+    }
+    const std::string list = root_ / "SHA256SUMS";
+    {
+        fstest::Unreadable locked(Join(data, "locked.bin"));
+        ASSERT_TRUE(locked.ok());
+        ASSERT_EQ(Scribedrop(root_.path(), data + "/", "SHA256SUMS", list, wrapper), 0)
+            << fstest::ReadFile(root_ / "err.txt");
+    }
+    const std::vector<std::string> lines = LinesOf(fstest::ReadFile(list));
+    EXPECT_EQ(lines.size(), 3u);
+    for (const std::string& line : lines) EXPECT_EQ(line.find("locked"), std::string::npos) << line;
+    EXPECT_EQ(Shell("cd " + Quoted(root_.path()) + " && sha256sum --strict --quiet -c " + Quoted(list)), 0);
+}
+
+// Where the open file `path` of process `pid` has got to; -1 while it is not open.
+long long ReadPosition(pid_t pid, const std::string& path) {
+    const std::string fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code error;
+    for (const auto& fd : stdfs::directory_iterator(fds, error)) {
+        std::error_code gone;
+        if (stdfs::read_symlink(fd.path(), gone).string() != path) continue;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + fd.path().filename().string());
+        for (std::string key; info >> key;) {
+            long long value = -1;
+            info >> value;
+            if (key == "pos:") return value;
+        }
+    }
+    return -1;
+}
+
+// Ctrl+C while a file far too large to hash in a test's time is being hashed: the
+// program stops at once, with its own code, and the listing file it was writing
+// stays as it was, without a temporary file beside it.
+TEST_F(ChecksumList, CtrlCInTheMiddleOfAHashLeavesTheListAsItWas) {
+    // Piece by piece: the lines of the small files come first, so the temporary file
+    // of the list is open while the large one is hashed.
+    WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nListingEncoding=utf8\n[PluginList]\nfileprops.wdx=" +
+                                                 fstest::BinFile("fileprops.wdx") + "\n");
+    const std::string data = root_ / "data";
+    fstest::MakeDir(data);
+    std::string selection;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string name = Join(data, std::string(200, 'n') + std::to_string(1000 + i));
+        WriteFile(name, std::to_string(i));
+        selection += name + "\n";
+    }
+    // A sparse file: no disk space, but every byte of it is read for the hash.
+    const std::string large = Join(data, "large.bin");
+    const long long largeSize = 1ll << 40;
+    {
+        std::error_code error;
+        std::ofstream(large).close();
+        stdfs::resize_file(large, uintmax_t(largeSize), error);
+        if (error) GTEST_SKIP() << "no sparse file of 1 TiB here: " << error.message();
+    }
+    selection += large + "\n";
+    WriteFile(root_ / "selection.txt", selection);
+    fstest::MakeDir(root_ / "out");
+    const std::string target = root_ / "out/list.sha256";
+    WriteFile(target, "the list as it was\n");
+
+    // Started with the stop signals as a shell leaves them.
+    std::string listArg = "/L=" + (root_ / "selection.txt"), schemeArg = "/S=SHA256SUMS",
+                outputArg = "/O=" + target;
+    const std::string errors = root_ / "err.txt";
+    char* argv[] = {&exe_[0], &listArg[0], &schemeArg[0], &outputArg[0], nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t stops, none;
+    sigemptyset(&stops);
+    sigemptyset(&none);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    posix_spawnattr_setsigdefault(&attributes, &stops);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, exe_.c_str(), &actions, &attributes, argv, environ);
+    posix_spawnattr_destroy(&attributes);
+    posix_spawn_file_actions_destroy(&actions);
+    ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+
+    int status = 0;
+    bool ended = false;
+    // Whether the program has ended, waiting at most that long.
+    auto endsWithin = [&](std::chrono::seconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        while (!ended) {
+            pid_t got = waitpid(pid, &status, WNOHANG);
+            if (got == pid || (got < 0 && errno != EINTR)) ended = true;
+            if (ended || std::chrono::steady_clock::now() >= until) break;
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return ended;
+    };
+    struct Reaper {
+        pid_t pid;
+        bool& ended;
+        ~Reaper() {
+            if (ended) return;
+            kill(pid, SIGKILL);
+            waitpid(pid, nullptr, 0);
+        }
+    } reaper{pid, ended};
+
+    // Inside the hash: a good part of the large file read, far from all of it. The
+    // bound only keeps a broken run from holding the test forever.
+    const long long inside = 64ll << 20;
+    long long position = -1;
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::minutes(5);
+    while ((position = ReadPosition(pid, large)) < inside && std::chrono::steady_clock::now() < giveUp)
+        if (endsWithin(std::chrono::seconds(0))) break;
+    ASSERT_GE(position, inside) << (ended ? "the program ended first: " : "no hash under way: ")
+                                << fstest::ReadFile(errors);
+    std::vector<std::string> beside;
+    for (const auto& entry : stdfs::directory_iterator(root_ / "out")) beside.push_back(entry.path().filename());
+    ASSERT_EQ(beside.size(), 2u) << "the list's temporary file is not open";
+
+    ASSERT_EQ(kill(pid, SIGINT), 0);
+    // A liveness guard, not a measure of speed: the rest of the hash takes far longer.
+    EXPECT_TRUE(endsWithin(std::chrono::seconds(60))) << "still running after Ctrl+C";
+    if (!ended) return;
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+    EXPECT_EQ(WEXITSTATUS(status), scribedrop::kExitInterrupted) << fstest::ReadFile(errors);
+    EXPECT_NE(fstest::ReadFile(errors).find("stopped by SIGINT"), std::string::npos) << fstest::ReadFile(errors);
+    EXPECT_EQ(fstest::ReadFile(target), "the list as it was\n");
+    beside.clear();
+    for (const auto& entry : stdfs::directory_iterator(root_ / "out")) beside.push_back(entry.path().filename());
+    EXPECT_EQ(beside, std::vector<std::string>{"list.sha256"});
 }
 
 TEST_F(ChecksumList, FolderSizesAgreeWithDuAtAnyDepthLimit) {
