@@ -7,6 +7,7 @@
 //   build/linux/bin/preview_bench [runs]        (default 50 runs; prints the median)
 #include "ConfigForm.h"
 #include "MakeFolders.h"
+#include "NullDialogView.h"
 #include "Platform.h"
 #include "PreviewRun.h"
 #include "Profile.h"
@@ -19,20 +20,6 @@
 #include <vector>
 
 namespace {
-
-class QuietView : public fs::DialogView {
-public:
-    int ShowModal(fs::ConfigForm&) override { return 0; }
-    void EndDialog(int) override {}
-    void HideDialog() override {}
-    void ShowDialog() override {}
-    void BringToFront() override {}
-    void ShowPage(int) override {}
-    void PopupFieldMenu() override {}
-    void FieldMenuBuilt() override {}
-    void PreviewReady() override {}
-    void ShowCommentWindow(fs::CommentForm&) override {}
-};
 
 void Write(const std::string& path, const std::string& text) { std::ofstream(path, std::ios::binary) << text; }
 
@@ -59,7 +46,7 @@ int main(int argc, char** argv) {
 
     fs::DialogModule().ContPlugPath = tc + "contplug.ini";
     fs::PrepareDialogPreview(bin + "Fieldscribe.wcx", sample);
-    QuietView view;
+    fstest::NullDialogView view;
     fs::ConfigForm dialog(view, bin + "Fieldscribe.wcx");
     dialog.SetPreviewPause(fs::PreviewWorker::Duration(0));
     dialog.FormCreate();

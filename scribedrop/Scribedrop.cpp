@@ -395,14 +395,20 @@ bool SchemeKnown(const std::string& pluginSettings, const std::string& scheme) {
     return profile::SectionExists(settings.ResolveSchemeFile(), scheme);
 }
 
-// Why the plug-in could not read the scheme's header or footer file, naming the file.
-std::string SchemeFileError(const std::string& pluginSettings, const std::string& scheme) {
+// The scheme as the plug-in will read it from its scheme file.
+fs::SchemeStore PluginScheme(const std::string& pluginSettings, const std::string& scheme) {
     fs::SettingsFile settings;
     settings.FileName = pluginSettings;
     settings.ReadSettings();
     fs::SchemeStore store;
     store.FileName = settings.ResolveSchemeFile();
     store.LoadScheme(scheme);
+    return store;
+}
+
+// Why the plug-in could not read the scheme's header or footer file, naming the file.
+std::string SchemeFileError(const std::string& pluginSettings, const std::string& scheme) {
+    fs::SchemeStore store = PluginScheme(pluginSettings, scheme);
     std::string error;
     if (fs::LoadSchemeTextFiles(store, error)) error = "a header or footer file of the scheme cannot be read";
     return error;
@@ -411,12 +417,7 @@ std::string SchemeFileError(const std::string& pluginSettings, const std::string
 // Whether the scheme reads whole files (a hash field of fileprops): only then is the
 // progress line worth the bytes listed, which cost the walk one status query a file.
 bool SchemeHashesFiles(const std::string& pluginSettings, const std::string& scheme) {
-    fs::SettingsFile settings;
-    settings.FileName = pluginSettings;
-    settings.ReadSettings();
-    fs::SchemeStore store;
-    store.FileName = settings.ResolveSchemeFile();
-    store.LoadScheme(scheme);
+    const fs::SchemeStore store = PluginScheme(pluginSettings, scheme);
     std::string templates = store.Before + store.Name + store.Between + store.WdxInfo + store.After;
     for (char& c : templates) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     for (const char* field : {"=SHA256", "=SHA1", "=MD5", "=CRC32", "=XXH128"})

@@ -2,6 +2,7 @@
 // its frame, no two controls on one spot, every name one of the form's controls, and
 // the editor's preview column kept free.
 #include "FormLayout.h"
+#include "NullDialogView.h"
 #include "ConfigForm.h"
 
 #include <gtest/gtest.h>
@@ -104,18 +105,7 @@ TEST(FormLayoutTable, ThePreviewColumnHoldsThePreviewAndTheCommentButtonPlaceSta
 }
 
 TEST(FormLayoutTable, EveryPlaceIsOneControlOfTheFormUnderItsOwnName) {
-    struct NullView : fs::DialogView {
-        int ShowModal(fs::ConfigForm&) override { return 0; }
-        void EndDialog(int) override {}
-        void HideDialog() override {}
-        void ShowDialog() override {}
-        void BringToFront() override {}
-        void ShowPage(int) override {}
-        void PopupFieldMenu() override {}
-        void FieldMenuBuilt() override {}
-        void PreviewReady() override {}
-        void ShowCommentWindow(fs::CommentForm&) override {}
-    } view;
+    fstest::NullDialogView view;
     fs::ConfigForm form(view);
     std::set<std::string> names;
     std::set<const fs::ControlModel*> controls;

@@ -6,6 +6,7 @@
 #include "ConfigForm.h"
 #include "FormLayout.h"
 #include "LanguageFile.h"
+#include "NullDialogView.h"
 #include "TestSupport.h"
 
 #include <fontconfig/fontconfig.h>
@@ -121,18 +122,6 @@ private:
     FT_Face face_ = nullptr;
 };
 
-struct NullView : fs::DialogView {
-    int ShowModal(fs::ConfigForm&) override { return 0; }
-    void EndDialog(int) override {}
-    void HideDialog() override {}
-    void ShowDialog() override {}
-    void BringToFront() override {}
-    void ShowPage(int) override {}
-    void PopupFieldMenu() override {}
-    void FieldMenuBuilt() override {}
-    void PreviewReady() override {}
-    void ShowCommentWindow(fs::CommentForm&) override {}
-};
 
 bool StartsIn(const FormPlace& p, const FormPlace& group) {
     return group.kind == FormKind::GroupBox && p.page == group.page && &p != &group &&
@@ -162,7 +151,7 @@ int RoomOf(const FormPlace& label) {
 // needs 92, has 64".
 std::vector<std::string> Misfits(const fs::LanguageFile& language, const HostFont& regular,
                                  const HostFont& bold) {
-    NullView view;
+    fstest::NullDialogView view;
     fs::ConfigForm form(view);
     form.ApplyLanguage(language);
     std::vector<std::string> faults;
