@@ -55,17 +55,20 @@ std::u32string Decode(const std::string& s) {
 class HostFont {
 public:
     explicit HostFont(const char* pattern) {
-        FcInit();
+        // A configuration of our own, destroyed below: the library's global one is never
+        // freed, which the leak checker of the sanitizer build reports.
+        FcConfig* config = FcInitLoadConfigAndFonts();
         FcPattern* want = FcNameParse(reinterpret_cast<const FcChar8*>(pattern));
-        FcConfigSubstitute(nullptr, want, FcMatchPattern);
+        FcConfigSubstitute(config, want, FcMatchPattern);
         FcDefaultSubstitute(want);
         FcResult result = FcResultNoMatch;
-        FcPattern* found = FcFontMatch(nullptr, want, &result);
+        FcPattern* found = FcFontMatch(config, want, &result);
         FcChar8* file = nullptr;
         if (found && FcPatternGetString(found, FC_FILE, 0, &file) == FcResultMatch)
             file_ = reinterpret_cast<const char*>(file);
         if (found) FcPatternDestroy(found);
         FcPatternDestroy(want);
+        if (config) FcConfigDestroy(config);
         if (FT_Init_FreeType(&library_) != 0) return;
         if (file_.empty() || FT_New_Face(library_, file_.c_str(), 0, &face_) != 0) return;
         FT_Set_Char_Size(face_, 0, 10 * 64, 96, 96);
