@@ -179,6 +179,7 @@ public:
     void Edit1MouseDown(MouseButton button);
     // A mode chosen in ComboBox2: the csv options are for csv only.
     void ComboBox2Change();
+    void ComboBox3Change();
 
     // ---- preview --------------------------------------------------------------------
     // Any change on the editor page (typed text, a box, a radio button): asks for a new

@@ -40,6 +40,8 @@ void ConfigForm::ComboBox2Change() {
     EditorChange();
 }
 
+void ConfigForm::ComboBox3Change() { EditorChange(); }
+
 void ConfigForm::ShowScheme(const SchemeStore& record) {
     Guard([&] {
         ClearEditor();

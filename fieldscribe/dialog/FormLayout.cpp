@@ -177,7 +177,7 @@ std::vector<FormPlace> Build() {
     b.Label(M(Label35), 2, 456 + kLabelShift);
     b.Combo(M(ComboBox2), 194, 456, 180, 150, &D::ComboBox2Change, kPickOnly);
     b.Label(M(Label36), 2, 480 + kLabelShift);
-    b.Combo(M(ComboBox3), 194, 480, 80, 100, nullptr, kPickOnly);
+    b.Combo(M(ComboBox3), 194, 480, 80, 100, &D::ComboBox3Change, kPickOnly);
     b.Box(M(CheckBox22), 282, 480 + kBoxShift, kEditorRight - 282);
     b.Link(M(Label32), 2, 504 + 6, 120, &D::Label32Click);
     b.Button(M(Button6), 150, 504, 150, 26, &D::Button6Click);

@@ -94,6 +94,20 @@ TEST_F(Preview, TheEscapingChosenInTheEditorIsApplied) {
     EXPECT_EQ(d.Memo2.Items[2], "x&amp;y.txt");
 }
 
+TEST_F(Preview, TheCsvSeparatorChosenInTheEditorIsApplied) {
+    WriteFile(Sample() + D + "x;y.txt", "");
+    ConfigForm& d = ShowPlain();
+    d.ComboBox2.ItemIndex = int(fs::EscapeMode::Csv);
+    d.ComboBox2Change();
+    EXPECT_TRUE(d.WaitForPreview());
+    ASSERT_EQ(d.Memo2.Items.size(), 4u);
+    EXPECT_EQ(d.Memo2.Items[2], "x;y.txt");
+    d.ComboBox3.ItemIndex = 1;  // ";"
+    d.ComboBox3Change();
+    EXPECT_TRUE(d.WaitForPreview());
+    EXPECT_EQ(d.Memo2.Items[2], "\"x;y.txt\"");
+}
+
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
     ConfigForm& d = ShowPlain();
