@@ -125,6 +125,7 @@ int TableId(const fs::FormPlace& p) {
         case fs::FormKind::RadioButton: return RadioButtonId(p.Number());
         case fs::FormKind::GroupBox: return GroupBoxId(p.Number());
         case fs::FormKind::Button: return ButtonId(p.Number());
+        case fs::FormKind::Memo: return MemoId(p.Number());
     }
     return 0;
 }
