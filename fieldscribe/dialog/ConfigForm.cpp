@@ -157,7 +157,11 @@ void ConfigForm::ReloadDialog() {
         else if (!languages.empty())
             language_->LoadLanguage(languages.front());
         ApplyLanguage(*language_);
-        ComboBox1.SetItems(languages);
+        // The chooser shows each file's language by name; the setting keeps the file.
+        languageChoices_ = language_->ListLanguageChoices();
+        StringList names;
+        for (const LanguageChoice& c : languageChoices_) names.push_back(c.name);
+        ComboBox1.SetItems(names);
 
         StringList schemes{"__" + language_->EmptyScheme + "__"};
         QuietWrite(scheme_.FileName, [&] { scheme_.DeleteScheme(SchemeStore::kRunTemp); });

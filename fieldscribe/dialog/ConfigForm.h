@@ -235,6 +235,8 @@ public:
     const SettingsFile& Settings() const { return settings_; }
     const SchemeStore& Scheme() const { return scheme_; }
     const LanguageFile* Language() const { return language_.get(); }
+    // The file behind each of the language chooser's items, in the items' order.
+    const std::vector<LanguageChoice>& LanguageChoices() const { return languageChoices_; }
     const std::string& ModulePath() const { return modulePath_; }
     bool Ready() const { return ready_; }
     bool MenuStale() const { return menuStale_; }
@@ -276,6 +278,7 @@ private:
     ColumnSets custom_;
     bool ready_ = false;
     std::unique_ptr<LanguageFile> language_;
+    std::vector<LanguageChoice> languageChoices_;  // ComboBox1's items, in their order
     bool menuStale_ = false;
     std::string modulePath_;
     StringList schemeComments_;  // "name=comment", one per scheme

@@ -121,7 +121,9 @@ void ConfigForm::Label10Click() {
 
 void ConfigForm::ComboBox1Change() {
     Guard([&] {
-        const std::string chosen = ComboBox1.SelectedText();
+        const int index = ComboBox1.ItemIndex;
+        if (index < 0 || size_t(index) >= languageChoices_.size()) return;
+        const std::string chosen = languageChoices_[size_t(index)].file;
         if (chosen.size() <= 2) return;
         settings_.SetLanguage(chosen);
         LanguageFile language(modulePath_);

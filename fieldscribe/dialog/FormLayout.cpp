@@ -186,7 +186,7 @@ std::vector<FormPlace> Build() {
         // The preview column, top to bottom.
         const FormRect a = kPreviewArea;
         b.Label(M(Label39), a.x, a.y, a.w, 34);
-        b.Label(M(Label38), a.x, a.y + 36, a.w, 17, kNoWrap | kNoPrefix);
+        b.Label(M(Label38), a.x, a.y + 36, a.w, 17, kNoWrap | kNoPrefix | kPathEllipsis);
         b.Memo(M(Memo2), a.x, a.y + 56, a.w, 384);
         b.Label(M(Label37), a.x, a.y + 444, a.w, 48, kWrapAnywhere | kNoPrefix);
         b.Button(M(Button15), a.x, a.Bottom() - 25, 150, 25, &D::Button15Click);

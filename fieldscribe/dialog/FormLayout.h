@@ -29,6 +29,7 @@ constexpr unsigned kNoWrap = 2;         // breaks only at its own line feeds
 constexpr unsigned kNoPrefix = 4;       // "&" is a character, never an accelerator
 constexpr unsigned kWrapAnywhere = 8;   // one long word (a converted template)
 constexpr unsigned kPickOnly = 16;      // a combo box whose text is one of its entries
+constexpr unsigned kPathEllipsis = 32;  // a path too long for its place loses its middle
 }  // namespace form_style
 
 struct FormRect {

@@ -1,8 +1,12 @@
 // LanguageFile: the language files of the configuration dialog.
 #include "LanguageFile.h"
 
+#include "FormControls.h"
+
 #include "Platform.h"
 #include "Profile.h"
+
+#include <algorithm>
 
 namespace fs {
 
@@ -14,10 +18,39 @@ void LanguageFile::ListLanguages(StringList& list) const {
         if (!e.isDirectory) list.push_back(e.name);
 }
 
+namespace {
+// Language files travel between systems: UTF-8 (with or without a byte order mark) is
+// recognised, anything else is in the ANSI code page.
+profile::Document OpenLanguageFile(const std::string& path) {
+    return profile::Document(path, profile::Document::NoMark::Utf8IfValid);
+}
+}  // namespace
+
+std::vector<LanguageChoice> LanguageFile::ListLanguageChoices() const {
+    StringList files;
+    ListLanguages(files);
+    std::vector<LanguageChoice> choices;
+    for (const std::string& file : files) {
+        std::string name = Cut(OpenLanguageFile(folder_ + file).ReadString("Translation", "Language", ""), kText);
+        choices.push_back({name.empty() ? file : name, file});
+    }
+    // Told apart against the names as the files give them, before any is lengthened.
+    const std::vector<LanguageChoice> given = choices;
+    for (LanguageChoice& c : choices) {
+        if (c.name == c.file) continue;
+        const auto clashes = std::count_if(given.begin(), given.end(), [&](const LanguageChoice& o) {
+            return DialogListEqual(o.name, c.name);
+        });
+        if (clashes > 1) c.name += " (" + c.file + ")";
+    }
+    std::stable_sort(choices.begin(), choices.end(), [](const LanguageChoice& a, const LanguageChoice& b) {
+        return DialogListLess(a.name, b.name);
+    });
+    return choices;
+}
+
 void LanguageFile::LoadLanguage(const std::string& fileName) {
-    // Language files travel between systems: UTF-8 (with or without a byte order
-    // mark) is recognised, anything else is in the ANSI code page.
-    const profile::Document file(folder_ + fileName, profile::Document::NoMark::Utf8IfValid);
+    const profile::Document file = OpenLanguageFile(folder_ + fileName);
     auto read = [&](std::string& slot, const char* section, const std::string& key,
                     size_t capacity) {
         slot.clear();

@@ -5,8 +5,15 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 namespace fs {
+
+// One entry of the language chooser: what the user reads, and the file it stands for.
+struct LanguageChoice {
+    std::string name;  // the language's own name, or the file name when it gives none
+    std::string file;  // the file name in the language folder, as the settings keep it
+};
 
 // The texts of one language file. Each text is cleared before it is read and cut to
 // its capacity (50, 100 or 260 characters); a missing file or key leaves it empty.
@@ -23,6 +30,10 @@ public:
     // Appends the name of every file of the language folder, in the order the file
     // system gives them; folders are skipped, every file counts whatever its extension.
     void ListLanguages(StringList& list) const;
+    // Every file ListLanguages finds, named by its language ([Translation] Language),
+    // in the dialog's list order by name. A file that names no language is shown by its
+    // file name; files naming the same language are told apart by their file names.
+    std::vector<LanguageChoice> ListLanguageChoices() const;
     // Fills every text from the file of that name in the language folder.
     void LoadLanguage(const std::string& fileName);
 

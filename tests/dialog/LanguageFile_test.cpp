@@ -131,11 +131,16 @@ TEST_F(LanguageFolder, AMissingFileOrKeyGivesEmptyTexts) {
 
 class ChoosingALanguage : public fstest::DialogTest {
 protected:
+    // Selects the chooser's item that stands for `file`, as a user picks it by its name.
     void Choose(const std::string& file) {
         ConfigForm& d = Dlg();
+        ASSERT_EQ(d.LanguageChoices().size(), d.ComboBox1.Items.size());
         d.ComboBox1.ItemIndex = -1;
-        for (size_t i = 0; i < d.ComboBox1.Items.size(); ++i)
-            if (d.ComboBox1.Items[i] == file) d.ComboBox1.ItemIndex = int(i);
+        for (size_t i = 0; i < d.LanguageChoices().size(); ++i)
+            if (d.LanguageChoices()[i].file == file) {
+                EXPECT_EQ(d.ComboBox1.Items[i], d.LanguageChoices()[i].name);
+                d.ComboBox1.ItemIndex = int(i);
+            }
         ASSERT_GE(d.ComboBox1.ItemIndex, 0) << file;
         d.ComboBox1Change();
     }
@@ -147,7 +152,8 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
     ConfigForm& d = Open();
     const LanguageFile english = fstest::ShippedLanguage("English.lng");
     const LanguageFile german = fstest::ShippedLanguage("German.lng");
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng", "French.lng", "German.lng"}));
+    // Each language by its own name, in the list's order; the first one is German.lng.
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Deutsch", "English", "Fran\xC3\xA7" "ais"}));
     EXPECT_EQ(d.TabSheet1.Text, english.TabSheet[1]);
     EXPECT_EQ(d.ComboBox1.Text, english.ComboBox1);
     EXPECT_FALSE(d.ComboBox1.AutoComplete);
@@ -219,7 +225,7 @@ TEST_F(ChoosingALanguage, AnyFileIsOfferedButShortNamesAreIgnored) {
     WriteSettings("Language=Mine.lng\n");
     ConfigForm& d = Open(module);
     EXPECT_EQ(d.Button1.Text, "Mine");
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Mine.lng", "notes.txt", "xy"}));
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Mine.lng", "notes.txt", "xy"})) << "no language name: the file's";
 
     Choose("xy");
     EXPECT_EQ(d.Button1.Text, "Mine");
@@ -228,6 +234,40 @@ TEST_F(ChoosingALanguage, AnyFileIsOfferedButShortNamesAreIgnored) {
     Choose("notes.txt");
     EXPECT_EQ(d.Settings().Language, "notes.txt");
     EXPECT_EQ(d.Button1.Text, "");
+}
+
+// What the chooser shows for each file of the language folder: the language's own name,
+// the file name for a file that gives none, and both where two files give one name.
+TEST_F(LanguageFolder, TheChooserNamesEachFilesLanguage) {
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        std::vector<std::pair<std::string, std::string>> shown;  // name, file; in order
+    } cases[] = {
+        {"names sorted, not files",
+         {{"German.lng", "[Translation]\nLanguage=Deutsch\n"}, {"English.lng", "[Translation]\nLanguage=English\n"},
+          {"Spanish.lng", "[Translation]\nLanguage=  Espa\xC3\xB1ol  \n"}},
+         {{"Deutsch", "German.lng"}, {"English", "English.lng"}, {"Espa\xC3\xB1ol", "Spanish.lng"}}},
+        {"no name, no INI form, an empty name: the file name",
+         {{"Mine.lng", "[Button]\nButton1=Mine\n"}, {"notes.txt", "just some notes\n"},
+          {"Blank.lng", "[Translation]\nLanguage=\n"}, {"Zulu.lng", "[Translation]\nLanguage=isiZulu\n"}},
+         {{"Blank.lng", "Blank.lng"}, {"isiZulu", "Zulu.lng"}, {"Mine.lng", "Mine.lng"}, {"notes.txt", "notes.txt"}}},
+        {"one name given twice, or a name that is another file's name",
+         {{"English.lng", "[Translation]\nLanguage=English\n"}, {"Old.lng", "[Translation]\nLanguage=ENGLISH\n"},
+          {"Copy.lng", "[Translation]\nLanguage=notes.txt\n"}, {"notes.txt", "\n"}},
+         {{"English (English.lng)", "English.lng"}, {"ENGLISH (Old.lng)", "Old.lng"},
+          {"notes.txt", "notes.txt"}, {"notes.txt (Copy.lng)", "Copy.lng"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fstest::TempDir dir;
+        fstest::MakeDir(dir / "Lng");
+        for (const auto& [file, text] : c.files) WriteFile(dir / ("Lng/" + file), text);
+        std::vector<std::pair<std::string, std::string>> shown;
+        for (const fs::LanguageChoice& l : LanguageFile(dir / "Fieldscribe.wcx").ListLanguageChoices())
+            shown.emplace_back(l.name, l.file);
+        EXPECT_EQ(shown, c.shown);
+    }
 }
 
 struct FolderCase {

@@ -275,7 +275,8 @@ TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
     engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
         EXPECT_EQ(f.At("ComboBox1").text, "Choose a language");
         EXPECT_EQ(f.At("CheckBox13").text, "Remember the last scheme");
-        f.Select("ComboBox1", "German.lng");
+        EXPECT_EQ(f.At("ComboBox1").items, (std::vector<std::string>{"Deutsch", "English", "Fran\xC3\xA7" "ais"}));
+        f.Select("ComboBox1", "Deutsch");
         EXPECT_EQ(f.At("Button1").text, "Verwenden");
         EXPECT_TRUE(f.closed) << "closed to be shown anew";
     });
@@ -313,7 +314,15 @@ TEST_F(ConfigureDialogInHost, LinksWithoutAnAddressAreLeftOut) {
 TEST_F(ConfigureDialogInHost, ThePreviewFollowsWhatIsTyped) {
     Play([&](FakeForm& f) {
         f.Click("TabSheet2");
-        EXPECT_EQ(f.At("Label38").text, BinFile("Sample") + "/");
+        {
+            // The sample folder beside the plug-in; a long path loses its middle.
+            const std::string sample = BinFile("Sample") + "/", shown = f.At("Label38").text;
+            const size_t cut = shown.find("\xE2\x80\xA6");
+            const std::string start = shown.substr(0, cut), end = cut == std::string::npos ? "" : shown.substr(cut + 3);
+            EXPECT_EQ(sample.rfind(start, 0), 0u) << shown;
+            EXPECT_TRUE(sample.size() >= end.size() && sample.compare(sample.size() - end.size(), end.size(), end) == 0) << shown;
+            EXPECT_NE(shown.find("/Sample/"), std::string::npos) << shown;
+        }
         EXPECT_EQ(f.At("Memo2").text, "inventory.csvinventory.csv\r\nreadme.txtreadme.txt\r\n"
                                       "docs/guide.mdguide.md\r\ndocs/drafts/draft1.txtdraft1.txt\r\n"
                                       "photos/beach.txtbeach.txt\r\nphotos/trip-notes.txttrip-notes.txt");

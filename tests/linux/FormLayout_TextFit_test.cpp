@@ -6,6 +6,7 @@
 #include "ConfigForm.h"
 #include "FormLayout.h"
 #include "LanguageFile.h"
+#include "LfmView.h"
 #include "NullDialogView.h"
 #include "TestSupport.h"
 
@@ -220,6 +221,54 @@ TEST_F(TextFitInDoubleCommander, EveryCaptionOfEveryShippedLanguageFitsItsContro
         for (const std::string& fault : Misfits(language, regular_, bold_))
             ADD_FAILURE() << language.Language << " (" << file << "): " << fault;
     }
+}
+
+// The view fits the sample folder's path into its label itself (the engine has no path
+// ellipsis and tells no widths): its estimate of a text's width must never be below the
+// font's, and not so far above that a path is cut much shorter than its room.
+TEST_F(TextFitInDoubleCommander, TheViewsWidthEstimateNeverFallsShort) {
+    ASSERT_TRUE(regular_.Ok());
+    std::string ascii;
+    for (char c = ' '; c < 0x7F; ++c) ascii += c;
+    const std::string texts[] = {
+        ascii, "mmmmmmmmWWWWWWWW@@@@%%%%", "AVAVAVA To Ty Yo LT", "iiiilllljjjj....||||",
+        "ÃtÃ© Ã  la faÃ§on ÃÅÃÃ¦Å",
+        "Ð¤Ð¾ÑÐ¾Ð³ÑÐ°ÑÐ¸Ð¸ ÐÐ©Ð®",
+        "Î©Î¼Î­Î³Î± â¦ â¬",
+    };
+    for (const std::string& text : texts)
+        EXPECT_GE(fs::lfmview::HostTextWidth(text), regular_.Width(text)) << text;
+    const std::string path = "/home/someone/projects/fieldscribe/sample-folder/photos";
+    EXPECT_LE(fs::lfmview::HostTextWidth(path), regular_.Width(path) * 6 / 5) << path;
+}
+
+TEST_F(TextFitInDoubleCommander, ALongSampleFolderShowsItsStartAndEndInItsLabel) {
+    ASSERT_TRUE(regular_.Ok());
+    const fs::lfmview::Widget* label = nullptr;
+    for (const fs::lfmview::Widget& w : fs::lfmview::Layout())
+        if (std::string(w.name) == "Label38") label = &w;
+    ASSERT_NE(label, nullptr);
+    const struct {
+        std::string path, start, end;
+    } cases[] = {
+        {"/tmp/fs-shots.dwuim7zk/plugins/fieldscribe/Sample", "/tmp/", "/fieldscribe/Sample"},
+        {"/home/someone/Dokumente/Ã" "bersetzungen/GrÃ¶Ã" "enverhÃ¤ltnisse/Sample",
+         "/home/", "/Sample"},
+        {"/srv/" + std::string(80, 'm'), "", "mmmm"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        fs::ControlModel model;
+        model.Text = c.path;
+        const std::string shown = fs::lfmview::ShownText(*label, model);
+        EXPECT_NE(shown, c.path);
+        EXPECT_LE(regular_.Width(shown), label->w) << shown;
+        EXPECT_EQ(shown.rfind(c.start, 0), 0u) << shown;
+        EXPECT_EQ(shown.compare(shown.size() - c.end.size(), c.end.size(), c.end), 0) << shown;
+    }
+    fs::ControlModel fits;
+    fits.Text = "/usr/share/fieldscribe/Sample";
+    EXPECT_EQ(fs::lfmview::ShownText(*label, fits), fits.Text);
 }
 
 // The measure itself: a caption that is too long for its control is named with its

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "HostHarness.h"
+#include "Profile.h"
 #include "TestSupport.h"
 #include "Win32View_Ids.h"
 
@@ -126,6 +127,11 @@ inline int IndexOf(const std::vector<std::string>& items, const std::string& ite
     for (size_t i = 0; i < items.size(); ++i)
         if (items[i] == item) return int(i);
     return -1;
+}
+
+// The chooser names each language file by the language it gives, not by its file name.
+inline std::string LanguageName(const std::string& file) {
+    return profile::ReadString(BinFile("Lng\\" + file), "Translation", "Language", "<missing>");
 }
 
 // ---- what a user does ---------------------------------------------------------------

@@ -270,7 +270,8 @@ void LfmView::RefreshWidget(const Widget& widget, Shown& shown) {
     }
     const bool hasText = widget.kind != Kind::ListBox;
     if (hasText && (all || s.Text != m.Text)) {
-        Send(name, dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(m.Text.c_str()));
+        const std::string text = ShownText(widget, m);
+        Send(name, dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(text.c_str()));
         s.Text = m.Text;
     }
     const bool checkable = widget.kind == Kind::CheckBox || widget.kind == Kind::RadioButton;

@@ -45,6 +45,12 @@ struct Widget {
 constexpr int kBottomBar = kFormBottomBar;
 const std::vector<Widget>& Layout();
 
+// An upper bound of the width the host's dialog font gives a text on one line, in the
+// layout table's units.
+int HostTextWidth(const std::string& utf8);
+// The text a control shows for its model: a path too long for its place loses its middle.
+std::string ShownText(const Widget& widget, const ControlModel& model);
+
 // Names of the frame's own controls.
 constexpr const char* kFormName = "FieldscribeDlg";
 extern const char* const kPagePanels[3];   // "Page1".."Page3"

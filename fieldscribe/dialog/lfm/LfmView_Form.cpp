@@ -85,7 +85,7 @@ void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx 
                 w.Prop("WordWrap", widget.style & form_style::kNoWrap ? "False" : "True");
             }
             if (widget.style & form_style::kBold) w.Prop("Font.Style", "[fsBold]");
-            w.Str("Caption", m.Text);
+            w.Str("Caption", ShownText(widget, m));
             break;
         case Kind::Edit:
             w.Str("Text", m.Text);

@@ -28,11 +28,12 @@ DWORD StyleOf(const FormPlace& place) {
     if (place.style & form_style::kNoWrap) style |= SS_LEFTNOWORDWRAP;
     if (place.style & form_style::kNoPrefix) style |= SS_NOPREFIX;
     if (place.style & form_style::kWrapAnywhere) style |= SS_EDITCONTROL;
+    if (place.style & form_style::kPathEllipsis) style |= SS_PATHELLIPSIS;
     if (place.kind == WidgetKind::ComboBox)
         return place.style & form_style::kPickOnly ? DWORD(CBS_DROPDOWNLIST) : 0;
     if (place.kind == WidgetKind::Memo) return 0;
     // A link is a label here: it takes no styles a label would not.
-    if (place.kind != WidgetKind::Label) style &= ~DWORD(SS_LEFTNOWORDWRAP | SS_EDITCONTROL);
+    if (place.kind != WidgetKind::Label) style &= ~DWORD(SS_LEFTNOWORDWRAP | SS_EDITCONTROL | SS_PATHELLIPSIS);
     return style;
 }
 
