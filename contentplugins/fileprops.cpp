@@ -192,12 +192,6 @@ std::string ansiText(const std::wstring& text) {
 SystemPath systemPath(const char* name) { return name; }
 #endif
 
-constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;  // 1970-01-01 in 100 ns steps
-
-uint64_t fileTimeOf(int64_t seconds, long nanoseconds) {
-    return kUnixEpochInFileTime + uint64_t(seconds) * 10000000ULL + uint64_t(nanoseconds) / 100;
-}
-
 // What one status query of an entry tells us, in the interface's terms.
 struct Status {
     bool isFolder = false;
@@ -233,6 +227,12 @@ bool queryStatus(const SystemPath& path, Status& s) {
 }
 
 #else
+
+constexpr uint64_t kUnixEpochInFileTime = 116444736000000000ULL;  // 1970-01-01 in 100 ns steps
+
+uint64_t fileTimeOf(int64_t seconds, long nanoseconds) {
+    return kUnixEpochInFileTime + uint64_t(seconds) * 10000000ULL + uint64_t(nanoseconds) / 100;
+}
 
 std::string permissionText(mode_t m) {
     std::string t = "---------";

@@ -35,6 +35,8 @@
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
+
+#include "SpawnAsShell.h"
 #endif
 
 namespace {
@@ -244,18 +246,7 @@ public:
         posix_spawn_file_actions_adddup2(&actions, in[0], 0);
         posix_spawn_file_actions_adddup2(&actions, out[1], 1);
         posix_spawn_file_actions_adddup2(&actions, err[1], 2);
-        // The stop signals as a shell would leave them, whatever runs the tests.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t stops, none;
-        sigemptyset(&stops);
-        sigemptyset(&none);
-        for (const Interruption& how : kInterruptions) sigaddset(&stops, how.signal);
-        posix_spawnattr_setsigdefault(&attributes, &stops);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-        const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, &attributes, argv.data(), envp.data());
-        posix_spawnattr_destroy(&attributes);
+        const int spawned = fstest::SpawnAsShell(pid_, exe, &actions, argv.data(), envp.data());
         posix_spawn_file_actions_destroy(&actions);
         for (int fd : {in[0], out[1], err[1]}) close(fd);
         if (spawned != 0) {

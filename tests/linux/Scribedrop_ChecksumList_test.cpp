@@ -6,6 +6,7 @@
 #include "FirstUse.h"
 #include "Platform.h"
 #include "Scribedrop.h"
+#include "SpawnAsShell.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -219,18 +220,8 @@ TEST_F(ChecksumList, CtrlCInTheMiddleOfAHashLeavesTheListAsItWas) {
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t stops, none;
-    sigemptyset(&stops);
-    sigemptyset(&none);
-    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
-    posix_spawnattr_setsigdefault(&attributes, &stops);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, exe_.c_str(), &actions, &attributes, argv, environ);
-    posix_spawnattr_destroy(&attributes);
+    const int spawned = fstest::SpawnAsShell(pid, exe_, &actions, argv, environ);
     posix_spawn_file_actions_destroy(&actions);
     ASSERT_EQ(spawned, 0) << std::strerror(spawned);
 

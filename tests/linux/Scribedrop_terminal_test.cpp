@@ -4,6 +4,7 @@
 // bytes it always wrote. The run is held at two files by the gate plug-in (inside
 // the plug-in's value, as a long hash would hold it) until the test lets it on.
 #include "Platform.h"
+#include "SpawnAsShell.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -63,21 +64,10 @@ public:
         } else {
             posix_spawn_file_actions_addopen(&actions, 2, errorFile.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
         }
-        // The stop signals as a shell would leave them, whatever runs the tests.
-        posix_spawnattr_t attributes;
-        posix_spawnattr_init(&attributes);
-        sigset_t stops, none;
-        sigemptyset(&stops);
-        sigemptyset(&none);
-        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
-        posix_spawnattr_setsigdefault(&attributes, &stops);
-        posix_spawnattr_setsigmask(&attributes, &none);
-        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
         std::vector<char*> argv{const_cast<char*>(exe.c_str())};
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
-        const int spawned = posix_spawn(&pid_, exe.c_str(), &actions, &attributes, argv.data(), environ);
-        posix_spawnattr_destroy(&attributes);
+        const int spawned = fstest::SpawnAsShell(pid_, exe, &actions, argv.data(), environ);
         posix_spawn_file_actions_destroy(&actions);
         if (slave >= 0) close(slave);  // the program holds the only one: its end ends the reading
         if (spawned != 0) {

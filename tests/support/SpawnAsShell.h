@@ -1,0 +1,31 @@
+// Starting a program under test on POSIX systems as a shell would: the stop signals
+// (SIGINT, SIGTERM, SIGHUP) at their defaults and none blocked, whatever the test
+// runner left them at, so that a test can stop the program the way a user does.
+#pragma once
+
+#include <csignal>
+#include <spawn.h>
+#include <string>
+#include <sys/types.h>
+
+namespace fstest {
+
+// posix_spawn of `exe` with `argv` (the program's name first, a null pointer last),
+// `actions` for its standard handles and `envp`; returns posix_spawn's result.
+inline int SpawnAsShell(pid_t& pid, const std::string& exe, const posix_spawn_file_actions_t* actions,
+                        char* const argv[], char* const envp[]) {
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t stops, none;
+    sigemptyset(&stops);
+    sigemptyset(&none);
+    for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+    posix_spawnattr_setsigdefault(&attributes, &stops);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    const int spawned = posix_spawn(&pid, exe.c_str(), actions, &attributes, argv, envp);
+    posix_spawnattr_destroy(&attributes);
+    return spawned;
+}
+
+}  // namespace fstest
