@@ -515,7 +515,8 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
         // A file whose bytes cannot be read has no hash and so no line in a checksum
         // list: its name comes back empty too, a line a scheme can leave out and log.
         Status s;
-        if (!path.empty() && queryStatus(path, FieldIndex, s) && s.isFile && !fileprops::canReadBytes(path))
+        if (!path.empty() && queryStatus(path, FieldIndex, s) && s.isFile &&
+            !fileprops::canReadBytes(path, {s.size, s.modified}))
             return wdx::ft_fileerror;
         bool escaped = false;
         const SystemPath sums = fileprops::sumsName(path, escaped);
@@ -593,8 +594,10 @@ FS_EXPORT void FS_STDCALL ContentPluginUnloading() {
 
 #ifdef FILEPROPS_TEST_COUNTS
 // The test build's counters: 0 the files opened for their hashes, 1 the folders read
-// for totals, since the library was loaded.
+// for totals, 2 the files opened only to learn they can be read, since the library
+// was loaded.
 FS_EXPORT long long FS_STDCALL FilePropsReadsSoFar(int which) {
+    if (which == 2) return fileprops::readableChecksSoFar();
     return which == 0 ? fileprops::hashReadsSoFar() : fileprops::folderReadsSoFar();
 }
 #endif

@@ -23,6 +23,7 @@ constexpr size_t kHashBlock = size_t(1) << 18;
 
 std::atomic<bool> g_stop{false};
 std::atomic<long long> g_reads{0};
+std::atomic<long long> g_checks{0};
 
 // Which hashes a pass computes: every kind asked of any file so far, so a listing that
 // asks SHA-256 and MD5 of each file reads each file once (the very first file twice).
@@ -35,7 +36,23 @@ struct KeptDigests {
     unsigned have = 0;    // kinds computed for `path`
     unsigned served = 0;  // kinds handed out since
     std::string hex[kHashKinds];
+    // Whether the last file asked or hashed could be read, until it is served once.
+    bool readableKept = false;
+    bool readable = false;
+    SystemPath readablePath;
+    FileIdentity readableIdentity;
+
+    void KeepReadable(const SystemPath& p, const FileIdentity& id, bool answer) {
+        readableKept = true;
+        readable = answer;
+        readablePath = p;
+        readableIdentity = id;
+    }
 };
+
+bool SameFile(const SystemPath& a, const FileIdentity& x, const SystemPath& b, const FileIdentity& y) {
+    return a == b && x.size == y.size && x.modified == y.modified;
+}
 
 KeptDigests& kept() {
     static KeptDigests k;
@@ -128,8 +145,7 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
     {
         std::lock_guard<std::mutex> hold(k.lock);
         k.wanted |= bit;
-        if (k.path == path && k.identity.size == identity.size && k.identity.modified == identity.modified &&
-            (k.have & bit) && !(k.served & bit)) {
+        if (SameFile(k.path, k.identity, path, identity) && (k.have & bit) && !(k.served & bit)) {
             k.served |= bit;
             hex = k.hex[kind];
             return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
@@ -143,9 +159,11 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
     g_stop.store(false);
     std::string digests[kHashKinds];
     const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
+    if (outcome == HashOutcome::Stopped) return outcome;
+    std::lock_guard<std::mutex> hold(k.lock);
+    k.KeepReadable(path, identity, outcome == HashOutcome::Done);
     if (outcome != HashOutcome::Done) return outcome;
     hex = digests[kind];
-    std::lock_guard<std::mutex> hold(k.lock);
     k.path = path;
     k.identity = identity;
     k.have = kinds;
@@ -154,9 +172,23 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
     return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
 }
 
-bool canReadBytes(const SystemPath& path) {
+bool canReadBytes(const SystemPath& path, const FileIdentity& identity) {
+    KeptDigests& k = kept();
+    {
+        std::lock_guard<std::mutex> hold(k.lock);
+        if (k.readableKept && SameFile(k.readablePath, k.readableIdentity, path, identity)) {
+            k.readableKept = false;
+            return k.readable;
+        }
+    }
+#ifdef FILEPROPS_TEST_COUNTS
+    g_checks.fetch_add(1);
+#endif
     FileReader file;
-    return file.open(path);
+    const bool answer = file.open(path);
+    std::lock_guard<std::mutex> hold(k.lock);
+    k.KeepReadable(path, identity, answer);
+    return answer;
 }
 
 void forgetHashes() {
@@ -165,10 +197,13 @@ void forgetHashes() {
     k.wanted = 0;
     k.path.clear();
     k.have = k.served = 0;
+    k.readableKept = false;
+    k.readablePath.clear();
 }
 
 void stopHashing() { g_stop.store(true); }
 
 long long hashReadsSoFar() { return g_reads.load(); }
+long long readableChecksSoFar() { return g_checks.load(); }
 
 }  // namespace fileprops

@@ -28,8 +28,10 @@ struct FileIdentity {
 HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashKind kind,
                      std::string& hex);
 
-// Whether the file opens for reading, as a hash pass opens it.
-bool canReadBytes(const SystemPath& path);
+// Whether the file opens for reading, as a hash pass opens it. The answer for the last
+// file asked, or hashed, is kept while the file looks the same and served once: the
+// mark and the name of one checksum-list line both ask it, around the line's hash.
+bool canReadBytes(const SystemPath& path, const FileIdentity& identity);
 
 // Forgets the digests kept and the hashes asked for so far: a new listing run.
 void forgetHashes();
@@ -38,7 +40,9 @@ void forgetHashes();
 // not kept and comes back as Stopped.
 void stopHashing();
 
-// How many times a file has been opened for its hashes (test builds count; 0 otherwise).
+// How many times a file has been opened for its hashes, and opened only to learn
+// whether it can be read (test builds count; 0 otherwise).
 long long hashReadsSoFar();
+long long readableChecksSoFar();
 
 }  // namespace fileprops

@@ -171,6 +171,42 @@ TEST_F(FilePropsHashes, OneReadPerEntryForAllItsHashes) {
     EXPECT_EQ(Reads(0) - again, 2);
 }
 
+// A checksum-list line asks the mark, the hash and the name of one file: the file is
+// opened once to learn it can be read and once for its hash, whichever comes first,
+// and an answer is served once.
+TEST_F(FilePropsHashes, AChecksumLineOpensTheFileOnceBesidesItsHash) {
+    Load("fileprops_counting");
+    const std::string fox = File("fox.txt", kFoxText);
+    const std::string locked = File("locked.bin", kFoxText);
+    fstest::Unreadable lock(locked);
+    ASSERT_TRUE(lock.ok());
+    const long long hashes = Reads(0), checks = Reads(2);
+    struct Step {
+        std::string path, field;
+        long long hashReads, checks;  // since the start
+    } steps[] = {
+        {fox, "SumsMark", 0, 1},
+        {fox, "SHA256", 1, 1},
+        {fox, "SumsName", 1, 1},  // the hash pass read it: readable
+        {fox, "SumsName", 1, 2},  // asked again: opened again
+        {locked, "SumsMark", 1, 3},
+        {locked, "SHA256", 2, 3},
+        {locked, "SumsName", 2, 3},
+        {fox, "SHA256", 3, 3},  // a hash first, then the mark and the name
+        {fox, "SumsMark", 3, 3},
+        {fox, "SumsName", 3, 4},
+    };
+    for (const Step& s : steps) {
+        const bool readable = s.path == fox;
+        char buffer[1024];
+        // A name without an escape has no mark.
+        const int wanted = !readable ? wdx::ft_fileerror : s.field == "SumsMark" ? wdx::ft_fieldempty : wdx::ft_string;
+        EXPECT_EQ(Raw(s.path, s.field, buffer), wanted) << s.path << " " << s.field;
+        EXPECT_EQ(Reads(0) - hashes, s.hashReads) << s.path << " " << s.field;
+        EXPECT_EQ(Reads(2) - checks, s.checks) << s.path << " " << s.field;
+    }
+}
+
 // A file changed between two fields of one entry is read again, not served from the
 // digests of what it was.
 TEST_F(FilePropsHashes, AChangedFileIsReadAgain) {
