@@ -48,7 +48,7 @@ bool IsWellFormedRange(const std::string& range) {
 // that looks like a modifier is left. Rendering recognises them in upper case only.
 bool StripModifiers(const std::string& pluginPart, std::string& bare) {
     bare = pluginPart;
-    for (const char* modifier : {"->R", "->B", "->F"}) bare = ReplaceAll(bare, modifier, "", false);
+    for (const char* modifier : kFieldModifiers) bare = ReplaceAll(bare, modifier, "", false);
     return bare.find("->") == std::string::npos;
 }
 
@@ -70,7 +70,7 @@ void CheckPluginItem(const std::string& item, PluginTable& table, std::vector<Te
     std::string bare;
     if (!StripModifiers(p.pluginPart, bare)) {
         fault("unknown modifier");
-        bare = ReplaceAll(ReplaceAll(ReplaceAll(bare, "->r", "", true), "->b", "", true), "->f", "", true);
+        for (const char* modifier : kFieldModifiers) bare = ReplaceAll(bare, modifier, "", true);
     }
     ContentPlugin* plugin = LoadedSlot(table, bare);
     if (!plugin) return fault("unknown plug-in");

@@ -3,6 +3,7 @@
 // it names, a slow plug-in that never holds up typing or closing, and a preview that
 // leaves every file and setting as it found them.
 #include "DialogStory.h"
+#include "FirstUse.h"
 #include "PreviewRun.h"
 
 #include <algorithm>
@@ -157,6 +158,33 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
         EXPECT_EQ(d.Label37.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
         ASSERT_FALSE(d.Memo2.Items.empty());
         EXPECT_EQ(d.Memo2.Items.front(), c.firstLine);
+    }
+}
+
+// The ready schemes a first use writes, with the content plug-in shipped beside
+// Fieldscribe: the preview lists the sample with each and names no mistake.
+TEST_F(Preview, EveryReadySchemePreviewsWithoutAMistake) {
+    CopyPlugin("fileprops", dir_ / "wdx/fileprops.wdx");
+    WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nWdxFolder=" + WdxFolder() +
+                                  "\n[PluginList]\nfileprops.wdx=" + (dir_ / "wdx/fileprops.wdx") + "\n");
+    WriteSchemes(fs::kStarterSchemes);
+    for (size_t i = 0; i < fs::kStarterFileCount; ++i)
+        WriteFile(fs::ExtractFilePath(SchemeFile()) + fs::kStarterFiles[i].name, fs::kStarterFiles[i].text);
+    ConfigForm& d = Open();
+    const StringList schemes(d.ListBox1.Items.begin() + 1, d.ListBox1.Items.end());
+    ASSERT_GE(schemes.size(), 8u);
+    for (const std::string& scheme : schemes) {
+        SCOPED_TRACE(scheme);
+        d.SelectPage(0);
+        ClickScheme(scheme);
+        d.SelectPage(1);
+        ASSERT_EQ(d.Edit1.Text, scheme);
+        d.EditorChange();
+        ASSERT_TRUE(d.WaitForPreview());
+        EXPECT_EQ(d.Label37.Text, "");
+        EXPECT_FALSE(d.Memo2.Items.empty());
+        for (const std::string& line : d.Memo2.Items)
+            EXPECT_EQ(line.find("plugin is missing"), std::string::npos) << line;
     }
 }
 
