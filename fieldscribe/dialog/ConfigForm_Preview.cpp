@@ -5,6 +5,10 @@
 namespace fs {
 
 namespace {
+// When the language names no mistake, English does.
+const char* const kFaultTexts[] = {"malformed range", "unknown modifier", "unknown plug-in",
+                                   "unknown field",   "unknown unit",     "% without a code"};
+
 std::string JoinLines(const StringList& lines) {
     std::string text;
     for (const std::string& line : lines) {
@@ -67,7 +71,9 @@ void ConfigForm::DeliverPreview() {
         std::string status;
         for (const PreviewFault& f : result.Faults) {
             if (!status.empty()) status += "; ";
-            status += f.What + ": " + f.Item;
+            const size_t kind = size_t(f.What);
+            const std::string said = language_ ? language_->PreviewFaultText[kind] : std::string();
+            status += (said.empty() ? kFaultTexts[kind] : said) + ": " + f.Item;
         }
         Label37.Text = status;
         Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;

@@ -18,6 +18,10 @@ void LanguageFile::ListLanguages(StringList& list) const {
         if (!e.isDirectory) list.push_back(e.name);
 }
 
+const char* const LanguageFile::kPreviewFaultKeys[6] = {
+    "PreviewMalformedRange", "PreviewUnknownModifier", "PreviewUnknownPlugin",
+    "PreviewUnknownField",   "PreviewUnknownUnit",     "PreviewStrayPercent"};
+
 namespace {
 // Language files travel between systems: UTF-8 (with or without a byte order mark) is
 // recognised, anything else is in the ANSI code page.
@@ -85,6 +89,8 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     read(CommentFrameTitle, "Other", "CommentFrameTitle", kShortText);
     read(LabelCommentHint, "Other", "LabelCommentHint", kLongText);
     read(FieldPickerTitle, "Other", "FieldPickerTitle", kShortText);
+    for (size_t i = 0; i < PreviewFaultText.size(); ++i)
+        read(PreviewFaultText[i], "Other", kPreviewFaultKeys[i], kText);
 }
 
 }  // namespace fs

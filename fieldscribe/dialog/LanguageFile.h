@@ -22,6 +22,7 @@ public:
     static constexpr size_t kShortText = 50;
     static constexpr size_t kText = 100;
     static constexpr size_t kLongText = 260;
+    static const char* const kPreviewFaultKeys[6];
 
     // The language files live in the folder "Lng" beside the plug-in file `modulePath`.
     explicit LanguageFile(const std::string& modulePath);
@@ -54,6 +55,10 @@ public:
     std::string CommentFrameTitle;  // [Other] 50
     std::string LabelCommentHint;   // [Other] 260
     std::string FieldPickerTitle;   // [Other] 50: where the picker is a window of its own
+    // [Other] 100 each: the preview's names of a template's mistakes (PreviewFault::Kind),
+    // keys PreviewMalformedRange, PreviewUnknownModifier, PreviewUnknownPlugin,
+    // PreviewUnknownField, PreviewUnknownUnit, PreviewStrayPercent.
+    std::array<std::string, 6> PreviewFaultText;
 
 private:
     std::string folder_;

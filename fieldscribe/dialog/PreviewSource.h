@@ -27,8 +27,9 @@ struct PreviewRequest {
 
 // A mistake in the scheme that a listing would carry silently.
 struct PreviewFault {
+    enum class Kind { MalformedRange, UnknownModifier, UnknownPlugin, UnknownField, UnknownUnit, StrayPercent };
     std::string Item;  // the template item, as written
-    std::string What;  // "unknown plug-in", "unknown field", ...
+    Kind What;
 };
 
 struct PreviewResult {

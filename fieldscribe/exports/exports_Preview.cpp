@@ -120,6 +120,19 @@ std::string PreviewTarget(const std::string& srcPath, const std::string& extensi
     return folder + ReplaceAll("." + (ext.empty() ? std::string("lst") : ext), "..", ".");
 }
 
+PreviewFault::Kind PreviewKind(TemplateFaultKind kind) {
+    using K = PreviewFault::Kind;
+    switch (kind) {
+        case TemplateFaultKind::MalformedRange: return K::MalformedRange;
+        case TemplateFaultKind::UnknownModifier: return K::UnknownModifier;
+        case TemplateFaultKind::UnknownPlugin: return K::UnknownPlugin;
+        case TemplateFaultKind::UnknownField: return K::UnknownField;
+        case TemplateFaultKind::UnknownUnit: return K::UnknownUnit;
+        case TemplateFaultKind::StrayPercent: return K::StrayPercent;
+    }
+    return K::UnknownField;
+}
+
 void CheckScheme(ListingRun& run, PluginTable& table, std::vector<PreviewFault>& faults) {
     const SchemeStore& s = *run.Scheme;
     const std::pair<char, std::pair<const std::string*, CodeSet>> templates[] = {
@@ -133,10 +146,11 @@ void CheckScheme(ListingRun& run, PluginTable& table, std::vector<PreviewFault>&
     for (const auto& [letter, what] : templates)
         if (run.UsesLetter(letter)) CheckTemplate(*what.first, what.second, table, found);
     for (TemplateFault& f : found) {
+        const PreviewFault::Kind kind = PreviewKind(f.Kind);
         const bool known = std::any_of(faults.begin(), faults.end(), [&](const PreviewFault& p) {
-            return p.Item == f.Item && p.What == f.What;
+            return p.Item == f.Item && p.What == kind;
         });
-        if (!known) faults.push_back({std::move(f.Item), std::move(f.What)});
+        if (!known) faults.push_back({std::move(f.Item), kind});
     }
 }
 

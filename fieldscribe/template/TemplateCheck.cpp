@@ -59,34 +59,41 @@ ContentPlugin* LoadedSlot(PluginTable& table, const std::string& name) {
     return found && found->Loaded ? found : nullptr;
 }
 
+TemplateFault Fault(const std::string& item, TemplateFaultKind kind) {
+    static const char* const texts[] = {"malformed range", "unknown modifier", "unknown plug-in",
+                                        "unknown field",   "unknown unit",     "% without a code"};
+    return {item, kind, texts[int(kind)]};
+}
+
 bool Listed(const StringList& list, const std::string& name) {
     return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return SameText(n, name); });
 }
 
 void CheckPluginItem(const std::string& item, PluginTable& table, std::vector<TemplateFault>& faults) {
     const items::PluginItem p = items::ParsePluginItem(item);
-    auto fault = [&](const std::string& what) { faults.push_back({item, what}); };
-    if (p.hasRange && !IsWellFormedRange(p.range)) fault("malformed range");
+    using K = TemplateFaultKind;
+    auto fault = [&](K kind) { faults.push_back(Fault(item, kind)); };
+    if (p.hasRange && !IsWellFormedRange(p.range)) fault(K::MalformedRange);
     std::string bare;
     if (!StripModifiers(p.pluginPart, bare)) {
-        fault("unknown modifier");
+        fault(K::UnknownModifier);
         for (const char* modifier : kFieldModifiers) bare = ReplaceAll(bare, modifier, "", true);
     }
     ContentPlugin* plugin = LoadedSlot(table, bare);
-    if (!plugin) return fault("unknown plug-in");
+    if (!plugin) return fault(K::UnknownPlugin);
     if (!plugin->FieldsRead) plugin->ReadFields();
     const auto at = std::find_if(plugin->FieldNames.begin(), plugin->FieldNames.end(),
                                  [&](const std::string& n) { return SameText(n, p.fieldName); });
-    if (at == plugin->FieldNames.end()) return fault("unknown field");
+    if (at == plugin->FieldNames.end()) return fault(K::UnknownField);
     if (p.unitName == "0") return;
-    if (!Listed(plugin->UnitList(int(at - plugin->FieldNames.begin())), p.unitName)) fault("unknown unit");
+    if (!Listed(plugin->UnitList(int(at - plugin->FieldNames.begin())), p.unitName)) fault(K::UnknownUnit);
 }
 
 void CheckTextItem(const std::string& item, CodeSet codes, std::vector<TemplateFault>& faults) {
     std::string text, range;
     if (items::SplitBracketed(item, text, range) && !IsWellFormedRange(range))
-        faults.push_back({item, "malformed range"});
-    if (HasStrayPercent(item, codes)) faults.push_back({item, "% without a code"});
+        faults.push_back(Fault(item, TemplateFaultKind::MalformedRange));
+    if (HasStrayPercent(item, codes)) faults.push_back(Fault(item, TemplateFaultKind::StrayPercent));
 }
 
 }  // namespace

@@ -11,9 +11,12 @@
 
 namespace fs {
 
+enum class TemplateFaultKind { MalformedRange, UnknownModifier, UnknownPlugin, UnknownField, UnknownUnit, StrayPercent };
+
 struct TemplateFault {
     std::string Item;  // the item as written (after the markers are removed)
-    std::string What;
+    TemplateFaultKind Kind;
+    std::string What;  // the kind in English: "unknown field", ...
 };
 
 // Which percent codes a template may use: entry templates, header and footer, or the

@@ -161,6 +161,23 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
     }
 }
 
+// The mistakes are named in the dialog's language; a language that leaves a name out
+// gets the English one.
+TEST_F(Preview, MistakesAreNamedInTheDialogsLanguage) {
+    fstest::MakeDir(dir_ / "wdx/Lng");
+    WriteFile(dir_ / "wdx/Lng/Deutsch.lng",
+              "[Other]\nPreviewUnknownField=unbekanntes Feld\nPreviewStrayPercent=% ohne Code\n");
+    WriteSettings("Language=Deutsch.lng\n");
+    ConfigForm& d = Open(dir_ / "wdx/Fieldscribe.wcx");
+    ClickScheme("Plain");
+    d.SelectPage(1);
+    ASSERT_TRUE(d.WaitForPreview());
+    d.SetChecked(d.CheckBox5, true);
+    Type(d.Edit7, "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;x%");
+    EXPECT_EQ(d.Label37.Text, "unbekanntes Feld: Nmae@testplugin.wdx; unknown plug-in: Name@nowhere.wdx; "
+                              "% ohne Code: x%");
+}
+
 // The ready schemes a first use writes, with the content plug-in shipped beside
 // Fieldscribe: the preview lists the sample with each and names no mistake.
 TEST_F(Preview, EveryReadySchemePreviewsWithoutAMistake) {

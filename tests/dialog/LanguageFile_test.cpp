@@ -39,6 +39,9 @@ std::vector<LanguageKey> EveryKey() {
     add("Other", "CommentFrameTitle", 50);
     add("Other", "LabelCommentHint", 260);
     add("Other", "FieldPickerTitle", 50);
+    for (const char* k : {"PreviewMalformedRange", "PreviewUnknownModifier", "PreviewUnknownPlugin",
+                          "PreviewUnknownField", "PreviewUnknownUnit", "PreviewStrayPercent"})
+        add("Other", k, 100);
     return keys;
 }
 
