@@ -157,7 +157,7 @@ void ConfigForm::ReloadDialog() {
         else if (!languages.empty())
             language_->LoadLanguage(languages.front());
         ApplyLanguage(*language_);
-        // The chooser shows each file's language by name; the setting keeps the file.
+        // The chooser shows each file with its language's name; the setting keeps the file.
         languageChoices_ = language_->ListLanguageChoices();
         StringList names;
         for (const LanguageChoice& c : languageChoices_) names.push_back(c.name);

@@ -35,17 +35,9 @@ std::vector<LanguageChoice> LanguageFile::ListLanguageChoices() const {
     ListLanguages(files);
     std::vector<LanguageChoice> choices;
     for (const std::string& file : files) {
-        std::string name = Cut(OpenLanguageFile(folder_ + file).ReadString("Translation", "Language", ""), kText);
-        choices.push_back({name.empty() ? file : name, file});
-    }
-    // Told apart against the names as the files give them, before any is lengthened.
-    const std::vector<LanguageChoice> given = choices;
-    for (LanguageChoice& c : choices) {
-        if (c.name == c.file) continue;
-        const auto clashes = std::count_if(given.begin(), given.end(), [&](const LanguageChoice& o) {
-            return DialogListEqual(o.name, c.name);
-        });
-        if (clashes > 1) c.name += " (" + c.file + ")";
+        const std::string language =
+            Cut(OpenLanguageFile(folder_ + file).ReadString("Translation", "Language", ""), kText);
+        choices.push_back({language.empty() ? file : file + " (" + language + ")", file});
     }
     std::stable_sort(choices.begin(), choices.end(), [](const LanguageChoice& a, const LanguageChoice& b) {
         return DialogListLess(a.name, b.name);

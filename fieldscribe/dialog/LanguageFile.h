@@ -11,7 +11,7 @@ namespace fs {
 
 // One entry of the language chooser: what the user reads, and the file it stands for.
 struct LanguageChoice {
-    std::string name;  // the language's own name, or the file name when it gives none
+    std::string name;  // "German.lng (Deutsch)": the file, then the language's own name
     std::string file;  // the file name in the language folder, as the settings keep it
 };
 
@@ -31,9 +31,10 @@ public:
     // Appends the name of every file of the language folder, in the order the file
     // system gives them; folders are skipped, every file counts whatever its extension.
     void ListLanguages(StringList& list) const;
-    // Every file ListLanguages finds, named by its language ([Translation] Language),
-    // in the dialog's list order by name. A file that names no language is shown by its
-    // file name; files naming the same language are told apart by their file names.
+    // Every file ListLanguages finds, as the chooser shows it: the file name (what the
+    // settings keep, and what a search by the start of an entry finds), then the name
+    // the file gives its language ([Translation] Language) in brackets, when it gives
+    // one; in the dialog's list order.
     std::vector<LanguageChoice> ListLanguageChoices() const;
     // Fills every text from the file of that name in the language folder.
     void LoadLanguage(const std::string& fileName);

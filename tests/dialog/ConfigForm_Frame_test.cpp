@@ -29,7 +29,8 @@ TEST_F(DialogFrame, FirstOpeningAsksForThePluginFolderAndWarnsThatNoSchemeExists
     EXPECT_EQ(d.Edit11.Text, WdxFolder());
     EXPECT_TRUE(d.ListBox1.Items.empty());
     EXPECT_TRUE(d.Ready());
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Deutsch", "English", "Fran\xC3\xA7" "ais"}));
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
+                                             "German.lng (Deutsch)"}));
     EXPECT_EQ(d.Button1.Text, fstest::ShippedLanguage("English.lng").Button[1]);
     EXPECT_EQ(d.PageControl1.ItemIndex, 0);
 }

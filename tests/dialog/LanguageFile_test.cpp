@@ -155,8 +155,9 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
     ConfigForm& d = Open();
     const LanguageFile english = fstest::ShippedLanguage("English.lng");
     const LanguageFile german = fstest::ShippedLanguage("German.lng");
-    // Each language by its own name, in the list's order; the first one is German.lng.
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Deutsch", "English", "Fran\xC3\xA7" "ais"}));
+    // Each file with the name of its language.
+    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
+                                             "German.lng (Deutsch)"}));
     EXPECT_EQ(d.TabSheet1.Text, english.TabSheet[1]);
     EXPECT_EQ(d.ComboBox1.Text, english.ComboBox1);
     EXPECT_FALSE(d.ComboBox1.AutoComplete);
@@ -239,27 +240,24 @@ TEST_F(ChoosingALanguage, AnyFileIsOfferedButShortNamesAreIgnored) {
     EXPECT_EQ(d.Button1.Text, "");
 }
 
-// What the chooser shows for each file of the language folder: the language's own name,
-// the file name for a file that gives none, and both where two files give one name.
+// What the chooser shows for each file of the language folder: the file name, then
+// the language's own name when the file gives one.
 TEST_F(LanguageFolder, TheChooserNamesEachFilesLanguage) {
     const struct {
         const char* what;
         std::vector<std::pair<std::string, std::string>> files;
-        std::vector<std::pair<std::string, std::string>> shown;  // name, file; in order
+        std::vector<std::pair<std::string, std::string>> shown;  // entry, file; in order
     } cases[] = {
-        {"names sorted, not files",
+        {"each file with its language, in the order of the files",
          {{"German.lng", "[Translation]\nLanguage=Deutsch\n"}, {"English.lng", "[Translation]\nLanguage=English\n"},
           {"Spanish.lng", "[Translation]\nLanguage=  Espa\xC3\xB1ol  \n"}},
-         {{"Deutsch", "German.lng"}, {"English", "English.lng"}, {"Espa\xC3\xB1ol", "Spanish.lng"}}},
-        {"no name, no INI form, an empty name: the file name",
+         {{"English.lng (English)", "English.lng"}, {"German.lng (Deutsch)", "German.lng"},
+          {"Spanish.lng (Espa\xC3\xB1ol)", "Spanish.lng"}}},
+        {"no name, no INI form, an empty name: the file name alone",
          {{"Mine.lng", "[Button]\nButton1=Mine\n"}, {"notes.txt", "just some notes\n"},
           {"Blank.lng", "[Translation]\nLanguage=\n"}, {"Zulu.lng", "[Translation]\nLanguage=isiZulu\n"}},
-         {{"Blank.lng", "Blank.lng"}, {"isiZulu", "Zulu.lng"}, {"Mine.lng", "Mine.lng"}, {"notes.txt", "notes.txt"}}},
-        {"one name given twice, or a name that is another file's name",
-         {{"English.lng", "[Translation]\nLanguage=English\n"}, {"Old.lng", "[Translation]\nLanguage=ENGLISH\n"},
-          {"Copy.lng", "[Translation]\nLanguage=notes.txt\n"}, {"notes.txt", "\n"}},
-         {{"English (English.lng)", "English.lng"}, {"ENGLISH (Old.lng)", "Old.lng"},
-          {"notes.txt", "notes.txt"}, {"notes.txt (Copy.lng)", "Copy.lng"}}},
+         {{"Blank.lng", "Blank.lng"}, {"Mine.lng", "Mine.lng"}, {"notes.txt", "notes.txt"},
+          {"Zulu.lng (isiZulu)", "Zulu.lng"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

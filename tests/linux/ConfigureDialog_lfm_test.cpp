@@ -275,8 +275,10 @@ TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
     engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
         EXPECT_EQ(f.At("ComboBox1").text, "Choose a language");
         EXPECT_EQ(f.At("CheckBox13").text, "Remember the last scheme");
-        EXPECT_EQ(f.At("ComboBox1").items, (std::vector<std::string>{"Deutsch", "English", "Fran\xC3\xA7" "ais"}));
-        f.Select("ComboBox1", "Deutsch");
+        EXPECT_EQ(f.At("ComboBox1").items, (std::vector<std::string>{"English.lng (English)",
+                                                                      "French.lng (Fran\xC3\xA7" "ais)",
+                                                                      "German.lng (Deutsch)"}));
+        f.Select("ComboBox1", "German.lng (Deutsch)");
         EXPECT_EQ(f.At("Button1").text, "Verwenden");
         EXPECT_TRUE(f.closed) << "closed to be shown anew";
     });

@@ -223,6 +223,20 @@ TEST_F(TextFitInDoubleCommander, EveryCaptionOfEveryShippedLanguageFitsItsContro
     }
 }
 
+// The language chooser's entries: each shipped file with its language's name.
+TEST_F(TextFitInDoubleCommander, EveryLanguageEntryFitsTheChooser) {
+    ASSERT_TRUE(regular_.Ok());
+    const FormPlace* chooser = nullptr;
+    for (const FormPlace& p : fs::FormLayout())
+        if (std::string(p.name) == "ComboBox1") chooser = &p;
+    ASSERT_NE(chooser, nullptr);
+    const std::vector<fs::LanguageChoice> entries =
+        fs::LanguageFile(BinFile("Fieldscribe.wcx")).ListLanguageChoices();
+    ASSERT_EQ(entries.size(), 3u);
+    for (const fs::LanguageChoice& entry : entries)
+        EXPECT_LE(regular_.Width(entry.name) + kComboArrow, chooser->w) << entry.name;
+}
+
 // The view fits the sample folder's path into its label itself (the engine has no path
 // ellipsis and tells no widths): its estimate of a text's width must never be below the
 // font's, and not so far above that a path is cut much shorter than its room.

@@ -584,7 +584,7 @@ TEST_F(ConfigureDialogOnScreen, EveryControlShowsItsWholeTextInEveryLanguage) {
         HWND chooser = Control(dialog, ComboBoxId(1));
         for (const char* language : {"English.lng", "French.lng", "German.lng"}) {
             SCOPED_TRACE(language);
-            const int index = IndexOf(ListItems(chooser, true), LanguageName(language));
+            const int index = IndexOf(ListItems(chooser, true), LanguageEntry(language));
             ASSERT_GE(index, 0);
             SelectInCombo(chooser, index);
             const std::string help = profile::ReadString(BinFile(std::string("Lng\\") + language),
@@ -604,7 +604,7 @@ TEST_F(ConfigureDialogOnScreen, TheHelpLinkShowsTheNewLanguageAtOnce) {
         HWND page = GetParent(help);
         for (const char* language : {"German.lng", "French.lng", "English.lng"}) {
             SCOPED_TRACE(language);
-            SelectInCombo(chooser, IndexOf(ListItems(chooser, true), LanguageName(language)));
+            SelectInCombo(chooser, IndexOf(ListItems(chooser, true), LanguageEntry(language)));
             // The strip of the page where the link's old and new texts lie.
             RECT strip = RectIn(help, page);
             RECT client{};
@@ -625,10 +625,11 @@ TEST_F(ConfigureDialogOnScreen, ChoosingALanguageRelabelsTheDialog) {
     Play([&](HWND dialog, DWORD) {
         HWND chooser = Control(dialog, ComboBoxId(1));
         EXPECT_EQ(Text(chooser), English("ComboBox", "ComboBox1"));
-        // The languages by their own names, in the list's order, not by file name.
+        // Each file with the name of its language.
         EXPECT_EQ(ListItems(chooser, true),
-                  (std::vector<std::string>{"Deutsch", "English", "Fran\xC3\xA7" "ais"}));
-        const int german = IndexOf(ListItems(chooser, true), "Deutsch");
+                  (std::vector<std::string>{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
+                                            "German.lng (Deutsch)"}));
+        const int german = IndexOf(ListItems(chooser, true), "German.lng (Deutsch)");
         ASSERT_GE(german, 0);
         SelectInCombo(chooser, german);
         HWND close = Control(dialog, ButtonId(2));

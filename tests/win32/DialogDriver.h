@@ -129,9 +129,9 @@ inline int IndexOf(const std::vector<std::string>& items, const std::string& ite
     return -1;
 }
 
-// The chooser names each language file by the language it gives, not by its file name.
-inline std::string LanguageName(const std::string& file) {
-    return profile::ReadString(BinFile("Lng\\" + file), "Translation", "Language", "<missing>");
+// The chooser's entry for a shipped language file: the file, then its language's name.
+inline std::string LanguageEntry(const std::string& file) {
+    return file + " (" + profile::ReadString(BinFile("Lng\\" + file), "Translation", "Language", "<missing>") + ")";
 }
 
 // ---- what a user does ---------------------------------------------------------------

@@ -89,7 +89,7 @@ int main(int argc, char** argv) {
         for (const auto& language : languages) {
             const std::string suffix = language.suffix;
             ClickTab(tabs, 0);
-            const int index = IndexOf(ListItems(chooser, true), LanguageName(language.file));
+            const int index = IndexOf(ListItems(chooser, true), LanguageEntry(language.file));
             if (index < 0) return;
             SelectInCombo(chooser, index);
             Shoot(WindowArea(dialog), Join(out, "page1-schemes" + suffix + ".bmp"));
@@ -131,7 +131,7 @@ int main(int argc, char** argv) {
         }
         // The next opening starts in English again.
         ClickTab(tabs, 0);
-        SelectInCombo(chooser, IndexOf(ListItems(chooser, true), LanguageName("English.lng")));
+        SelectInCombo(chooser, IndexOf(ListItems(chooser, true), LanguageEntry("English.lng")));
 
         // A scheme named and written in CJK, saved: the editor shows it as typed.
         ClickTab(tabs, 1);

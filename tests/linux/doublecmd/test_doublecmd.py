@@ -213,12 +213,12 @@ def story_language(stage):
         x, y, w, h = d.geometry(dialog)
         scale = w / 760.0
         # The language chooser's button (ComboBox1 at 320, 76, 200 wide, under the page
-        # buttons), then the first language of the list, sorted by the languages' own
-        # names: "Deutsch", the file German.lng.
+        # buttons), then the third entry of the sorted list: "German.lng (Deutsch)".
         d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
         time.sleep(1.0)
-        d.key("Down")
-        time.sleep(0.3)
+        for _ in range(3):
+            d.key("Down")
+            time.sleep(0.3)
         d.key("Return")
         again = wait_for(lambda: [x for x in d.windows("^Field Scribe$") if x != dialog], PATIENCE,
                          "the dialog shown anew")[0]
