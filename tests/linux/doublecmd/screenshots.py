@@ -5,6 +5,7 @@ usage: screenshots.py <folder with Fieldscribe.wcx, fileprops.wdx and Lng/> <exa
                       <output folder> <display>"""
 import os
 import shutil
+import subprocess
 import sys
 import tempfile
 import time
@@ -64,6 +65,20 @@ def main():
                         shot = os.path.join(out, name + suffix + ".png")
                         d.screenshot(dialog, shot)
                         print(shot)
+                        if page == 0 and not suffix:
+                            # The language chooser opened: its list is a window of its
+                            # own, so the screen's area under the dialog is taken.
+                            d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
+                            time.sleep(1.5)
+                            shot = os.path.join(out, "linux-language-chooser.png")
+                            subprocess.run(["import", "-window", "root", "-crop",
+                                            "%dx%d+%d+%d" % (int(560 * scale), int(240 * scale), x, y), shot],
+                                           env=d.env(), check=True, capture_output=True)
+                            print(shot)
+                            # The list closes with a click on the chooser's button
+                            # (Escape could reach the dialog's cancel button).
+                            d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
+                            time.sleep(0.5)
                         if page != 1:
                             continue
                         # The field picker, from the "+" beside the field template.
