@@ -31,13 +31,17 @@ profile::Document OpenLanguageFile(const std::string& path) {
 }  // namespace
 
 std::vector<LanguageChoice> LanguageFile::ListLanguageChoices() const {
-    StringList files;
-    ListLanguages(files);
+    // A language file is a few kilobytes; anything else that lies in the folder is
+    // offered by its name without being read.
+    constexpr uint64_t kLanguageFileMost = uint64_t(1) << 20;
     std::vector<LanguageChoice> choices;
-    for (const std::string& file : files) {
+    for (const plat::DirEntry& e : plat::ListDirectory(folder_, "*.*", plat::AttrAny)) {
+        if (e.isDirectory) continue;
         const std::string language =
-            Cut(OpenLanguageFile(folder_ + file).ReadString("Translation", "Language", ""), kText);
-        choices.push_back({language.empty() ? file : file + " (" + language + ")", file});
+            e.size > kLanguageFileMost
+                ? std::string()
+                : Cut(OpenLanguageFile(folder_ + e.name).ReadString("Translation", "Language", ""), kText);
+        choices.push_back({language.empty() ? e.name : e.name + " (" + language + ")", e.name});
     }
     std::stable_sort(choices.begin(), choices.end(), [](const LanguageChoice& a, const LanguageChoice& b) {
         return DialogListLess(a.name, b.name);

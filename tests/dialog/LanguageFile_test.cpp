@@ -253,11 +253,12 @@ TEST_F(LanguageFolder, TheChooserNamesEachFilesLanguage) {
           {"Spanish.lng", "[Translation]\nLanguage=  Espa\xC3\xB1ol  \n"}},
          {{"English.lng (English)", "English.lng"}, {"German.lng (Deutsch)", "German.lng"},
           {"Spanish.lng (Espa\xC3\xB1ol)", "Spanish.lng"}}},
-        {"no name, no INI form, an empty name: the file name alone",
+        {"no name, no INI form, an empty name, a file too large to be one: the file name alone",
          {{"Mine.lng", "[Button]\nButton1=Mine\n"}, {"notes.txt", "just some notes\n"},
-          {"Blank.lng", "[Translation]\nLanguage=\n"}, {"Zulu.lng", "[Translation]\nLanguage=isiZulu\n"}},
-         {{"Blank.lng", "Blank.lng"}, {"Mine.lng", "Mine.lng"}, {"notes.txt", "notes.txt"},
-          {"Zulu.lng (isiZulu)", "Zulu.lng"}}},
+          {"Blank.lng", "[Translation]\nLanguage=\n"}, {"Zulu.lng", "[Translation]\nLanguage=isiZulu\n"},
+          {"Huge.lng", "[Translation]\nLanguage=Huge\n" + std::string(1 << 20, ';')}},
+         {{"Blank.lng", "Blank.lng"}, {"Huge.lng", "Huge.lng"}, {"Mine.lng", "Mine.lng"},
+          {"notes.txt", "notes.txt"}, {"Zulu.lng (isiZulu)", "Zulu.lng"}}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
