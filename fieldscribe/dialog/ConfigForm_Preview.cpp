@@ -5,9 +5,12 @@
 namespace fs {
 
 namespace {
-// When the language names no mistake, English does.
-const char* const kFaultTexts[] = {"malformed range", "unknown modifier", "unknown plug-in",
-                                   "unknown field",   "unknown unit",     "% without a code"};
+// When the language leaves a text out, English says it: the mistakes in the order of
+// PreviewFault::Kind, then a sample folder that cannot be read.
+const char* const kStatusTexts[] = {"malformed range", "unknown modifier", "unknown plug-in",
+                                    "unknown field",   "unknown unit",     "% without a code",
+                                    "the sample folder cannot be read"};
+constexpr size_t kSampleUnreadable = 6;
 
 std::string JoinLines(const StringList& lines) {
     std::string text;
@@ -68,12 +71,14 @@ void ConfigForm::DeliverPreview() {
         Memo2.Items = result.Lines;
         if (result.Cut) Memo2.Items.push_back(kPreviewMore);
         Memo2.Text = JoinLines(Memo2.Items);
-        std::string status;
+        auto text = [&](size_t which) {
+            const std::string said = language_ ? language_->PreviewStatusText[which] : std::string();
+            return said.empty() ? std::string(kStatusTexts[which]) : said;
+        };
+        std::string status = result.SampleUnreadable ? text(kSampleUnreadable) : std::string();
         for (const PreviewFault& f : result.Faults) {
             if (!status.empty()) status += "; ";
-            const size_t kind = size_t(f.What);
-            const std::string said = language_ ? language_->PreviewFaultText[kind] : std::string();
-            status += (said.empty() ? kFaultTexts[kind] : said) + ": " + f.Item;
+            status += text(size_t(f.What)) + ": " + f.Item;
         }
         Label37.Text = status;
         Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;

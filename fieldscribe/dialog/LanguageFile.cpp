@@ -18,9 +18,9 @@ void LanguageFile::ListLanguages(StringList& list) const {
         if (!e.isDirectory) list.push_back(e.name);
 }
 
-const char* const LanguageFile::kPreviewFaultKeys[6] = {
-    "PreviewMalformedRange", "PreviewUnknownModifier", "PreviewUnknownPlugin",
-    "PreviewUnknownField",   "PreviewUnknownUnit",     "PreviewStrayPercent"};
+const char* const LanguageFile::kPreviewStatusKeys[7] = {
+    "PreviewMalformedRange", "PreviewUnknownModifier", "PreviewUnknownPlugin", "PreviewUnknownField",
+    "PreviewUnknownUnit",    "PreviewStrayPercent",    "PreviewSampleUnreadable"};
 
 namespace {
 // Language files travel between systems: UTF-8 (with or without a byte order mark) is
@@ -85,8 +85,8 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     read(CommentFrameTitle, "Other", "CommentFrameTitle", kShortText);
     read(LabelCommentHint, "Other", "LabelCommentHint", kLongText);
     read(FieldPickerTitle, "Other", "FieldPickerTitle", kShortText);
-    for (size_t i = 0; i < PreviewFaultText.size(); ++i)
-        read(PreviewFaultText[i], "Other", kPreviewFaultKeys[i], kText);
+    for (size_t i = 0; i < PreviewStatusText.size(); ++i)
+        read(PreviewStatusText[i], "Other", kPreviewStatusKeys[i], kText);
 }
 
 }  // namespace fs

@@ -22,7 +22,7 @@ public:
     static constexpr size_t kShortText = 50;
     static constexpr size_t kText = 100;
     static constexpr size_t kLongText = 260;
-    static const char* const kPreviewFaultKeys[6];
+    static const char* const kPreviewStatusKeys[7];
 
     // The language files live in the folder "Lng" beside the plug-in file `modulePath`.
     explicit LanguageFile(const std::string& modulePath);
@@ -58,8 +58,9 @@ public:
     std::string FieldPickerTitle;   // [Other] 50: where the picker is a window of its own
     // [Other] 100 each: the preview's names of a template's mistakes (PreviewFault::Kind),
     // keys PreviewMalformedRange, PreviewUnknownModifier, PreviewUnknownPlugin,
-    // PreviewUnknownField, PreviewUnknownUnit, PreviewStrayPercent.
-    std::array<std::string, 6> PreviewFaultText;
+    // PreviewUnknownField, PreviewUnknownUnit, PreviewStrayPercent; then
+    // PreviewSampleUnreadable, said when the sample folder cannot be read.
+    std::array<std::string, 7> PreviewStatusText;
 
 private:
     std::string folder_;

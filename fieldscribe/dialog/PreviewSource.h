@@ -36,6 +36,7 @@ struct PreviewResult {
     StringList Lines;  // at most MaxLines, without their line ends
     bool Cut = false;  // more lines would follow
     std::vector<PreviewFault> Faults;
+    bool SampleUnreadable = false;  // the sample folder is gone or cannot be read
 };
 
 // When a render is to give up: the newest request superseded it, the dialog closes,

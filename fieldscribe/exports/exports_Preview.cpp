@@ -81,13 +81,16 @@ public:
     void Walk() { Folder("", 0); }
     // The walk gave up at its cap with entries left.
     bool Capped() const { return count_ > kMaxEntries; }
+    // The sample folder itself could not be read (gone, or access denied).
+    bool RootUnreadable() const { return rootUnreadable_; }
 
 private:
     bool Folder(const std::string& relative, int depth) {
         const char delim = plat::PathDelim();
         std::vector<plat::DirEntry> found;
         std::string reason;
-        plat::ReadDirectory(root_ + relative, "*", plat::AttrAny, true, found, reason);
+        if (!plat::ReadDirectory(root_ + relative, "*", plat::AttrAny, true, found, reason) && relative.empty())
+            rootUnreadable_ = true;
         for (const plat::DirEntry& e : found)
             if (!e.isDirectory && !Hand(relative + e.name)) return false;
         for (const plat::DirEntry& e : found) {
@@ -109,6 +112,7 @@ private:
     const PreviewStop& stop_;
     const std::function<bool(const std::string&)>& entry_;
     size_t count_ = 0;
+    bool rootUnreadable_ = false;
 };
 
 // The listing file a packing run from that folder would write, for %D and %O of the
@@ -236,6 +240,7 @@ private:
         SampleWalk walk(srcPath, depthFilter ? int(std::min<uint32_t>(maxDepth, 64)) : -1, stop, entry);
         walk.Walk();
         more = more || walk.Capped();
+        result.SampleUnreadable = walk.RootUnreadable();
         const bool stopped = stop.Requested();
         if (!more && !stopped) run.WriteFooter(out, srcPath, target);
         out.Finish();

@@ -7,6 +7,7 @@
 #include "PreviewRun.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <thread>
 
 using fs::ConfigForm;
@@ -176,6 +177,26 @@ TEST_F(Preview, MistakesAreNamedInTheDialogsLanguage) {
     Type(d.Edit7, "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;x%");
     EXPECT_EQ(d.Label37.Text, "unbekanntes Feld: Nmae@testplugin.wdx; unknown plug-in: Name@nowhere.wdx; "
                               "% ohne Code: x%");
+}
+
+// A sample folder that is gone (the drive last packed from, taken out) is said in
+// the status line, not left as an empty preview; its return is seen at the next change.
+TEST_F(Preview, ASampleFolderThatCannotBeReadIsSaid) {
+    ConfigForm& d = ShowPlain();
+    EXPECT_EQ(d.Label37.Text, "");
+    const std::string moved = dir_ / "moved";
+    ASSERT_EQ(std::rename(Sample().c_str(), moved.c_str()), 0);
+    Type(d.Edit5, "%N");
+    EXPECT_EQ(d.Label37.Text, "the sample folder cannot be read");
+    EXPECT_EQ(d.Label37.Color, fs::ControlColor::Red);
+    EXPECT_TRUE(d.Memo2.Items.empty());
+    d.SetChecked(d.CheckBox5, true);
+    Type(d.Edit7, "@Mod=Name@nowhere.wdx");
+    EXPECT_EQ(d.Label37.Text, "the sample folder cannot be read; unknown plug-in: Name@nowhere.wdx");
+    ASSERT_EQ(std::rename(moved.c_str(), Sample().c_str()), 0);
+    Type(d.Edit7, "");
+    EXPECT_EQ(d.Label37.Text, "");
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
 }
 
 // The ready schemes a first use writes, with the content plug-in shipped beside

@@ -40,7 +40,8 @@ std::vector<LanguageKey> EveryKey() {
     add("Other", "LabelCommentHint", 260);
     add("Other", "FieldPickerTitle", 50);
     for (const char* k : {"PreviewMalformedRange", "PreviewUnknownModifier", "PreviewUnknownPlugin",
-                          "PreviewUnknownField", "PreviewUnknownUnit", "PreviewStrayPercent"})
+                          "PreviewUnknownField", "PreviewUnknownUnit", "PreviewStrayPercent",
+                          "PreviewSampleUnreadable"})
         add("Other", k, 100);
     return keys;
 }
