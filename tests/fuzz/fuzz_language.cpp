@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static const bool made = [] {
@@ -32,5 +33,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     FUZZ_CHECK(fs::Utf8Length(language.Edit1Hint) <= 260 &&
                    fs::Utf8Length(language.LabelCommentHint) <= 260,
                "hints");
+    for (const std::string& t : language.PreviewStatusText) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
+    // The chooser's entry: the file first, then at most the capacity of a language's name.
+    const std::vector<fs::LanguageChoice> entries = language.ListLanguageChoices();
+    FUZZ_CHECK(entries.size() == 1 && entries[0].file == "Fuzzed.lng" &&
+                   entries[0].name.rfind("Fuzzed.lng", 0) == 0 &&
+                   fs::Utf8Length(entries[0].name) <= std::string("Fuzzed.lng ()").size() + 100,
+               entries.empty() ? std::string() : entries[0].name);
     return 0;
 }
