@@ -12,6 +12,7 @@
 #include "SchemeStore.h"
 #include "SchemeTextFiles.h"
 #include "Settings.h"
+#include "SortIgnoringCase.h"
 #include "StandardErrorScreen.h"
 #include "Terminal.h"
 #include "TextCodec.h"
@@ -395,6 +396,24 @@ bool SchemeKnown(const std::string& pluginSettings, const std::string& scheme) {
     return profile::SectionExists(settings.ResolveSchemeFile(), scheme);
 }
 
+// The schemes of the plug-in's scheme file, for a name that is none of them: sorted,
+// the dialog's hand-over section left out, at most a screen line's worth.
+std::string SchemeNamesText(const std::string& pluginSettings) {
+    fs::SettingsFile settings;
+    settings.FileName = pluginSettings;
+    settings.ReadSettings();
+    fs::StringList names;
+    for (const std::string& name : profile::ReadSections(settings.ResolveSchemeFile()))
+        if (!fs::SameText(name, fs::SchemeStore::kRunTemp)) names.push_back(name);
+    if (names.empty()) return "the file holds no scheme";
+    fs::SortIgnoringCase(names);
+    constexpr size_t kNamesShown = 12;
+    std::string text = "its schemes: ";
+    for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += (i ? ", " : "") + names[i];
+    if (names.size() > kNamesShown) text += " and " + std::to_string(names.size() - kNamesShown) + " more";
+    return text;
+}
+
 // The scheme as the plug-in will read it from its scheme file.
 fs::SchemeStore PluginScheme(const std::string& pluginSettings, const std::string& scheme) {
     fs::SettingsFile settings;
@@ -559,8 +578,8 @@ int Run(const StringList& args, const std::string& programFolder) {
     const int delivered = delivery.Finish();
     if (delivered != kExitOk) return delivered;
     if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
-        Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni +
-                 "; check the name given with /S= or in scheme.use");
+        Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
+                 SchemeNamesText(pluginSettings) + "); check the name given with /S= or in scheme.use");
         return kExitUnknownScheme;
     }
     if (size == 0 && source.unreadable > 0) {

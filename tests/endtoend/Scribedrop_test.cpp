@@ -1202,6 +1202,27 @@ TEST_F(Program, TheBaseFolderItselfIsLeftOutAndItsTreeFollows) {
                                          t + "sub" + D + "deep" + D + hiddenFile_}));
 }
 
+// A scheme name that is none of the file's: the message names the ones there are, a
+// screen line's worth at most.
+TEST_F(Program, AnUnknownSchemeIsAnsweredWithTheSchemesThereAre) {
+    const std::string list = "/L=" + (root_ / "list.txt");
+    std::string many;
+    for (int i = 14; i >= 1; --i) many += "[s" + std::string(i < 10 ? "0" : "") + std::to_string(i) + "]\nUse=c\nName=%N\n";
+    const struct {
+        std::string schemes, said;
+    } cases[] = {
+        {many, "(its schemes: s01, s02, s03, s04, s05, s06, s07, s08, s09, s10, s11, s12 and 2 more)"},
+        {"", "(the file holds no scheme)"},
+    };
+    for (const auto& c : cases) {
+        WriteFile(Join(app_, "Scheme.ini"), c.schemes);
+        const Outcome o = Run({list, "/S=nothing", "/O=-"});
+        EXPECT_EQ(o.code, scribedrop::kExitUnknownScheme);
+        EXPECT_NE(o.err.find(c.said), std::string::npos) << o.err;
+        EXPECT_EQ(std::count(o.err.begin(), o.err.end(), '\n'), 1) << o.err;
+    }
+}
+
 TEST_F(Program, SilentEndsAndErrorStops) {
     const std::string list = "/L=" + (root_ / "list.txt");
     WriteFile(root_ / "blank.txt", "\n\n");
@@ -1224,8 +1245,10 @@ TEST_F(Program, SilentEndsAndErrorStops) {
          "no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in"},
         {"unknown scheme", {list, "/S=nothing", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitUnknownScheme,
          "no scheme \"nothing\" in the scheme file of " + ini},
-        {"misspelt scheme", {list, "/S=wher", "/O=-"}, "", ini, wcx, {}, scribedrop::kExitUnknownScheme,
-         "no scheme \"wher\""},
+        {"misspelt scheme: the ones there are named", {list, "/S=wher", "/O=-"}, "", ini, wcx, {},
+         scribedrop::kExitUnknownScheme,
+         "no scheme \"wher\" in the scheme file of " + ini +
+             " (its schemes: chatty, my scheme, props, silent, where); check the name"},
         {"library that does not load", {list, "/S=where", "/O=-"}, "", ini,
          fstest::BinFile("notalibrary.wdx"), {}, scribedrop::kExitPluginNotLoaded,
          fstest::BinFile("notalibrary.wdx") + " does not load"},
