@@ -13,15 +13,30 @@ struct SystemDigest::State {
 namespace {
 
 // Fetched once: an implicit fetch at every start costs more than hashing a small file.
-// The fetched digests are kept while the plug-in is loaded.
+// The fetched digests are kept while the plug-in is loaded and given back when it is
+// unloaded: a host loads it afresh for every packing run. This object is made after
+// the first call into libcrypto has set up the library's own clean-up at exit, so at
+// exit it goes first.
+struct FetchedDigests {
+    EVP_MD* sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
+    EVP_MD* sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    EVP_MD* md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    FetchedDigests() = default;
+    FetchedDigests(const FetchedDigests&) = delete;
+    FetchedDigests& operator=(const FetchedDigests&) = delete;
+    ~FetchedDigests() {
+        EVP_MD_free(sha256);
+        EVP_MD_free(sha1);
+        EVP_MD_free(md5);
+    }
+};
+
 const EVP_MD* digestOf(Algorithm algorithm) {
-    static EVP_MD* const sha256 = EVP_MD_fetch(nullptr, "SHA256", nullptr);
-    static EVP_MD* const sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
-    static EVP_MD* const md5 = EVP_MD_fetch(nullptr, "MD5", nullptr);
+    static const FetchedDigests fetched;
     switch (algorithm) {
-        case Algorithm::Sha256: return sha256;
-        case Algorithm::Sha1: return sha1;
-        case Algorithm::Md5: return md5;
+        case Algorithm::Sha256: return fetched.sha256;
+        case Algorithm::Sha1: return fetched.sha1;
+        case Algorithm::Md5: return fetched.md5;
     }
     return nullptr;
 }
