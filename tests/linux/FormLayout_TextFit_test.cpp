@@ -246,9 +246,9 @@ TEST_F(TextFitInDoubleCommander, TheViewsWidthEstimateNeverFallsShort) {
     for (char c = ' '; c < 0x7F; ++c) ascii += c;
     const std::string texts[] = {
         ascii, "mmmmmmmmWWWWWWWW@@@@%%%%", "AVAVAVA To Ty Yo LT", "iiiilllljjjj....||||",
-        "ÃtÃ© Ã  la faÃ§on ÃÅÃÃ¦Å",
-        "Ð¤Ð¾ÑÐ¾Ð³ÑÐ°ÑÐ¸Ð¸ ÐÐ©Ð®",
-        "Î©Î¼Î­Î³Î± â¦ â¬",
+        "\xC3\x89t\xC3\xA9 \xC3\xA0 la fa\xC3\xA7on \xC3\x86\xC5\x92\xC3\x9F\xC3\xA6\xC5\x93",
+        "\xD0\xA4\xD0\xBE\xD1\x82\xD0\xBE\xD0\xB3\xD1\x80\xD0\xB0\xD1\x84\xD0\xB8\xD0\xB8 \xD0\x96\xD0\xA9\xD0\xAE",
+        "\xCE\xA9\xCE\xBC\xCE\xAD\xCE\xB3\xCE\xB1 \xE2\x80\xA6 \xE2\x82\xAC",
     };
     for (const std::string& text : texts)
         EXPECT_GE(fs::lfmview::HostTextWidth(text), regular_.Width(text)) << text;
@@ -266,7 +266,7 @@ TEST_F(TextFitInDoubleCommander, ALongSampleFolderShowsItsStartAndEndInItsLabel)
         std::string path, start, end;
     } cases[] = {
         {"/tmp/fs-shots.dwuim7zk/plugins/fieldscribe/Sample", "/tmp/", "/fieldscribe/Sample"},
-        {"/home/someone/Dokumente/Ã" "bersetzungen/GrÃ¶Ã" "enverhÃ¤ltnisse/Sample",
+        {"/home/someone/Dokumente/\xC3\x9C" "bersetzungen/Gr\xC3\xB6\xC3\x9F" "enverh\xC3\xA4ltnisse/Sample",
          "/home/", "/Sample"},
         {"/srv/" + std::string(80, 'm'), "", "mmmm"},
     };
