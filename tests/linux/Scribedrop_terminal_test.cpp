@@ -111,14 +111,8 @@ private:
     }
     bool Reap(int flags) {
         if (reaped_ || pid_ <= 0) return true;
-        int status = 0;
-        pid_t got;
-        while ((got = waitpid(pid_, &status, flags)) < 0 && errno == EINTR) {
-        }
-        if (got != pid_) return false;
-        reaped_ = true;
-        code_ = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-        return true;
+        reaped_ = fstest::ReapChild(pid_, flags, code_);
+        return reaped_;
     }
 
     pid_t pid_ = 0;

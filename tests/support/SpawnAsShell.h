@@ -3,10 +3,12 @@
 // runner left them at, so that a test can stop the program the way a user does.
 #pragma once
 
+#include <cerrno>
 #include <csignal>
 #include <spawn.h>
 #include <string>
 #include <sys/types.h>
+#include <sys/wait.h>
 
 namespace fstest {
 
@@ -26,6 +28,19 @@ inline int SpawnAsShell(pid_t& pid, const std::string& exe, const posix_spawn_fi
     const int spawned = posix_spawn(&pid, exe.c_str(), actions, &attributes, argv, envp);
     posix_spawnattr_destroy(&attributes);
     return spawned;
+}
+
+// Reaps the program once it has ended (`flags` 0 waits for it, WNOHANG does not): true
+// with its exit code, or 128 + the signal that ended it, as a shell gives it; false
+// while it runs.
+inline bool ReapChild(pid_t pid, int flags, int& code) {
+    int status = 0;
+    pid_t got;
+    while ((got = waitpid(pid, &status, flags)) < 0 && errno == EINTR) {
+    }
+    if (got != pid) return false;
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    return true;
 }
 
 }  // namespace fstest
