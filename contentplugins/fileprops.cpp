@@ -512,10 +512,12 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
 
     const SystemPath path = systemPath(fileName);
     if (FieldIndex == kSumsName || FieldIndex == kSumsMark) {
-        // A file whose bytes cannot be read has no hash and so no line in a checksum
-        // list: its name comes back empty too, a line a scheme can leave out and log.
+        // Only a regular file whose bytes can be read has a hash and so a line in a
+        // checksum list: for anything else (a file that cannot be examined or read, a
+        // pipe, a device, a socket, a link to one) the name comes back empty too, a
+        // line a scheme leaves out and logs.
         Status s;
-        if (!path.empty() && queryStatus(path, FieldIndex, s) && s.isFile &&
+        if (path.empty() || !queryStatus(path, FieldIndex, s) || !s.isFile ||
             !fileprops::canReadBytes(path, {s.size, s.modified}))
             return wdx::ft_fileerror;
         bool escaped = false;

@@ -58,9 +58,12 @@ bool walk(const SystemPath& top, std::unordered_map<SystemPath, FolderTotals>& o
 #ifdef FILEPROPS_TEST_COUNTS
         g_folderReads.fetch_add(1);
 #endif
-        if (!listFolder(path, items)) {
+        bool unexamined = false;
+        if (!listFolder(path, items, &unexamined)) {
             f.totals.unreadable = 1;
             if (stack.empty()) topRead = false;
+        } else if (unexamined) {
+            f.totals.unreadable = 1;  // its entries are missing from the totals
         }
         for (FolderItem& item : items) {
             if (item.kind == FolderItem::File) {

@@ -45,8 +45,10 @@ struct FolderItem {
 };
 
 // The entries of a folder, "." and ".." left out; false when it cannot be read.
-// Entries that vanish while the folder is read are left out.
-bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items);
+// Entries that vanish while the folder is read are left out; `unexamined` is set when
+// entries are there but cannot be examined (a folder without the search right), which
+// leaves them out too.
+bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items, bool* unexamined = nullptr);
 
 // `folder` joined with a name of it.
 SystemPath childPath(const SystemPath& folder, const SystemPath& name);

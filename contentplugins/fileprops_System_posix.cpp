@@ -45,8 +45,9 @@ long long FileReader::read(char* block, size_t size) {
     return (long long)got;
 }
 
-bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items) {
+bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items, bool* unexamined) {
     items.clear();
+    if (unexamined) *unexamined = false;
     DIR* d = opendir(folder.empty() ? "/" : folder.c_str());
     if (!d) return false;
     const int dfd = dirfd(d);
@@ -54,7 +55,10 @@ bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items) {
         const char* n = e->d_name;
         if (n[0] == '.' && (n[1] == '\0' || (n[1] == '.' && n[2] == '\0'))) continue;
         struct stat st;
-        if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+        if (fstatat(dfd, n, &st, AT_SYMLINK_NOFOLLOW) != 0) {
+            if (errno != ENOENT && unexamined) *unexamined = true;
+            continue;
+        }
         FolderItem item;
         item.name = n;
         item.kind = S_ISREG(st.st_mode)   ? FolderItem::File

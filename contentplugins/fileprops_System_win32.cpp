@@ -50,8 +50,9 @@ long long FileReader::read(char* block, size_t size) {
     return (long long)got;
 }
 
-bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items) {
+bool listFolder(const SystemPath& folder, std::vector<FolderItem>& items, bool* unexamined) {
     items.clear();
+    if (unexamined) *unexamined = false;  // a listed entry always comes with its data
     WIN32_FIND_DATAW data;
     const HANDLE find = FindFirstFileExW(reachableForm(childPath(folder, L"*")).c_str(), FindExInfoBasic,
                                          &data, FindExSearchNameMatch, nullptr, FIND_FIRST_EX_LARGE_FETCH);

@@ -40,6 +40,10 @@ using CopyWdxInfoInPiecesFn = int32_t(FS_STDCALL*)(const FsNameSource* source, c
                                                     const char* contPlugPath, const char* targetName,
                                                     const char* settingsRef, const char* srcPath,
                                                     const FsListingPieces* output);
+using CopyWdxInfoInPiecesExFn = int32_t(FS_STDCALL*)(const FsNameSource* source, const char* schemeName,
+                                                      const char* contPlugPath, const char* targetName,
+                                                      const char* settingsRef, const char* srcPath,
+                                                      const FsListingPieces* output, const FsListingNotes* notes);
 
 const char kWarningIni[] = "Invalid Fieldscribe.ini path in your Scribedrop.ini";
 const char kWarningWcx[] = "Invalid Fieldscribe.wcx path in your Scribedrop.ini";
@@ -70,6 +74,15 @@ public:
     Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput)
         : output_(std::move(output)), encoder_(encoding), encoding_(encoding), pluginOutput_(pluginOutput),
           whole_(output_.empty() || !encoder_.PieceByPiece()) {}
+
+    // The plug-in's word, before the first piece, on the bytes its scheme is meant for
+    // (a data scheme: UTF-8 whatever the settings say).
+    void UseEncoding(fs::ListingEncoding encoding) {
+        if (any_) return;
+        encoder_ = fs::ListingPieceEncoder(encoding);
+        encoding_ = encoding;
+        whole_ = output_.empty() || !encoder_.PieceByPiece();
+    }
 
     // False stops the listing: the output cannot take it.
     bool Piece(std::string_view bytes) {
@@ -147,9 +160,9 @@ private:
 
     const std::string output_;
     fs::ListingPieceEncoder encoder_;
-    const fs::ListingEncoding encoding_;
+    fs::ListingEncoding encoding_;
     plat::StdoutToStderr* pluginOutput_;
-    const bool whole_;
+    bool whole_;
     fs::GrowingBuffer listing_;  // when the listing goes out whole
     plat::AtomicFileWriter file_;
     std::string scratch_, error_;
@@ -164,6 +177,40 @@ int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
     } catch (...) {
         delivery->Unexpected();
         return 0;
+    }
+}
+
+// What the plug-in tells of a listing besides its bytes: each said on standard error
+// as it comes, and counted for the exit code.
+struct ListingNotes {
+    Delivery& delivery;
+    size_t leftOut = 0;
+};
+
+void FS_STDCALL TakeNote(void* owner, int32_t kind, int64_t count, const char* text) {
+    auto* notes = static_cast<ListingNotes*>(owner);
+    try {
+        const std::string what = text ? text : "";
+        switch (kind) {
+            case FS_NOTE_ENCODING:
+                notes->delivery.UseEncoding(fs::ListingEncodingFromText(what));
+                break;
+            case FS_NOTE_UNKNOWN_FIELD:
+                Complain("no field " + what + ": its plug-in does not have it, so its values are empty");
+                break;
+            case FS_NOTE_LEFT_OUT:
+                ++notes->leftOut;
+                Complain(what + ": no regular file that can be read; left out of the listing");
+                break;
+            case FS_NOTE_LINES_CUT:
+                Complain(std::to_string(count) + (count == 1 ? " line was" : " lines were") +
+                         " cut to the scheme's capacity, the first for " + what +
+                         " (a scheme with Escape= or Data=1 never cuts)");
+                break;
+            default:
+                break;
+        }
+    } catch (...) {
     }
 }
 
@@ -533,6 +580,8 @@ int Run(const StringList& args, const std::string& programFolder) {
     auto copy = lib ? reinterpret_cast<CopyWdxInfoToClipFn>(plat::LibSymbol(lib, "CopyWdxInfoToClip")) : nullptr;
     auto copyInPieces =
         lib ? reinterpret_cast<CopyWdxInfoInPiecesFn>(plat::LibSymbol(lib, "CopyWdxInfoInPieces")) : nullptr;
+    auto copyInPiecesEx =
+        lib ? reinterpret_cast<CopyWdxInfoInPiecesExFn>(plat::LibSymbol(lib, "CopyWdxInfoInPiecesEx")) : nullptr;
     if (!setDefaults || !copy) {
         if (lib) plat::FreeLib(lib);
         Complain(s.fieldscribeWcx + (lib ? " is not the Fieldscribe plug-in (it lacks its exports)"
@@ -550,8 +599,9 @@ int Run(const StringList& args, const std::string& programFolder) {
     // at a time.
     const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
     NameSource source{selection, base, leaveOut, nullptr, nullptr};
+    ListingNotes notes{delivery};
     int32_t size = 0;
-    if (copyInPieces) {
+    if (copyInPieces || copyInPiecesEx) {
         // Only a person watching a terminal gets the progress line; scripts and files
         // get the same bytes as ever.
         std::unique_ptr<ProgressLine> progress;
@@ -561,8 +611,11 @@ int Run(const StringList& args, const std::string& programFolder) {
         source.progress = progress.get();
         const FsNameSource names{&source, &ProduceNames};
         const FsListingPieces pieces{&delivery, &WritePiece};
-        size = copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
-                            base.c_str(), &pieces);
+        const FsListingNotes said{&notes, &TakeNote};
+        size = copyInPiecesEx ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                               s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
+                              : copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                             s.fieldscribeIni.c_str(), base.c_str(), &pieces);
     } else {
         fs::GrowingBuffer block;
         const FsNameSink sink{&block, &AppendNames};
@@ -593,6 +646,11 @@ int Run(const StringList& args, const std::string& programFolder) {
     if (size == FS_EXPORT_PATH_TOO_LONG) {
         Complain("the plug-in cannot hold the settings path " + s.fieldscribeIni + "; move it to a shorter path");
         return kExitPathTooLong;
+    }
+    if (notes.leftOut > 0) {
+        Complain(std::to_string(notes.leftOut) + (notes.leftOut == 1 ? " entry was" : " entries were") +
+                 " left out: the listing is written, but it is not complete");
+        return kExitSomeLeftOut;
     }
     return kExitOk;
 }

@@ -28,6 +28,7 @@ enum ExitCode : int {
     kExitInterrupted = 11,
     kExitNothingReadable = 12,
     kExitSchemeFile = 13,
+    kExitSomeLeftOut = 14,  // the listing is written, but entries named on standard error are not in it
 };
 
 // "scribedrop: <line>" on standard error.

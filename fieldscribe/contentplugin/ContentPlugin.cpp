@@ -110,21 +110,31 @@ bool ContentPlugin::NarrowName(const std::string& fileName, std::string& out) {
     return !shortName.empty() && plat::Utf8ToAnsi(shortName, out);
 }
 
-void ContentPlugin::FieldAndUnit(const std::string& fieldName, const std::string* unitName, int& field,
-                            int& unit) {
+bool ContentPlugin::FieldAndUnit(const std::string& fieldName, const std::string* unitName, int& field,
+                                 int& unit) {
     const std::string& unitText = unitName ? *unitName : std::string();
     for (const Lookup& l : Lookups_) {
         if (l.hasUnit == (unitName != nullptr) && l.field == fieldName && l.unit == unitText) {
             field = l.fieldIndex;
             unit = l.unitIndex;
-            return;
+            return l.known;
         }
     }
     field = FindField(fieldName);
-    unit = (!unitName || *unitName == "0") ? 0 : FindUnit(*unitName, field);
+    const bool noUnit = !unitName || *unitName == "0";
+    unit = noUnit ? 0 : FindUnit(*unitName, field);
+    auto listed = [](const StringList& list, const std::string& name) {
+        for (const std::string& n : list)
+            if (SameText(n, name)) return true;
+        return false;
+    };
+    // An item that names no field at all still takes the first.
+    const bool known = (fieldName.empty() || listed(FieldNames, fieldName)) &&
+                       (noUnit || listed(UnitList(field), *unitName));
     // A run asks for the same few fields for every entry; a scheme names only a handful.
     if (Lookups_.size() >= 32) Lookups_.clear();
-    Lookups_.push_back({fieldName, unitText, unitName != nullptr, field, unit});
+    Lookups_.push_back({fieldName, unitText, unitName != nullptr, field, unit, known});
+    return known;
 }
 
 void ContentPlugin::GetFieldValue(const std::string& fileName, const std::string& fieldName,
@@ -136,7 +146,8 @@ void ContentPlugin::GetFieldValue(const std::string& fileName, const std::string
 std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std::string& fieldName,
                                     const std::string* unitName, bool isDirectory, ValueForm form) {
     int field = 0, unit = 0;
-    FieldAndUnit(fieldName, unitName, field, unit);
+    if (!FieldsRead && Module) ReadFields();
+    const bool known = FieldAndUnit(fieldName, unitName, field, unit);
     // Looked up once per loaded library: a failed lookup is costly, and most plug-ins
     // lack one of the two.
     if (!ValueProcsLooked) {
@@ -147,7 +158,13 @@ std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std:
         ValueProcsLooked = Module != nullptr;
     }
     LastValueType = wdx::ft_nomorefields;
+    LastFieldUnknown = false;
     if (!GetValueProc && !GetValueWProc) return " ";
+    if (!known) {
+        LastFieldUnknown = true;
+        LastValueType = wdx::ft_fieldempty;
+        return std::string();
+    }
     std::string name = fileName;
     if (isDirectory && !name.empty()) name.pop_back();
     // Value buffer of 16-bit units, so a wide text is aligned; two spare units beyond

@@ -57,6 +57,9 @@ public:
     // The value type code of the last value asked for (wdx::ft_...), so that callers
     // can tell a number from a text.
     int LastValueType = 0;
+    // The last value asked for named a field, or a unit of it, that the plug-in does not
+    // have: the value is empty (never another field's value).
+    bool LastFieldUnknown = false;
     bool FieldsRead = false;
     bool Loaded = false;
     std::string PluginName;
@@ -76,9 +79,12 @@ private:
         std::string field, unit;
         bool hasUnit;
         int fieldIndex, unitIndex;
+        bool known;
     };
     std::vector<Lookup> Lookups_;
-    void FieldAndUnit(const std::string& fieldName, const std::string* unitName, int& field,
+    // False when the plug-in has no such field, or the field no such unit ("0" and no
+    // unit at all are its first).
+    bool FieldAndUnit(const std::string& fieldName, const std::string* unitName, int& field,
                       int& unit);
     static int LastMatch(const StringList& list, const std::string& name);
 };

@@ -49,6 +49,28 @@ typedef struct FsListingPieces {
     int32_t(FS_STDCALL* write)(void* owner, const char* bytes, size_t size);
 } FsListingPieces;
 
+/* CopyWdxInfoInPiecesEx: what the caller should know of a listing besides its bytes,
+   each told once through `note` on the thread that runs the export:
+   - FS_NOTE_ENCODING, before the first piece: `text` is the encoding the listing is
+     meant to be written in whatever the settings say ("utf8", "utf8bom"): the scheme
+     writes data for another program.
+   - FS_NOTE_UNKNOWN_FIELD: `text` names a plug-in field (as "field.unit@plugin") that
+     its plug-in does not have; its values are empty.
+   - FS_NOTE_LEFT_OUT: the entry `text` was left out: every field of its line came out
+     empty in a scheme that keeps an error log (a checksum list: a file that is no
+     regular file or cannot be read).
+   - FS_NOTE_LINES_CUT, after the last piece: `count` lines were cut to the scheme's
+     capacity; `text` is the first one's entry. */
+typedef struct FsListingNotes {
+    void* owner;
+    void(FS_STDCALL* note)(void* owner, int32_t kind, int64_t count, const char* text);
+} FsListingNotes;
+
+#define FS_NOTE_ENCODING 1
+#define FS_NOTE_UNKNOWN_FIELD 2
+#define FS_NOTE_LEFT_OUT 3
+#define FS_NOTE_LINES_CUT 4
+
 /* A result of CopyWdxInfoInPieces: the output refused a piece and the listing stopped. */
 #define FS_EXPORT_STOPPED (-3)
 

@@ -39,6 +39,18 @@ FS_EXPORT int FS_STDCALL CopyWdxInfoInPieces(const FsNameSource* source, const c
     }
 }
 
+FS_EXPORT int FS_STDCALL CopyWdxInfoInPiecesEx(const FsNameSource* source, const char* schemeName,
+                                               const char* contPlugPath, const char* targetName,
+                                               const char* settingsRef, const char* srcPath,
+                                               const FsListingPieces* output, const FsListingNotes* notes) {
+    try {
+        return fs::RunListingExportInPieces(source, schemeName, contPlugPath, targetName, settingsRef,
+                                            srcPath, output, notes);
+    } catch (...) {
+        return 0;
+    }
+}
+
 FS_EXPORT void FS_STDCALL ConfigurePacker(void* parent, void* /*dllInstance*/) {
     try {
         fs::RunConfigurePacker(parent);

@@ -45,7 +45,7 @@ int RunListingExport(const char* addList, const char* schemeName, const char* co
                      FsListingOutput* output);
 int RunListingExportInPieces(const FsNameSource* source, const char* schemeName, const char* contPlugPath,
                              const char* targetName, const char* settingsRef, const char* srcPath,
-                             const FsListingPieces* output);
+                             const FsListingPieces* output, const FsListingNotes* notes = nullptr);
 void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params);
 void RunFirstUseForHost();
 // `parent` is the host's window, over which the configuration dialog opens.

@@ -20,8 +20,10 @@ namespace {
 class ListingExport {
 public:
     ListingExport(const char* schemeName, const char* contPlugPath, const char* targetName,
-                  const char* settingsRef, const char* srcPath, ListingSink& sink)
-        : srcPath_(Text(srcPath)), target_(Text(targetName)), sink_(sink) {
+                  const char* settingsRef, const char* srcPath, ListingSink& sink,
+                  const FsListingNotes* notes = nullptr)
+        : srcPath_(Text(srcPath)), target_(Text(targetName)), sink_(sink),
+          notes_(notes && notes->note ? notes : nullptr) {
         const std::string settings = Text(settingsRef);
         if (ExtractFilePath(settings).size() + std::strlen("Fieldscribe.ini") >
             ListingRun::kSettingsPathCapacity) {
@@ -35,6 +37,8 @@ public:
             result_ = FS_EXPORT_SCHEME_FILE;
             return;
         }
+        if (!run_.WritesNothing() && run_.Scheme->IsDataScheme())
+            Note(FS_NOTE_ENCODING, 0, run_.Encoding() == ListingEncoding::Utf8Bom ? "utf8bom" : "utf8");
         if (catalogued > 0) table_ = run_.LoadRunPlugins();
         slots_ = int(table_.size());
         divider_ = run_.UsesLetter('h');
@@ -43,6 +47,7 @@ public:
         // No +1 here: the listing export lists one level shallower than a packing run.
         depthBase_ = CountChar(srcPath_, plat::PathDelim());
         folderLines_ = run_.UsesLetter('k');
+        errorLog_ = run_.Scheme->SaveErrorLog != 0;
         out_ = std::make_unique<ListingWriter>(run_, sink_);
         run_.WriteHeader(*out_, srcPath_, target_);
     }
@@ -69,8 +74,10 @@ public:
             run_.RenderAddListEntry(noSubPath_, srcPath_, entry_, ++number_, table_, divider_, folderLines_,
                                     skip, error, line_);
             if (!skip) out_->Write(line_, true);
+            if (errorLog_ && error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
             if (out_->Stopped()) return false;
         }
+        NoteUnknownFields();
         return true;
     }
 
@@ -79,14 +86,29 @@ public:
         if (!out_) return 0;
         run_.WriteFooter(*out_, srcPath_, target_);
         out_->Finish();
+        NoteUnknownFields();
+        if (run_.Cuts.count > 0)
+            Note(FS_NOTE_LINES_CUT, int64_t(run_.Cuts.count), run_.Cuts.firstEntry.c_str());
         return out_->Delivered();
     }
 
 private:
     static std::string Text(const char* s) { return std::string(s ? s : ""); }
 
+    void Note(int32_t kind, int64_t count, const char* text) const {
+        if (notes_) notes_->note(notes_->owner, kind, count, text);
+    }
+    void NoteUnknownFields() {
+        const StringList& unknown = run_.UnknownFields();
+        for (; unknownNoted_ < unknown.size(); ++unknownNoted_)
+            Note(FS_NOTE_UNKNOWN_FIELD, 0, unknown[unknownNoted_].c_str());
+    }
+
     const std::string srcPath_, target_, noSubPath_;
     ListingSink& sink_;
+    const FsListingNotes* notes_;
+    size_t unknownNoted_ = 0;
+    bool errorLog_ = false;
     ListingRun run_;
     PluginTable table_;
     int slots_ = 0;
@@ -147,9 +169,9 @@ int RunListingExport(const char* addList, const char* schemeName, const char* co
 
 int RunListingExportInPieces(const FsNameSource* source, const char* schemeName, const char* contPlugPath,
                              const char* targetName, const char* settingsRef, const char* srcPath,
-                             const FsListingPieces* output) {
+                             const FsListingPieces* output, const FsListingNotes* notes) {
     PiecesSink sink(output);
-    ListingExport run(schemeName, contPlugPath, targetName, settingsRef, srcPath, sink);
+    ListingExport run(schemeName, contPlugPath, targetName, settingsRef, srcPath, sink, notes);
     if (!run.Ready()) return run.Result();
     if (run.WritesNothing()) return 0;
     if (source && source->produce) {

@@ -106,13 +106,21 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
     run.WriteFooter(out, srcPath, target);
     out.Finish();
     run.UnloadRunPlugins(table, slots);
+    if (errorLog) {
+        for (const std::string& field : run.UnknownFields())
+            WriteText("no such field of its plug-in (its values are empty): " + field, errors, true);
+        if (run.Cuts.count > 0)
+            WriteText(std::to_string(run.Cuts.count) + " line(s) cut to the scheme's capacity, the first: " +
+                          run.Cuts.firstEntry,
+                      errors, true);
+    }
 
     int result = 0;
     std::string why;
     plat::WriteFailure failure = plat::WriteFailure::None;
     // The error log is written in the listing's encoding.
     const bool anyListing = !listing.empty(), anyErrors = !errors.empty();
-    EncodeListing(run.Settings->ListingEncoding, listing, errors);
+    EncodeListing(run.Encoding(), listing, errors);
     if (anyErrors && !plat::WriteFileAtomic(target + "_ERROR.LOG", errors, why, &failure))
         result = ToResult(failure);
     if (anyListing && !plat::WriteFileAtomic(target, listing, why, &failure) && result == 0)

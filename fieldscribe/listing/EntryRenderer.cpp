@@ -53,7 +53,9 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     // One engine for every entry of the run: it parses each template once.
     LineTemplate& one = EntryLine;
     one.Escaping = s.Escaping;
+    one.Uncut = s.IsDataScheme();
     one.InJsonString = false;
+    const size_t partRoom = one.Room(kPartCapacity), lineRoom = one.Room(kLineCapacity);
     std::string& part = Part_;
     int rendered = 0, empty = 0;
     for (char ch : s.Use) {
@@ -66,7 +68,7 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
             // The divider stays in the line even when its part is dropped below.
             if (templ && letter != 'b' && divider) {
                 one.SetTemplate(s.Divider);
-                AppendCut(line, one.RenderPlainText(), kLineCapacity);
+                if (!AppendCut(line, one.RenderPlainText(), lineRoom)) one.TextCut = true;
             }
         } else if (letter == 'k') {
             templ = &s.DirectoryText;
@@ -76,13 +78,13 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
         bool allFieldsEmpty = false;
         one.SetTemplate(*templ);
         one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty, part);
-        CutInPlace(part, kPartCapacity);
+        if (CutInPlace(part, partRoom)) one.TextCut = true;
         if (allFieldsEmpty) ++empty;
         if (allFieldsEmpty && templ->find("/IFE/") != std::string::npos) continue;
-        if (line.empty() && part.size() <= kLineCapacity)
+        if (line.empty() && part.size() <= lineRoom)
             line.swap(part);  // the usual line of one part: no copy, both keep their room
-        else
-            AppendCut(line, part, kLineCapacity);
+        else if (!AppendCut(line, part, lineRoom))
+            one.TextCut = true;
     }
     if (rendered == empty) {
         skip = s.DoNotWriteEmpty != 0;
@@ -97,6 +99,8 @@ std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ, co
     if (!UsesLetter(letter)) return "-1";
     LineTemplate one;
     one.Escaping = Scheme->Escaping;
+    one.Uncut = Scheme->IsDataScheme();
+    const size_t partRoom = one.Room(kPartCapacity);
     std::string text;
     const char upper = char(letter - 'a' + 'A');
     for (char ch : Scheme->Use) {
@@ -107,7 +111,7 @@ std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ, co
             continue;
         }
         one.SetTemplate(templ);
-        AppendCut(text, one.RenderHeaderText(srcPath, target), kPartCapacity);
+        AppendCut(text, one.RenderHeaderText(srcPath, target), partRoom);
     }
     return text;
 }
@@ -149,21 +153,25 @@ void ListingRun::RenderAddListEntry(const std::string& subPath, const std::strin
     const bool isFolder = !entry.empty() && entry.back() == plat::PathDelim();
     line.clear();
     if (isFolder && !folderLines) return;
+    EntryLine.TextCut = false;
     RenderEntry(isFolder, divider, table, skip, error, line);
-    CutInPlace(line, kListingLineCapacity);
+    if (!Scheme->IsDataScheme() && CutInPlace(line, kListingLineCapacity)) EntryLine.TextCut = true;
+    if (EntryLine.TextCut && !skip) Cuts.Count(srcPath + entry);
 }
 
 void ListingRun::WriteHeader(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
     const size_t room = Scheme->HeaderFileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
-    const std::string header = Cut(RenderHeader(srcPath, target), room);
-    if (header != "-1") listing.Write(header, true);
+    const std::string header = Scheme->IsDataScheme() ? RenderHeader(srcPath, target)
+                                                       : Cut(RenderHeader(srcPath, target), room);
+    if (header != "-1") listing.WriteHeader(header);
 }
 
 void ListingRun::WriteFooter(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
     const size_t room = Scheme->FooterFileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
-    const std::string footer = Cut(RenderFooter(srcPath, target), room);
+    const std::string footer = Scheme->IsDataScheme() ? RenderFooter(srcPath, target)
+                                                       : Cut(RenderFooter(srcPath, target), room);
     if (footer != "-1") listing.Write(footer, false);
 }
 

@@ -24,6 +24,16 @@ ListingPostPass::ListingPostPass(ListingRun& run) {
     if (interval_) extra_ = run.RenderAdditionalText();
     every_ = s.IntervalNbr;
     csvCells_ = s.Escaping.mode == EscapeMode::Csv;
+    if (s.Escaping.mode == EscapeMode::Csv) {
+        record_ = Record::Csv;
+        sep_.assign(1, s.Escaping.csvSeparator);
+    } else if (s.Escaping.mode == EscapeMode::Json) {
+        record_ = Record::Json;
+    }
+    if (s.IsDataScheme()) {
+        extraOwnLine_ = true;
+        if (s.LineEndLf) lineEnd_ = "\n";
+    }
 }
 
 // Where the line that starts at `start` ends: its CR or LF, else `size`.
@@ -102,9 +112,19 @@ void ListingPostPass::Line(std::string_view text, std::string& out) {
     if (interval_) {
         if (sinceExtra_ == every_) {
             out += extra_;
+            if (extraOwnLine_ && !extra_.empty() && extra_.back() != '\n' && extra_.back() != '\r')
+                out += lineEnd_;
             sinceExtra_ = 0;
         }
         ++sinceExtra_;
+    }
+    if (counter_ && record_ == Record::Csv) {
+        NumberCsv(text, out);
+        return;
+    }
+    if (counter_ && record_ == Record::Json) {
+        NumberJson(text, out);
+        return;
     }
     if (counter_ && atFront_) {
         AppendNumber(out);
@@ -115,7 +135,61 @@ void ListingPostPass::Line(std::string_view text, std::string& out) {
         out += sep_;
         AppendNumber(out);
     }
-    out += "\r\n";
+    out += lineEnd_;
+    ++index_;
+}
+
+void ListingPostPass::NumberCsv(std::string_view text, std::string& out) {
+    auto number = [&] {
+        if (header_)
+            out += '#';
+        else
+            AppendNumber(out);
+    };
+    if (atFront_) {
+        number();
+        out += sep_;
+    }
+    out += text;
+    if (!atFront_) {
+        out += sep_;
+        number();
+    }
+    out += lineEnd_;
+    ++index_;
+}
+
+void ListingPostPass::NumberJson(std::string_view text, std::string& out) {
+    auto blank = [](char c) { return c == ' ' || c == '\t'; };
+    size_t first = 0, last = text.size();
+    while (first < last && blank(text[first])) ++first;
+    char open = first < last ? text[first] : 0;
+    const char close = open == '{' ? '}' : open == '[' ? ']' : 0;
+    // The closing bracket that matches: the last one of its kind on the line (a line
+    // of the HTML page's data ends in "],").
+    const size_t end = close ? text.rfind(close) : std::string_view::npos;
+    if (header_ || !close || end == std::string_view::npos || end <= first) {
+        out += text;
+    } else {
+        const std::string_view member = open == '{' ? "\"line\":" : "";
+        size_t inner = first + 1;
+        while (inner < end && blank(text[inner])) ++inner;
+        const bool empty = inner == end;
+        if (atFront_) {
+            out.append(text.substr(0, first + 1));
+            out += member;
+            AppendNumber(out);
+            if (!empty) out += ',';
+            out.append(text.substr(first + 1));
+        } else {
+            out.append(text.substr(0, end));
+            if (!empty) out += ',';
+            out += member;
+            AppendNumber(out);
+            out.append(text.substr(end));
+        }
+    }
+    out += lineEnd_;
     ++index_;
 }
 

@@ -15,6 +15,12 @@ class ListingRun;
 // Lines end at CR LF, LF or a lone CR; a last line without an end is a line too.
 // With Escape=csv a line break between an odd and an even double quote is inside a
 // quoted cell: it is the cell's text, not a line end, and is kept as it is.
+//
+// A data scheme's records stay whole: with Escape=csv the number is a cell of its own
+// (the header's lines get the caption "#"); with Escape=json it is a member "line" of
+// a line that is an object, an element of a line that is an array, and a line that is
+// neither (the header's, the footer's) is left as it is. The additional text is a line
+// of its own, never glued to a record. Lines end as the scheme's LineEnd says.
 class ListingPostPass {
 public:
     explicit ListingPostPass(ListingRun& run);
@@ -23,9 +29,13 @@ public:
     void Feed(std::string_view text, std::string& out);
     // The last line, when it has no end of its own.
     void Finish(std::string& out);
+    // The lines fed until the next call are the header's.
+    void HeaderLines(bool on) { header_ = on; }
 
 private:
     void Line(std::string_view text, std::string& out);
+    void NumberCsv(std::string_view text, std::string& out);
+    void NumberJson(std::string_view text, std::string& out);
     void AppendNumber(std::string& out) const;
     size_t LineEnd(const char* p, size_t start, size_t size);
 
@@ -39,6 +49,10 @@ private:
     bool skipLf_ = false;  // the last text ended with a CR that may pair with an LF
     bool csvCells_ = false;  // line breaks inside quoted CSV cells are no line ends
     bool inQuotes_ = false;  // ... and the text so far has opened a quoted cell
+    enum class Record { Text, Csv, Json } record_ = Record::Text;  // how a number joins a line
+    bool header_ = false;
+    bool extraOwnLine_ = false;  // a data scheme: the additional text is a line of its own
+    const char* lineEnd_ = "\r\n";
 };
 
 }  // namespace fs

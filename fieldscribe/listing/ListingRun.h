@@ -4,6 +4,7 @@
 #include "SchemeStore.h"
 #include "Settings.h"
 #include "LineTemplate.h"
+#include "ListingEncoding.h"
 
 #include <map>
 #include <memory>
@@ -20,6 +21,16 @@ struct SharedPlugins {
     wdx::ContentDefaultParamStruct Defaults{};  // handed to each plug-in at its loading
 };
 
+// The lines of a plain scheme that a capacity cut: how many, and the first one's
+// entry, so that a cut is never silent.
+struct CutLines {
+    uint64_t count = 0;
+    std::string firstEntry;
+    void Count(const std::string& entry) {
+        if (count++ == 0) firstEntry = entry;
+    }
+};
+
 class ListingRun {
 public:
     static constexpr size_t kSettingsPathCapacity = 259;
@@ -33,6 +44,13 @@ public:
     std::unique_ptr<SettingsFile> Settings;
     std::string ContPlugPath;  // 260
     ListingEntry Prop;
+    CutLines Cuts;  // of this run's entry lines
+    // Fields of plug-in items that their plug-ins lack, each once (their values are empty).
+    const StringList& UnknownFields() const { return EntryLine.UnknownFields; }
+    // The bytes this run's listing is written in: a data scheme's are UTF-8 whatever the
+    // settings say (with a byte order mark for CSV, which spreadsheets need to read it
+    // as UTF-8), a plain scheme's as [Main] ListingEncoding says.
+    ListingEncoding Encoding() const;
 
     // ---- run context -------------------------------------------------------------
     static std::string FindSettingsFile(const std::string& referencePath);

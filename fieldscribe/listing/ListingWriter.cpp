@@ -5,7 +5,10 @@
 namespace fs {
 
 ListingWriter::ListingWriter(ListingRun& run, ListingSink& sink) : sink_(sink) {
-    if (run.Scheme->AddCounter || run.UsesLetter('j')) post_ = std::make_unique<ListingPostPass>(run);
+    // A data scheme whose lines end in LF has every line end made one.
+    const SchemeStore& s = *run.Scheme;
+    if (s.AddCounter || run.UsesLetter('j') || (s.IsDataScheme() && s.LineEndLf))
+        post_ = std::make_unique<ListingPostPass>(run);
     pending_.reserve(kPiece + ListingRun::kListingLineCapacity + 2);
 }
 
@@ -17,6 +20,18 @@ void ListingWriter::Write(const std::string& text, bool lineBreak) {
     if (lineBreak) pending_ += "\r\n";
     rendered_ += text.size() + (lineBreak ? 2 : 0);
     if (pending_.size() >= kPiece) Flush();
+}
+
+void ListingWriter::WriteHeader(const std::string& text) {
+    if (!post_) {
+        Write(text, true);
+        return;
+    }
+    Flush();
+    post_->HeaderLines(true);
+    Write(text, true);
+    Flush();
+    post_->HeaderLines(false);
 }
 
 void ListingWriter::Flush() {

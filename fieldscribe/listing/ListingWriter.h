@@ -34,6 +34,8 @@ public:
 
     // An empty text writes nothing; any other is written, with CR LF when asked.
     void Write(const std::string& text, bool lineBreak);
+    // The header, with a line break: the post-pass knows its lines from the records'.
+    void WriteHeader(const std::string& text);
     // Hands over the rest, the last line included.
     void Finish();
 

@@ -99,6 +99,11 @@ bool ListingRun::UsesLetter(char letter) const {
            Scheme->Use.find(upper) != std::string::npos;
 }
 
+ListingEncoding ListingRun::Encoding() const {
+    if (!Scheme->IsDataScheme()) return Settings->ListingEncoding;
+    return Scheme->Escaping.mode == EscapeMode::Csv ? ListingEncoding::Utf8Bom : ListingEncoding::Utf8;
+}
+
 void WriteText(const std::string& text, std::string& stream, bool lineBreak) {
     if (text.empty()) return;
     stream += text;

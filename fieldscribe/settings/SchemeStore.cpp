@@ -56,6 +56,8 @@ void SchemeStore::SetRecursionDepth(int32_t v) { RecursionDepth = v; }
 void SchemeStore::ClearScheme() {
     HeaderFile.clear();
     FooterFile.clear();
+    Data = 0;
+    LineEndLf = false;
     SetUse("");
     SetExtension("");
     SetName("");
@@ -163,6 +165,9 @@ void SchemeStore::LoadScheme(const std::string& name) {
     HeaderFileText.clear();
     FooterFileText.clear();
 
+    Data = flag("Data");
+    LineEndLf = SameText(TrimBlanks(doc.ReadString(name, "LineEnd", "")), "lf");
+
     Extended = extended ? 1 : 0;
 }
 
@@ -214,6 +219,8 @@ void SchemeStore::WriteScheme(const std::string& name) {
     optional("CsvGuard", Escaping.csvGuard ? "1" : "0", !Escaping.csvGuard);
     optional("HeaderFile", HeaderFile, HeaderFile.empty());
     optional("FooterFile", FooterFile, FooterFile.empty());
+    optional("Data", Data ? "1" : "0", Data == 0);
+    optional("LineEnd", LineEndLf ? "lf" : "crlf", !LineEndLf);
     doc.Save();
 }
 

@@ -32,6 +32,15 @@ public:
     // them). Their texts are read for a run only (SchemeTextFiles), never stored.
     std::string HeaderFile, FooterFile;
     std::string HeaderFileText, FooterFileText;
+    // Key Data=1: the listing is data for another program even without Escape= (a
+    // checksum list). A data scheme's lines are never cut and it is written as UTF-8.
+    uint8_t Data = 0;
+    // Key LineEnd (crlf, lf): how a data scheme's lines end; a plain scheme's lines
+    // always end in CR LF.
+    bool LineEndLf = false;
+
+    // Escape= of any mode, or Data=1.
+    bool IsDataScheme() const { return Data != 0 || Escaping.mode != EscapeMode::None; }
 
     void SetUse(const std::string& t);
     void SetExtension(const std::string& t);

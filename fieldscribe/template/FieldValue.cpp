@@ -62,16 +62,18 @@ void ReplaceCharacter(std::string& text, char from, char to) {
     text.swap(out);
 }
 
-// The last of the first `count` slots named `name`, else slot 0; null when that
-// slot is empty or there is none. `count` may disagree with the table: only slots
-// that exist are looked at.
+// The last of the first `count` slots named `name`; null when that slot is empty or
+// there is none. An item that names no plug-in at all takes slot 0; one that names a
+// plug-in the run does not have gets none, never another plug-in's value. `count`
+// may disagree with the table: only slots that exist are looked at.
 ContentPlugin* FindSlot(PluginTable& table, int32_t count, const std::string& name) {
     const size_t slots = count <= 0 ? 0 : std::min(size_t(count), table.size());
     if (slots == 0) return nullptr;
-    size_t chosen = 0;
+    if (name.empty()) return table[0].get();
+    ContentPlugin* chosen = nullptr;
     for (size_t i = 0; i < slots; ++i)
-        if (table[i] && SameText(table[i]->PluginName, name)) chosen = i;
-    return table[chosen].get();
+        if (table[i] && SameText(table[i]->PluginName, name)) chosen = table[i].get();
+    return chosen;
 }
 
 // The column of "->R": every value ends in column width - 1.
@@ -106,11 +108,8 @@ std::string_view WithoutExtension(std::string_view name) {
 // would split one entry over two lines of the listing and put every later line number
 // and interval text off by one: the line structure is the scheme's alone. So each
 // one a code puts in is shown as its control picture, CR as U+240D and LF as U+240A.
-void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) {
-    if (value.find_first_of("\r\n") == std::string_view::npos) {
-        AppendCut(out, value, capacity);
-        return;
-    }
+bool AppendCodeValue(std::string& out, std::string_view value, size_t capacity) {
+    if (value.find_first_of("\r\n") == std::string_view::npos) return AppendCut(out, value, capacity);
     std::string shown;
     for (const char c : value) {
         if (c == '\r')
@@ -120,7 +119,7 @@ void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) 
         else
             shown += c;
     }
-    AppendCut(out, shown, capacity);
+    return AppendCut(out, shown, capacity);
 }
 
 // Where a walk's output goes. Literal text (a character of the template, and the
@@ -129,18 +128,22 @@ void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) 
 struct PlainSink {
     std::string& out;
     size_t capacity = LineTemplate::kResultCapacity;  // characters
+    bool cut = false;  // the capacity dropped some of the text
     void Char(char c) {
         // Bytes of a character travel one by one; the final cut keeps it whole.
-        if (out.size() < 4 * capacity) out.push_back(c);
+        if (out.size() < 4 * capacity)
+            out.push_back(c);
+        else
+            cut = true;
     }
-    void Fixed(std::string_view text) { AppendCut(out, text, capacity); }
-    void Value(std::string_view value) { AppendCodeValue(out, value, capacity); }
-    void Finish() { CutInPlace(out, capacity); }
+    void Fixed(std::string_view text) { cut |= !AppendCut(out, text, capacity); }
+    void Value(std::string_view value) { cut |= !AppendCodeValue(out, value, capacity); }
+    void Finish() { cut |= CutInPlace(out, capacity); }
 };
 
 // Values as they are, CR and LF included: the text a range cuts before it is escaped.
 struct RawSink : PlainSink {
-    void Value(std::string_view value) { AppendCut(out, value, capacity); }
+    void Value(std::string_view value) { cut |= !AppendCut(out, value, capacity); }
 };
 
 template <typename Expand, typename Sink>
@@ -243,7 +246,10 @@ void EscapingSink::TrackJson(char c) {
 void EscapingSink::Char(char c) {
     Flush();
     if (escaping_.mode == EscapeMode::Json) TrackJson(c);
-    if (out_.size() < 4 * capacity) out_.push_back(c);
+    if (out_.size() < 4 * capacity)
+        out_.push_back(c);
+    else
+        cut = true;
 }
 
 void EscapingSink::Fixed(std::string_view text) {
@@ -267,6 +273,7 @@ void EscapingSink::Flush() {
     if (out_.size() > capacity) {
         // Near the capacity the value is cut before it is escaped, never its escape.
         out_.resize(mark);
+        cut = true;
         const size_t used = Utf8Length(out_);
         if (used < capacity) AppendEscapedWithin(escaping_, *pending_, numeric_, bareJson, capacity - used, out_);
     }
@@ -277,7 +284,15 @@ void EscapingSink::Flush() {
 
 void EscapingSink::Finish() {
     Flush();
-    CutInPlace(out_, capacity);
+    cut |= CutInPlace(out_, capacity);
+}
+
+void LineTemplate::NoteUnknownField(const std::string& item) {
+    constexpr size_t kKept = 64;  // a scheme names a handful; a few more say enough
+    if (UnknownFields.size() >= kKept) return;
+    for (const std::string& known : UnknownFields)
+        if (known == item) return;
+    UnknownFields.push_back(item);
 }
 
 bool LineTemplate::CheckAsciiPair(const StringList& pair) {
@@ -315,13 +330,19 @@ void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry&
     fullName += prop.FileName;
     std::string& v = Value;
     plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v, item.form);
+    if (plugin->LastFieldUnknown) {
+        NoteUnknownField(item.fieldName + (item.unitName == "0" ? "" : "." + item.unitName) + "@" +
+                         item.pluginName);
+        return;
+    }
     ValueNumeric_ = plugin->LastValueType == wdx::ft_numeric_32 ||
                     plugin->LastValueType == wdx::ft_numeric_64 ||
                     plugin->LastValueType == wdx::ft_numeric_floating;
-    CutInPlace(v, kFieldCapacity);
+    if (!Uncut && CutInPlace(v, kFieldCapacity)) TextCut = true;
     if (item.joinLines && v.find("\r\n") != std::string::npos) v = ReplaceAll(v, "\r\n", " ");
     if (item.alignRight) {
-        Value = Cut(AlignRight(v, maxRight), kAlignedCapacity);
+        Value = AlignRight(v, maxRight);
+        if (!Uncut && CutInPlace(Value, kAlignedCapacity)) TextCut = true;
         return;
     }
     if (prop.StrReplace != 0 || item.forceReplace) {
@@ -340,7 +361,7 @@ void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry&
         else if (pair.size() == 2)
             v = kBadAsciiPair;
     }
-    CutInPlace(Value, kFieldCapacity);
+    if (!Uncut && CutInPlace(Value, kFieldCapacity)) TextCut = true;
 }
 
 std::string LineTemplate::ExpandCodes(const std::string& text, const std::string& srcPath,
@@ -354,9 +375,10 @@ std::string LineTemplate::ExpandCodes(const std::string& text, const std::string
 void LineTemplate::ExpandCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
                            int32_t fileIndex, std::string& out) const {
     out.clear();
-    PlainSink sink{out};
+    PlainSink sink{out, Room(kResultCapacity)};
     WalkEntryCodes(text, srcPath, fileName, fileIndex, sink);
     sink.Finish();
+    TextCut |= sink.cut;
 }
 
 void LineTemplate::ExpandCodesEscaped(const std::string& text, const ListingEntry& prop,
@@ -366,9 +388,10 @@ void LineTemplate::ExpandCodesEscaped(const std::string& text, const ListingEntr
 
 void LineTemplate::ExpandCodesRaw(const std::string& text, const ListingEntry& prop, std::string& out) const {
     out.clear();
-    RawSink sink{{out}};
+    RawSink sink{{out, Room(kResultCapacity)}};
     WalkEntryCodes(text, prop.SrcPath, prop.FileName, prop.FileIndex, sink);
     sink.Finish();
+    TextCut |= sink.cut;
 }
 
 std::string LineTemplate::RenderHeaderText(const std::string& first, const std::string& second) const {
@@ -389,15 +412,17 @@ std::string LineTemplate::RenderLongHeaderText(const std::string& text, const st
     };
     std::string out;
     if (Escaping.mode == EscapeMode::None) {
-        PlainSink sink{out, capacity};
+        PlainSink sink{out, Room(capacity)};
         WalkCodesInto(text, expand, sink);
         sink.Finish();
+        TextCut |= sink.cut;
         return out;
     }
     EscapingSink sink(Escaping, out);
-    sink.capacity = capacity;
+    sink.capacity = Room(capacity);
     WalkCodesInto(text, expand, sink);
     sink.Finish();
+    TextCut |= sink.cut;
     return out;
 }
 

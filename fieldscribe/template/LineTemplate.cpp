@@ -19,11 +19,6 @@ namespace {
 constexpr std::string_view kItemModeMark = "@Mod=";
 constexpr std::string_view kIfEmptyMark = "/IFE/";
 
-// Appending to a full result adds only what still fits.
-void AppendResult(std::string& result, const std::string& piece) {
-    AppendCut(result, piece, LineTemplate::kResultCapacity);
-}
-
 }  // namespace
 
 bool LineTemplate::ParseWholeNumber(const std::string& text, int64_t& value) {
@@ -51,7 +46,12 @@ void LineTemplate::SetTemplate(const std::string& text) {
         Template = Cut(text, kTemplateCapacity);
 }
 
-void LineTemplate::SetValue(const std::string& text) { Value = Cut(text, kValueCapacity); }
+void LineTemplate::SetValue(const std::string& text) {
+    if (Uncut)
+        Value.assign(text);
+    else
+        Value = Cut(text, kValueCapacity);
+}
 
 StringList LineTemplate::SplitItems() const {
     StringList items;
@@ -157,6 +157,10 @@ void LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, Plugin
                           bool& allFieldsEmpty, std::string& result) {
     allFieldsEmpty = false;
     result.clear();
+    // Appending to a full result adds only what still fits.
+    auto AppendResult = [this](std::string& out, const std::string& piece) {
+        if (!AppendCut(out, piece, Room(kResultCapacity))) TextCut = true;
+    };
     // A text item: its percent codes, cut by its range when it is bracketed. The
     // range source is kept in Value; `keepText` also keeps the bracketed text as
     // the template, as a whole-template text item does.
@@ -224,6 +228,7 @@ void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const Listing
                                      PluginTable& table, bool isDirectory, bool& allFieldsEmpty,
                                      std::string& result) {
     EscapingSink line(Escaping, result, &InJsonString, &Pending_);
+    line.capacity = Room(kResultCapacity);
     auto renderText = [&](const ParsedItem& item, bool keepText) {
         if (!item.hasRange) {
             ExpandCodesEscaped(item.text, prop, line);
@@ -237,6 +242,7 @@ void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const Listing
     if (!parsed.itemMode) {
         renderText(parsed.items.front(), true);
         line.Finish();
+        TextCut |= line.cut;
         return;
     }
     Template = parsed.stripped;
@@ -253,6 +259,7 @@ void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const Listing
         pluginItemSeen = true;
     }
     line.Finish();
+    TextCut |= line.cut;
     allFieldsEmpty = pluginItemSeen && !anyValue;
 }
 

@@ -33,6 +33,18 @@ public:
     static constexpr size_t kTemplateCapacity = 1024;
     static constexpr size_t kValueCapacity = 6144;
     static constexpr size_t kResultCapacity = 1024;
+    // The room of a text that has no capacity: a data scheme's (a listing for another
+    // program), whose lines are never cut, since a cut line is a corrupt record.
+    static constexpr size_t kNoLimit = size_t(-1) / 8;
+
+    // Lines of a data scheme: no capacity cuts a value, a template's result or a field.
+    bool Uncut = false;
+    // Set by any rendering whose text a capacity cut; whoever counts cut lines clears
+    // it before the line.
+    mutable bool TextCut = false;
+    // Fields (or units) that a plug-in item names and its plug-in does not have, each
+    // once, as "field.unit@plugin": their values are empty.
+    StringList UnknownFields;
 
     std::string Template;
     std::string Value;
@@ -74,6 +86,8 @@ public:
                                      const std::string& second, size_t capacity) const;
     std::string RenderPlainText() const;
     static bool CheckAsciiPair(const StringList& pair);
+    // `capacity`, or no limit for a data scheme.
+    size_t Room(size_t capacity) const { return Uncut ? kNoLimit : capacity; }
 
 private:
     // One item of a template taken apart once: the engine renders the same few
@@ -115,6 +129,7 @@ private:
                            std::string& result);
     void RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory);
+    void NoteUnknownField(const std::string& item);
     const std::string& PluginItemText(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                                       PluginTable& table, bool isDirectory);
 

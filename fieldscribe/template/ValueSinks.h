@@ -13,6 +13,7 @@ namespace fs {
 class EscapingSink {
 public:
     size_t capacity = LineTemplate::kResultCapacity;  // characters
+    bool cut = false;  // the capacity dropped some of the text
     // `inJsonString` carries the json string state from one part of a line to the
     // next (the parts are rendered one by one); without it the sink keeps its own.
     // `room` holds the values waiting to be escaped; an engine hands its own, so the

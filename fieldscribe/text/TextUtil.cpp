@@ -26,14 +26,16 @@ std::string CutBytes(std::string_view s, size_t n) {
     return std::string(s.substr(0, i));
 }
 
-void AppendCut(std::string& out, std::string_view piece, size_t capacity) {
+bool AppendCut(std::string& out, std::string_view piece, size_t capacity) {
     if (out.size() + piece.size() <= capacity) {  // bytes bound characters
         out.append(piece);
-        return;
+        return true;
     }
     const size_t used = Utf8Length(out);
-    if (used >= capacity) return;
-    out.append(piece.substr(0, Utf8Offset(piece, capacity - used)));
+    if (used >= capacity) return piece.empty();
+    const size_t keep = Utf8Offset(piece, capacity - used);
+    out.append(piece.substr(0, keep));
+    return keep == piece.size();
 }
 
 std::string Utf8Substr(std::string_view s, size_t from, size_t count) {

@@ -23,13 +23,19 @@ size_t Utf8Offset(std::string_view s, size_t n);
 inline std::string Cut(const std::string& s, size_t n) {
     return s.size() > n ? s.substr(0, Utf8Offset(s, n)) : s;
 }
-inline void CutInPlace(std::string& s, size_t n) {
-    if (s.size() > n) s.resize(Utf8Offset(s, n));
+// True when characters were dropped.
+inline bool CutInPlace(std::string& s, size_t n) {
+    if (s.size() <= n) return false;
+    const size_t keep = Utf8Offset(s, n);
+    if (keep == s.size()) return false;
+    s.resize(keep);
+    return true;
 }
 // Cuts to at most n bytes without splitting a character, for a fixed byte buffer.
 std::string CutBytes(std::string_view s, size_t n);
-// Appends as much of `piece` as keeps `out` at or below `capacity` characters.
-void AppendCut(std::string& out, std::string_view piece, size_t capacity);
+// Appends as much of `piece` as keeps `out` at or below `capacity` characters; false
+// when some of it was left out.
+bool AppendCut(std::string& out, std::string_view piece, size_t capacity);
 // Characters [from, from + count) by character positions; past the end gives less.
 std::string Utf8Substr(std::string_view s, size_t from, size_t count);
 

@@ -198,9 +198,36 @@ void EscapeJson(std::string_view value, std::string& out) {
 void EscapeHtml(std::string_view value, std::string& out) { EscapeMarkup(value, false, out); }
 void EscapeXml(std::string_view value, std::string& out) { EscapeMarkup(value, true, out); }
 
+namespace {
+bool IsAsciiAlnum(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
+}  // namespace
+
 void EscapeMarkdown(std::string_view value, std::string& out) {
     for (size_t i = 0; i < value.size(); ++i) {
         const char c = value[i];
+        switch (c) {
+            // Inline markup inside a table cell: emphasis, code, links and images,
+            // strikethrough, and the backslash that escapes the next of them (a Windows
+            // path's "\*" would otherwise lose its backslash and start emphasis).
+            case '\\': case '*': case '`': case '[': case ']': case '~':
+                out += '\\';
+                out += c;
+                continue;
+            // Between two letters or digits '_' never emphasises: names such as
+            // "Platform_posix.cpp" keep their plain form.
+            case '_':
+                if (i == 0 || i + 1 == value.size() || !IsAsciiAlnum(value[i - 1]) || !IsAsciiAlnum(value[i + 1]))
+                    out += '\\';
+                out += c;
+                continue;
+            // Raw HTML and entities: a name is text, never a tag.
+            case '<': out += "&lt;"; continue;
+            case '>': out += "&gt;"; continue;
+            case '&': out += "&amp;"; continue;
+            default: break;
+        }
         if (c == '|') {
             out += "\\|";
         } else if (c == '\r' || c == '\n') {

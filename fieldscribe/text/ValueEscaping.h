@@ -42,7 +42,10 @@ void EscapeHtml(std::string_view value, std::string& out);
 // but tab, LF, CR), U+FFFE, U+FFFF and each byte that is not part of valid UTF-8
 // become U+FFFD.
 void EscapeXml(std::string_view value, std::string& out);
-// markdown: '|' as "\|", CR LF, a lone CR and a lone LF each as "<br>".
+// markdown (a GFM table cell): '|' as "\|"; the backslash and the inline markup
+// characters * _ ` [ ] ~ with a backslash before them; < > & as entities; CR LF, a
+// lone CR and a lone LF each as "<br>". A '_' between two ASCII letters or digits
+// cannot emphasise and stays as it is.
 void EscapeMarkdown(std::string_view value, std::string& out);
 
 // json, for a value the template puts outside a string: a JSON value of its own, so

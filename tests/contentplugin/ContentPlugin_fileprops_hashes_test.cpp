@@ -244,6 +244,9 @@ TEST_F(FilePropsHashes, NamesAsChecksumListsWriteThem) {
         all.push_back({dir_ / "sub/carriage\rreturn", "sub/carriage\\rreturn", "\\"});
         all.push_back({dir_ / "tab\tname", "tab\tname", ""});
     }
+    // Only a regular file that can be read has a name in a checksum list.
+    fstest::MakeDir(dir_ / "sub/deeper");
+    for (const Case& c : all) fstest::WriteFile(c.path, "x");
     const stdfs::path saved = stdfs::current_path();
     stdfs::current_path(stdfs::u8path(dir_.path()));
     for (const Case& c : all) {

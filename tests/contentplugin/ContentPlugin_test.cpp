@@ -112,12 +112,13 @@ TEST_F(WdxInfoTest, ValuesOfEveryTypeAsText) {
         {"Units", "k bytes", "1"},
         {"Units", "0", "0"},
         {"Units", nullptr, "0"},
-        {"Units", "nonsense", "0"},
+        {"Units", "nonsense", ""},  // no such unit: nothing, never another unit's value
         {"Negative", nullptr, "-42"},
         {"Zero", nullptr, "0"},
         {"Tiny", nullptr, InLocale("1.5E-7", "1,5E-7")},
         {"Huge", nullptr, InLocale("1.25E20", "1,25E20")},
-        {"not a field", nullptr, "abcdefghij"},  // field 0
+        {"not a field", nullptr, ""},  // no such field: nothing, never field 0's value
+        {"", nullptr, "abcdefghij"},  // no field named: field 0
     };
     for (const auto& c : cases) {
         std::string unit = c.unit ? c.unit : "";
@@ -266,11 +267,15 @@ TEST_F(WdxInfoTest, TheSixtyFourBitBuildLoadsTheSixtyFourBitHalfOfAPair) {
     EXPECT_TRUE(alone.Load("alone.wdx", dir_ / "alone.wdx", Params("x")));
 }
 
-TEST_F(WdxInfoTest, SingleFieldPluginAnswersEveryName) {
+// A plug-in of one field answers that field only: a typo must not write its value
+// where another field was meant.
+TEST_F(WdxInfoTest, SingleFieldPluginAnswersItsFieldOnly) {
     fs::ContentPlugin w;
     Open(w, "testplugin_single");
-    EXPECT_EQ(w.FindField("whatever"), 0);
-    EXPECT_EQ(w.GetFieldValue("x.txt", "Size", nullptr, false), "x.txt");
+    ASSERT_EQ(w.FieldNames.size(), 1u);
+    EXPECT_EQ(w.GetFieldValue("x.txt", w.FieldNames[0], nullptr, false), "x.txt");
+    EXPECT_EQ(w.GetFieldValue("x.txt", "Size", nullptr, false), "");
+    EXPECT_TRUE(w.LastFieldUnknown);
 }
 
 TEST_F(WdxInfoTest, EnumerationStopsAtTheEndOfTheTable) {

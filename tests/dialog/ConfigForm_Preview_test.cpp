@@ -138,10 +138,10 @@ struct FaultCase {
 TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
     const FaultCase cases[] = {
         {"a field it knows", "@Mod=Name@testplugin.wdx", "", "a.txt"},
-        {"an unknown field gives field 0", "@Mod=Nmae@testplugin.wdx", "unknown field: Nmae@testplugin.wdx",
-         "a.txt"},
-        {"an unknown unit", "@Mod=Length.meters@testplugin.wdx", "unknown unit: Length.meters@testplugin.wdx",
-         "5"},
+        {"an unknown field gives nothing", "@Mod=Nmae@testplugin.wdx", "unknown field: Nmae@testplugin.wdx",
+         ""},
+        {"an unknown unit gives nothing", "@Mod=Length.meters@testplugin.wdx",
+         "unknown unit: Length.meters@testplugin.wdx", ""},
         {"an unknown plug-in", "@Mod=Name@nowhere.wdx", "unknown plug-in: Name@nowhere.wdx",
          "the wanted plugin is missing"},
         {"a malformed range", "@Mod=%N;[%O]:a", "malformed range: [%O]:a", "a.txt"},
@@ -157,6 +157,10 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
         Type(d.Edit7, c.wdxinfo);
         EXPECT_EQ(d.Label37.Text, c.status);
         EXPECT_EQ(d.Label37.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
+        if (c.firstLine.empty()) {  // every line empty: a run writes none
+            EXPECT_TRUE(d.Memo2.Items.empty());
+            continue;
+        }
         ASSERT_FALSE(d.Memo2.Items.empty());
         EXPECT_EQ(d.Memo2.Items.front(), c.firstLine);
     }

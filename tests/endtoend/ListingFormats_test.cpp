@@ -34,14 +34,21 @@ unreadable = [n for n in expected if n.startswith(b"dangling")]
 iso = re.compile(r"^[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}$")
 def read_csv(name, numbered):
     data = open(folder + "/" + name, "rb").read()
-    rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline="")))
+    rows = list(csv.reader(io.StringIO(data.decode("utf-8", "surrogateescape"), newline=""), strict=True))
     if numbered:
-        # The line number after the last cell, the divider between: every record one line.
+        # The line number a cell of its own after the last, the header's "#": every
+        # record one line.
         for i, r in enumerate(rows):
-            if not r[-1].endswith(" %d" % i): fail("%s: record %d numbered %r" % (name, i, r[-1]))
-            r[-1] = r[-1][:-len(" %d" % i)]
+            if r[-1] != ("#" if i == 0 else "%d" % i): fail("%s: record %d numbered %r" % (name, i, r[-1]))
+            r.pop()
     if rows[0] != ["path", "size", "modified"]: fail("csv header %r" % rows[0])
     got = [r[0].encode("utf-8", "surrogateescape") for r in rows[1:]]
+    # The ready scheme guards against formulas: a name a spreadsheet would compute
+    # starts with a quote, which the spreadsheet shows as no part of the text.
+    for i, n in enumerate(expected):
+        if name == "CSV.out" and n[:1] in (b"=", b"+", b"-", b"@", b"\t", b"\r"):
+            if got[i] != b"'" + n: fail("%s: %r is not guarded: %r" % (name, n, got[i]))
+            got[i] = n
     if got != expected: fail("%s names %r, expected %r" % (name, got, expected))
     for r in rows[1:]:
         if len(r) != 3: fail("csv row of %d cells: %r" % (len(r), r))
@@ -289,7 +296,8 @@ TEST_F(ListingFormats, DataSchemesTakeNamesOutsideTheCodePage) {
     auto pack = [&](const std::string& target) {
         return windows ? host_.PackW(target, src, names) : host_.Pack(target, src, names);
     };
-    const std::string bom = windows ? "\xEF\xBB\xBF" : "";
+    // CSV carries a byte order mark for the spreadsheets; JSON never does.
+    const std::string bom = "\xEF\xBB\xBF";
     const std::string time = "[0-9]{4}-[0-9]{2}-[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}";
 
     ASSERT_EQ(pack(dir_ / "out/list.csv"), 0);
@@ -300,7 +308,7 @@ TEST_F(ListingFormats, DataSchemesTakeNamesOutsideTheCodePage) {
 
     ASSERT_EQ(pack(dir_ / "out/list.jsonl"), 0);
     const std::string json = fstest::ReadFile(dir_ / "out/list.jsonl");
-    std::string lines = bom;
+    std::string lines;
     for (const std::string& n : names)
         lines += "\\{\"path\":\"" + n + "\",\"type\":\"file\",\"size\":7,\"modified\":\"" + time + "\"\\}\r\n";
     EXPECT_TRUE(std::regex_match(json, std::regex(lines))) << json;

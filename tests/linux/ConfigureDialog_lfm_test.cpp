@@ -330,7 +330,8 @@ TEST_F(ConfigureDialogInHost, ThePreviewFollowsWhatIsTyped) {
                                       "photos/beach.txtbeach.txt\r\nphotos/trip-notes.txttrip-notes.txt");
         f.Type("Edit7", "@Mod=Nmae@testplugin.wdx");
         f.Type("Edit5", "[%O]:1-3");
-        EXPECT_EQ(f.At("Memo2").text.substr(0, 18), "invinventory.csv\r\n") << f.At("Memo2").text;
+        // No such field: its value is empty, the range's text stays.
+        EXPECT_EQ(f.At("Memo2").text.substr(0, 10), "inv\r\nrea\r\n") << f.At("Memo2").text;
         EXPECT_EQ(f.At("Label37").text, "unknown field: Nmae@testplugin.wdx");
         f.Click("Button2");
     });

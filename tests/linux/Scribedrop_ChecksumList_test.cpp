@@ -26,6 +26,9 @@
 #include <vector>
 
 #include <spawn.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -135,13 +138,28 @@ TEST_F(ChecksumList, Sha256SumsReadsBackWithSha256sum) {
               0);
 }
 
-// A file that cannot be read has no hash: its line is left out, so the list of the
-// files that could be read still verifies, strictly.
-TEST_F(ChecksumList, Sha256SumsLeavesOutAFileThatCannotBeRead) {
+// Only a regular file that can be read has a hash: a file that cannot be read, one
+// in a folder that cannot be searched, a pipe, a socket and a link to a device each
+// have no line (a line without a hash fails sha256sum --strict), each is named on
+// standard error, and the exit code says the list is not complete, so a script does
+// not take it for a checked tree.
+TEST_F(ChecksumList, Sha256SumsLeavesOutAndNamesWhatIsNoReadableFile) {
     const std::string data = root_ / "data";
     fstest::MakeDir(Join(data, "sub"));
-    for (const char* f : {"before.txt", "locked.bin", "sub/after.txt", "sub/back\\slash"})
+    fstest::MakeDir(Join(data, "closed"));
+    for (const char* f : {"before.txt", "locked.bin", "sub/after.txt", "sub/back\\slash", "closed/inside.txt"})
         WriteFile(Join(data, f), std::string("bytes of ") + f);
+    ASSERT_EQ(mkfifo(Join(data, "pipe").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/null", Join(data, "device-link").c_str()), 0);
+    // A socket bound in the tree (its path is short enough: the test folder is).
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(sock, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socketPath = Join(data, "sock");
+    ASSERT_LT(socketPath.size(), sizeof address.sun_path);
+    std::strcpy(address.sun_path, socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
     // Root gets its power over permissions back when it starts a program; taken out of
     // the bounding set, it stays away from Scribedrop too.
     std::string wrapper;
@@ -153,13 +171,59 @@ TEST_F(ChecksumList, Sha256SumsLeavesOutAFileThatCannotBeRead) {
     {
         fstest::Unreadable locked(Join(data, "locked.bin"));
         ASSERT_TRUE(locked.ok());
-        ASSERT_EQ(Scribedrop(root_.path(), data + "/", "SHA256SUMS", list, wrapper), 0)
+        // Names can be read in "closed", but nothing of its entries examined.
+        ASSERT_EQ(chmod(Join(data, "closed").c_str(), 0600), 0);
+        EXPECT_EQ(Scribedrop(root_.path(), data + "/", "SHA256SUMS", list, wrapper), scribedrop::kExitSomeLeftOut)
             << fstest::ReadFile(root_ / "err.txt");
+        chmod(Join(data, "closed").c_str(), 0700);
     }
+    close(sock);
     const std::vector<std::string> lines = LinesOf(fstest::ReadFile(list));
-    EXPECT_EQ(lines.size(), 3u);
-    for (const std::string& line : lines) EXPECT_EQ(line.find("locked"), std::string::npos) << line;
+    EXPECT_EQ(lines.size(), 3u) << fstest::ReadFile(list);
+    for (const std::string& line : lines)
+        for (const char* gone : {"locked", "pipe", "sock", "device", "inside"})
+            EXPECT_EQ(line.find(gone), std::string::npos) << line;
     EXPECT_EQ(Shell("cd " + Quoted(root_.path()) + " && sha256sum --strict --quiet -c " + Quoted(list)), 0);
+    const std::string err = fstest::ReadFile(root_ / "err.txt");
+    for (const char* named : {"locked.bin", "pipe", "sock", "device-link"})
+        EXPECT_NE(err.find(Join(data, named) + ": no regular file that can be read"), std::string::npos)
+            << named << "\n" << err;
+    EXPECT_NE(err.find("5 entries were left out"), std::string::npos) << err;
+}
+
+// Scribedrop says what the plug-in tells of a listing besides its bytes: how many
+// lines a plain scheme cut (with the first one's entry) and a field its plug-in does
+// not have; a data scheme's lines are whole.
+TEST_F(ChecksumList, CutLinesAndUnknownFieldsAreNamed) {
+    const std::string data = root_ / "data";
+    std::string deep = Join(data, std::string(200, 'd'));
+    for (int i = 0; i < 5; ++i) deep = Join(deep, std::string(200, 'd'));
+    fstest::MakeDir(deep);
+    WriteFile(Join(deep, "file.txt"), "abc");
+    WriteFile(Join(app_, "Scheme.ini"), std::string(fs::kStarterSchemes) +
+                                            "\n[Typo]\nUse=c\nName=\"%N ;@Mod=Sise.bytes@fileprops.wdx\"\n");
+    const std::string out = root_ / "out.txt";
+    ASSERT_EQ(Scribedrop(root_.path(), data + "/", "Paths", out), 0) << fstest::ReadFile(root_ / "err.txt");
+    const std::string err = fstest::ReadFile(root_ / "err.txt");
+    // Every line that reached the capacity was cut, and they are counted.
+    size_t cut = 0;
+    for (const std::string& line : LinesOf(fstest::ReadFile(out))) {
+        EXPECT_LE(line.size(), 1024u);
+        cut += line.size() == 1024;
+    }
+    ASSERT_GT(cut, 0u);
+    EXPECT_NE(err.find(std::to_string(cut) + (cut == 1 ? " line was" : " lines were") +
+                       " cut to the scheme's capacity, the first for " + data),
+              std::string::npos)
+        << err;
+
+    ASSERT_EQ(Scribedrop(root_.path(), data + "/", "JSONLines", out), 0) << fstest::ReadFile(root_ / "err.txt");
+    EXPECT_EQ(fstest::ReadFile(root_ / "err.txt"), "");
+    EXPECT_NE(fstest::ReadFile(out).find(Join(deep.substr(root_.path().size() + 1), "file.txt")), std::string::npos);
+
+    ASSERT_EQ(Scribedrop(root_.path(), data + "/", "Typo", out), 0) << fstest::ReadFile(root_ / "err.txt");
+    EXPECT_EQ(LinesOf(fstest::ReadFile(root_ / "err.txt")).front(),
+              "scribedrop: no field Sise.bytes@fileprops.wdx: its plug-in does not have it, so its values are empty");
 }
 
 // Where the open file `path` of process `pid` has got to; -1 while it is not open.

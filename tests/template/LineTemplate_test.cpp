@@ -146,11 +146,11 @@ TEST_F(LineTest, FieldUnitAndRange) {
         {"@Mod=Units.k bytes@tp", "1", false},
         {"@Mod=Units.K BYTES@tp", "1", false},
         {"@Mod=Units.M bytes@tp", "2", false},  // reported as 'M_bytes'
-        {"@Mod=Units.M_bytes@tp", "0", false},
+        {"@Mod=Units.M_bytes@tp", "", true},  // no such unit: nothing
         {"@Mod=Units.k bytes.major@tp", "1", false},  // the unit ends at a second '.'
         {"@Mod=Units.k bytes:1-3@tp", "1", false},  // the range is not part of the unit
         {"@Mod=Image_Width@tp", "640", false},
-        {"@Mod=Image Width@tp", "abcdef", false},  // no such field: field 0
+        {"@Mod=Image Width@tp", "", true},  // no such field: nothing, never field 0
         {"@Mod=Length.double@tp", "12", false},
         {"@Mod=Name:2-4@tp", "bcd", false},
         {"@Mod=Name:2-@tp", "bcdef", false},
@@ -160,15 +160,15 @@ TEST_F(LineTest, FieldUnitAndRange) {
         {"@Mod=Spaces:3-@tp", "dded", false},
         {"@Mod=Name:2-4@tp;Name@tp", "bcdabcdef", false},  // a range belongs to its item
         // Names that fail the range test are looked up as written, colon included:
-        // the plug-in has no such field and answers with field 0.
-        {"@Mod=Echo:x@tp", "abcdef", false},
-        {"@Mod=Echo:5@tp", "abcdef", false},
-        {"@Mod=Echo:1.5@tp", "abcdef", false},  // '.' starts a unit: field 'Echo:1', unit '5' 
-        {"@Mod=Echo:@tp", "abcdef", false},
-        {"@Mod=Units.k bytes:5@tp", "0", false},
+        // the plug-in has no such field, and the value is empty.
+        {"@Mod=Echo:x@tp", "", true},
+        {"@Mod=Echo:5@tp", "", true},
+        {"@Mod=Echo:1.5@tp", "", true},  // '.' starts a unit: field 'Echo:1', unit '5'
+        {"@Mod=Echo:@tp", "", true},
+        {"@Mod=Units.k bytes:5@tp", "", true},  // no unit 'k bytes:5'
         // With a unit, the range is looked for only after it: 'Units:1-3' is a field
-        // name the plug-in does not have, so field 0 answers, uncut.
-        {"@Mod=Units:1-3.k bytes@tp", "abcdef", false},
+        // name the plug-in does not have, so the value is empty.
+        {"@Mod=Units:1-3.k bytes@tp", "", true},
     });
 }
 
@@ -331,20 +331,20 @@ TEST(PluginSlots, LookupByName) {
         {{}, 3, "@Mod=Echo@tp", kMissing},  // never past the table
         {{{"tp", "testplugin"}}, 0, "@Mod=Echo@tp", kMissing},
         {{{"tp", "testplugin"}}, 5, "@Mod=Echo@tp", full},
-        {{{"tp", "testplugin"}}, 5, "@Mod=Echo@other", full},
+        {{{"tp", "testplugin"}}, 5, "@Mod=Echo@other", kMissing},  // never another plug-in's value
         {two, -1, "@Mod=Echo@tp", full},
         {two, -1, "@Mod=Echo@TP", full},
-        {two, -1, "@Mod=Echo@m", "v0"},
-        {two, -1, "@Mod=Echo@nosuch", "v0"},  // no match: slot 0
-        {two, -1, "@Mod=Echo@", "v0"},
+        {two, -1, "@Mod=Echo@m", ""},  // m has no field Echo: nothing, never its field 0
+        {two, -1, "@Mod=Echo@nosuch", kMissing},  // no match: no plug-in
+        {two, -1, "@Mod=@", "v0"},  // no plug-in named: slot 0, no field named: field 0
         {two, -1, "@Mod=Echo@tp->r", full},
-        {two, -1, "@Mod=Echo@ tp", "v0"},  // a blank is part of the name
-        {two, 1, "@Mod=Echo@tp", "v0"},  // only the first PluginCount slots are searched
+        {two, -1, "@Mod=Echo@ tp", kMissing},  // a blank is part of the name
+        {two, 1, "@Mod=Echo@tp", kMissing},  // only the first PluginCount slots are searched
         {{{"m", "testplugin_many"}, {"dup", "testplugin"}, {"DUP", "testplugin_single"}},
-         -1, "@Mod=Echo@dup", "abcdef"},  // the last match wins
+         -1, "@Mod=Echo@dup", ""},  // the last match wins: the one-field plug-in, which has no Echo
         {{{"m", "testplugin_many"}, {"my plug", "testplugin"}}, -1, "@Mod=Echo@my plug", full},
         {{{}, {"tp", "testplugin"}}, -1, "@Mod=Echo@tp", full},
-        {{{}, {"tp", "testplugin"}}, -1, "@Mod=Echo@nosuch", kMissing},  // slot 0 is empty
+        {{{}, {"tp", "testplugin"}}, -1, "@Mod=Echo@", kMissing},  // slot 0 is empty
         {{{"bad", "no such library"}, {"tp", "testplugin"}}, -1, "@Mod=Echo@bad", kMissing},
         {{{"bad", "no such library"}, {"tp", "testplugin"}}, -1, "@Mod=Echo@x", kMissing},
         {{{"off", "testplugin", false}}, -1, "@Mod=Echo@off", kMissing},

@@ -97,7 +97,12 @@ TEST(ValueEscaping, Markdown) {
            {"CR LF is one break", "a\r\nb", "a<br>b"},
            {"lone CR and LF", "a\rb\nc", "a<br>b<br>c"},
            {"LF CR is two", "a\n\rb", "a<br><br>b"},
-           {"other text untouched", "*x* <y> & `z`", "*x* <y> & `z`"}},
+           {"inline markup escaped", "*x* `z` [l](u) ~s~", "\\*x\\* \\`z\\` \\[l\\](u) \\~s\\~"},
+           {"a Windows path keeps its backslashes", "Mixed\\**", "Mixed\\\\\\*\\*"},
+           {"raw HTML is text", "<img src=x> & y", "&lt;img src=x&gt; &amp; y"},
+           {"'_' between letters stays", "Platform_posix.cpp", "Platform_posix.cpp"},
+           {"'_' that may emphasise", "_a_ b_ _c", "\\_a\\_ b\\_ \\_c"},
+           {"other text untouched", "a+b.txt #1 -x", "a+b.txt #1 -x"}},
           fs::EscapeMarkdown);
 }
 
