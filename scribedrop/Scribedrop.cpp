@@ -184,6 +184,7 @@ int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
 // as it comes, and counted for the exit code.
 struct ListingNotes {
     Delivery& delivery;
+    Selection& selection;  // walked once the plug-in asks for the names
     size_t leftOut = 0;
 };
 
@@ -201,6 +202,9 @@ void FS_STDCALL TakeNote(void* owner, int32_t kind, int64_t count, const char* t
             case FS_NOTE_LEFT_OUT:
                 ++notes->leftOut;
                 Complain(what + ": no regular file that can be read; left out of the listing");
+                break;
+            case FS_NOTE_HIDDEN_FOLDERS:
+                notes->selection.hiddenFolders = true;
                 break;
             case FS_NOTE_LINES_CUT:
                 Complain(std::to_string(count) + (count == 1 ? " line was" : " lines were") +
@@ -306,6 +310,8 @@ Arguments ReadArguments(const StringList& args) {
             a.version = true;
         } else if (arg == "/Q") {
             a.quiet = true;
+        } else if (arg == "/H") {
+            a.hiddenFolders = true;
         }
     }
     a.listFile = fs::ReplaceAll(fs::ReplaceAll(escapedList, "_", " "), "1@1", "_");
@@ -401,7 +407,7 @@ std::string UsageText() {
     return "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
            "Fieldscribe plug-in with one of its schemes.\n"
            "\n"
-           "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q]\n"
+           "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
            "\n"
            "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
            "                  listed with its files, then each subfolder and its contents.\n"
@@ -413,6 +419,8 @@ std::string UsageText() {
            "  /O=-            write the listing to standard output\n"
            "  /Q              no progress line (shown on standard error when that is a\n"
            "                  terminal, a few times a second, and gone when the run ends)\n"
+           "  /H              walk into hidden and system folders too (on Linux: folders\n"
+           "                  whose name starts with a dot); without it they are left out\n"
            "  /?, -h, --help  show this text\n"
            "  --version       show the version\n"
            "\n"
@@ -429,7 +437,8 @@ std::string UsageText() {
            "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
            "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
            "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
-           "13 a header or footer file of the scheme cannot be read.\n";
+           "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
+           "written, but entries named on standard error were left out of it.\n";
 }
 
 namespace {
@@ -568,6 +577,7 @@ int Run(const StringList& args, const std::string& programFolder) {
         Complain("no file or folder of the list exists; give one full path per line");
         return kExitBadListFile;
     }
+    selection.hiddenFolders = a.hiddenFolders;
     const std::string base = BaseFolder(selection.First());
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
@@ -599,7 +609,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     // at a time.
     const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
     NameSource source{selection, base, leaveOut, nullptr, nullptr};
-    ListingNotes notes{delivery};
+    ListingNotes notes{delivery, selection};
     int32_t size = 0;
     if (copyInPieces || copyInPiecesEx) {
         // Only a person watching a terminal gets the progress line; scripts and files

@@ -48,6 +48,7 @@ struct Arguments {
     bool help = false;
     bool version = false;  // --version: say which version this is and stop
     bool quiet = false;    // /Q: no progress line on a terminal
+    bool hiddenFolders = false;  // /H: walk into hidden and system folders too
 };
 Arguments ReadArguments(const StringList& args);
 

@@ -69,8 +69,9 @@ struct ListSink : EntrySink {
 // walk is inside are kept by identity, so a link back into one of them is not entered.
 class FolderWalk {
 public:
-    FolderWalk(const std::string& mask, unsigned attributes, EntrySink& sink, const OutputFiles* leaveOut)
-        : mask_(mask), attributes_(attributes), sink_(sink), leaveOut_(leaveOut) {}
+    FolderWalk(const std::string& mask, unsigned attributes, EntrySink& sink, const OutputFiles* leaveOut,
+               bool hiddenFolders)
+        : mask_(mask), attributes_(attributes), sink_(sink), leaveOut_(leaveOut), hiddenFolders_(hiddenFolders) {}
 
     // `path` is the folder without its trailing delimiter; it is as it was on return.
     void Walk(std::string& path, bool recurse) {
@@ -89,8 +90,11 @@ private:
         if (id) inside_.push_back(*id);
         if (mask_ != "*.*" && mask_ != "*") {
             Files(path, id);
-            // Asking for folders alone leaves hidden and system folders out.
-            for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), "*.*", plat::AttrDirectory))
+            // Asking for folders alone leaves hidden and system folders out, unless
+            // they are asked for too.
+            const unsigned folders =
+                hiddenFolders_ ? plat::AttrDirectory | plat::AttrHidden | plat::AttrSystem : plat::AttrDirectory;
+            for (const plat::DirEntry& e : plat::ListDirectory(SearchFolder(path), "*.*", folders))
                 if (e.isDirectory) Subfolder(path, e.name);
         } else {
             // Every name matches: one listing of the folder gives its files and its subfolders.
@@ -98,7 +102,7 @@ private:
             Read(path, attributes_ | plat::AttrDirectory, !sink_.WantsSizes(), entries);
             AddFiles(path, id, entries);
             for (const plat::DirEntry& e : entries)  // as asking for folders alone would leave them out
-                if (e.isDirectory && !e.hidden && !e.system) Subfolder(path, e.name);
+                if (e.isDirectory && (hiddenFolders_ || (!e.hidden && !e.system))) Subfolder(path, e.name);
         }
         if (id) inside_.pop_back();
     }
@@ -153,6 +157,7 @@ private:
     unsigned attributes_;
     EntrySink& sink_;
     const OutputFiles* leaveOut_;
+    const bool hiddenFolders_;
     std::vector<plat::FolderId> inside_;
 };
 
@@ -200,7 +205,7 @@ void ExpandSelection(const Selection& selection, EntrySink& sink, const OutputFi
     }
     for (const std::string& folder : selection.folders) {
         sink.Add(folder);
-        ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true, leaveOut);
+        ScanFolderTree(folder, "*.*", plat::AttrAny, sink, true, leaveOut, selection.hiddenFolders);
     }
 }
 
@@ -214,9 +219,9 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
 }
 
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
-                    EntrySink& sink, bool recurse, const OutputFiles* leaveOut) {
+                    EntrySink& sink, bool recurse, const OutputFiles* leaveOut, bool hiddenFolders) {
     std::string path = WithoutTrailingDelim(folder);
-    FolderWalk(mask, attributes, sink, leaveOut).Walk(path, recurse);
+    FolderWalk(mask, attributes, sink, leaveOut, hiddenFolders).Walk(path, recurse);
 }
 
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,

@@ -69,6 +69,9 @@ private:
 // ending with the path delimiter) and folders, each in the list's order.
 struct Selection {
     StringList files, folders;
+    // Hidden and system folders (on Linux, names starting with a dot) are walked into
+    // like any other; by default they are left out, with all below them.
+    bool hiddenFolders = false;
     // The first entry of the expanded list: its first file, else its first folder.
     const std::string& First() const { return files.empty() ? folders.front() : files.front(); }
 };
@@ -87,14 +90,15 @@ bool ReadListFile(const std::string& name, StringList& list, std::string& error)
 // Appends the files of `folder` matching `mask`, then, when `recurse` is set, each
 // subfolder (with a trailing delimiter) followed by its own tree: depth first, in
 // the order the system lists entries. Files of every attribute asked for are listed;
-// hidden and system folders are not entered. A folder the walk is already inside
+// hidden and system folders are not entered unless `hiddenFolders` asks for them. A folder the walk is already inside
 // (reached again through a link) is listed but not entered, so every real entry is
 // listed once and a link loop ends. A folder that cannot be read is told to the
 // sink; the files `leaveOut` names are not listed.
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
                     StringList& list, bool recurse);
 void ScanFolderTree(const std::string& folder, const std::string& mask, unsigned attributes,
-                    EntrySink& sink, bool recurse, const OutputFiles* leaveOut = nullptr);
+                    EntrySink& sink, bool recurse, const OutputFiles* leaveOut = nullptr,
+                    bool hiddenFolders = false);
 
 // Appends folder + delimiter + name for every entry of `folder` that matches `mask`
 // and `attributes` and is not a folder itself.

@@ -60,7 +60,9 @@ typedef struct FsListingPieces {
      empty in a scheme that keeps an error log (a checksum list: a file that is no
      regular file or cannot be read).
    - FS_NOTE_LINES_CUT, after the last piece: `count` lines were cut to the scheme's
-     capacity; `text` is the first one's entry. */
+     capacity; `text` is the first one's entry.
+   - FS_NOTE_HIDDEN_FOLDERS, before the names are asked for: the scheme asks a caller
+     that walks folders to walk into hidden and system folders too. */
 typedef struct FsListingNotes {
     void* owner;
     void(FS_STDCALL* note)(void* owner, int32_t kind, int64_t count, const char* text);
@@ -70,6 +72,7 @@ typedef struct FsListingNotes {
 #define FS_NOTE_UNKNOWN_FIELD 2
 #define FS_NOTE_LEFT_OUT 3
 #define FS_NOTE_LINES_CUT 4
+#define FS_NOTE_HIDDEN_FOLDERS 5
 
 /* A result of CopyWdxInfoInPieces: the output refused a piece and the listing stopped. */
 #define FS_EXPORT_STOPPED (-3)

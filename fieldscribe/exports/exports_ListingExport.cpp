@@ -39,6 +39,7 @@ public:
         }
         if (!run_.WritesNothing() && run_.Scheme->IsDataScheme())
             Note(FS_NOTE_ENCODING, 0, run_.Encoding() == ListingEncoding::Utf8Bom ? "utf8bom" : "utf8");
+        if (!run_.WritesNothing() && run_.Scheme->HiddenFolders) Note(FS_NOTE_HIDDEN_FOLDERS, 1, "");
         if (catalogued > 0) table_ = run_.LoadRunPlugins();
         slots_ = int(table_.size());
         divider_ = run_.UsesLetter('h');

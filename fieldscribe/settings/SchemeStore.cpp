@@ -58,6 +58,7 @@ void SchemeStore::ClearScheme() {
     FooterFile.clear();
     Data = 0;
     LineEndLf = false;
+    HiddenFolders = 0;
     SetUse("");
     SetExtension("");
     SetName("");
@@ -167,6 +168,7 @@ void SchemeStore::LoadScheme(const std::string& name) {
 
     Data = flag("Data");
     LineEndLf = SameText(TrimBlanks(doc.ReadString(name, "LineEnd", "")), "lf");
+    HiddenFolders = flag("HiddenFolders");
 
     Extended = extended ? 1 : 0;
 }
@@ -221,6 +223,7 @@ void SchemeStore::WriteScheme(const std::string& name) {
     optional("FooterFile", FooterFile, FooterFile.empty());
     optional("Data", Data ? "1" : "0", Data == 0);
     optional("LineEnd", LineEndLf ? "lf" : "crlf", !LineEndLf);
+    optional("HiddenFolders", HiddenFolders ? "1" : "0", HiddenFolders == 0);
     doc.Save();
 }
 

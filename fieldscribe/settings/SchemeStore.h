@@ -38,6 +38,9 @@ public:
     // Key LineEnd (crlf, lf): how a data scheme's lines end; a plain scheme's lines
     // always end in CR LF.
     bool LineEndLf = false;
+    // Key HiddenFolders=1: a program that walks folders for this scheme (Scribedrop)
+    // walks into hidden and system folders too.
+    uint8_t HiddenFolders = 0;
 
     // Escape= of any mode, or Data=1.
     bool IsDataScheme() const { return Data != 0 || Escaping.mode != EscapeMode::None; }

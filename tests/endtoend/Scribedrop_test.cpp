@@ -1345,7 +1345,7 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
         "Fieldscribe plug-in with one of its schemes.\n"
         "\n"
-        "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q]\n"
+        "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
         "\n"
         "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
         "                  listed with its files, then each subfolder and its contents.\n"
@@ -1357,6 +1357,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "  /O=-            write the listing to standard output\n"
         "  /Q              no progress line (shown on standard error when that is a\n"
         "                  terminal, a few times a second, and gone when the run ends)\n"
+        "  /H              walk into hidden and system folders too (on Linux: folders\n"
+        "                  whose name starts with a dot); without it they are left out\n"
         "  /?, -h, --help  show this text\n"
         "  --version       show the version\n"
         "\n"
@@ -1373,7 +1375,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
         "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
         "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
-        "13 a header or footer file of the scheme cannot be read.\n";
+        "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
+        "written, but entries named on standard error were left out of it.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;

@@ -8,6 +8,7 @@
 #include "Scribedrop.h"
 #include "SpawnAsShell.h"
 #include "TestSupport.h"
+#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -224,6 +225,39 @@ TEST_F(ChecksumList, CutLinesAndUnknownFieldsAreNamed) {
     ASSERT_EQ(Scribedrop(root_.path(), data + "/", "Typo", out), 0) << fstest::ReadFile(root_ / "err.txt");
     EXPECT_EQ(LinesOf(fstest::ReadFile(root_ / "err.txt")).front(),
               "scribedrop: no field Sise.bytes@fileprops.wdx: its plug-in does not have it, so its values are empty");
+}
+
+// Hidden folders (a dot starts their name) are left out of the walk with all below
+// them, while hidden files are listed; /H, or the scheme's HiddenFolders=1, walks into
+// them too, and then the listing counts what FolderSizes counts.
+TEST_F(ChecksumList, HiddenFoldersAreWalkedWhenAskedFor) {
+    const std::string data = root_ / "data";
+    for (const char* f : {"a.txt", ".dotfile", ".hid/b.txt", ".hid/deeper/c.txt", "vis/d.txt"}) {
+        fstest::MakeDir(fs::ExtractFilePath(Join(data, f)));
+        WriteFile(Join(data, f), "x");
+    }
+    WriteFile(Join(app_, "Scheme.ini"), std::string(fs::kStarterSchemes) + "\n[PathsAll]\n" + Section("Paths") +
+                                            "Use=\"ck\"\nHiddenFolders=1\n");
+    const std::string out = root_ / "out.txt";
+    auto listed = [&](const std::string& scheme, const std::string& options) {
+        EXPECT_EQ(Shell("cd " + Quoted(root_.path()) + " && printf '%s\\n' " + Quoted(data + "/") + " | " +
+                        Quoted(exe_) + " " + options + " /S=" + scheme + " /O=" + Quoted(out)),
+                  0);
+        std::vector<std::string> lines = LinesOf(fstest::ReadFile(out));
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    };
+    const std::vector<std::string> visible = {"data/", "data/.dotfile", "data/a.txt", "data/vis/", "data/vis/d.txt"};
+    const std::vector<std::string> all = {"data/",          "data/.dotfile",          "data/.hid/",
+                                          "data/.hid/b.txt", "data/.hid/deeper/",      "data/.hid/deeper/c.txt",
+                                          "data/a.txt",     "data/vis/",              "data/vis/d.txt"};
+    EXPECT_EQ(listed("Paths", ""), visible);
+    EXPECT_EQ(listed("Paths", "/H"), all);
+    EXPECT_EQ(listed("PathsAll", ""), all);
+    // FolderSizes of the top folder counts the files the listing with /H holds.
+    WriteFile(Join(app_, "Scheme.ini"), std::string(fs::kStarterSchemes) + "\n[Top]\nUse=k\nRecursionDepth=0\n" +
+                                            "DirectoryText=\"%N ;@Mod=FileCount@fileprops.wdx\"\n");
+    EXPECT_EQ(listed("Top", "/H").front(), "data/ 5");
 }
 
 // Where the open file `path` of process `pid` has got to; -1 while it is not open.
