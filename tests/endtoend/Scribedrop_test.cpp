@@ -32,6 +32,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -898,6 +899,61 @@ TEST_F(Program, HeaderFileOfTheScheme) {
     o = Run({list, "/S=page", "/O=" + target});
     EXPECT_EQ(o.code, 0) << o.err;
     EXPECT_EQ(fstest::ReadFile(target).rfind("head of \r\n", 0), 0u) << fstest::ReadFile(target);
+}
+
+// A header file that leads out of the scheme's folder, would block the open or reads
+// without end: refused at once, exit code 13 and the reason on standard error, the
+// output left as it was. A UTF-16 file of either byte order is read by its mark.
+TEST_F(Program, HeaderFilesThatReachOutOrBlockAreRefused) {
+    const std::string target = root_ / "out.txt";
+    const std::string list = "/L=" + (root_ / "list.txt");
+    fstest::MakeDir(Join(app_, "folder.html"));
+    WriteFile(Join(app_, "big.html"), std::string(1024 * 1024 + 1, 'b'));
+    fstest::MakeDir(root_ / "elsewhere");
+    WriteFile(root_ / "elsewhere/secret.txt", "secret");
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(Join(app_, "hf.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Join(app_, "zero.html").c_str()), 0);
+    ASSERT_EQ(symlink((root_ / "elsewhere/secret.txt").c_str(), Join(app_, "page.html").c_str()), 0);
+    ASSERT_EQ(symlink((root_ / "elsewhere").c_str(), Join(app_, "etc").c_str()), 0);
+#endif
+    struct Case {
+        std::string value;
+        const char* reason;
+    } cases[] = {
+        {"folder.html", "is not a regular file"},
+        {"big.html", "is larger than 1 MiB"},
+#ifdef _WIN32
+        {"CON", "is not a regular file"},
+#else
+        {"hf.fifo", "is not a regular file"},
+        {"zero.html", "is outside the scheme's folder"},
+        {"page.html", "is outside the scheme's folder"},
+        {"etc/secret.txt", "is outside the scheme's folder"},
+#endif
+    };
+    for (const Case& c : cases) {
+        WriteFile(Join(app_, "Scheme.ini"), "[page]\nUse=ac\nName=%N\nHeaderFile=" + c.value + "\n");
+        WriteFile(target, "old contents");
+        StartedProgram program(exe_, {list, "/S=page", "/O=" + target});
+        const bool ended = program.EndsWithin(20);
+        if (!ended) program.Kill();
+        EXPECT_TRUE(ended) << c.value << ": the program did not end";
+        const Outcome o = program.Wait();
+        EXPECT_EQ(o.code, scribedrop::kExitSchemeFile) << c.value << ": " << o.err;
+        EXPECT_NE(o.err.find("\"" + c.value + "\""), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.value << ": " << o.err;
+        EXPECT_EQ(fstest::ReadFile(target), "old contents") << c.value;
+    }
+
+    for (const std::string& marked : {std::string("\xFE\xFF\0b\0e\0 \0%\0O", 12),
+                                      std::string("\xFF\xFE" "b\0e\0 \0%\0O\0", 12)}) {
+        WriteFile(Join(app_, "utf16.txt"), marked);
+        WriteFile(Join(app_, "Scheme.ini"), "[page]\nUse=ac\nName=%N\nHeaderFile=utf16.txt\n");
+        const Outcome o = Run({list, "/S=page", "/O=" + target});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(fstest::ReadFile(target).rfind("be \r\n", 0), 0u) << fstest::ReadFile(target);
+    }
 }
 
 TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {

@@ -78,6 +78,8 @@ TEST(TextCodec, DecodeFilesByTheirMark) {
         {std::string("\xFF\xFE[\0\xE5\x65]\0", 8), false, "[\xE6\x97\xA5]", TextEncoding::Utf16Le},
         {std::string("\xFF\xFE=\0\x3D\xD8\x00\xDE", 8), false, "=\xF0\x9F\x98\x80",
          TextEncoding::Utf16Le},
+        {std::string("\xFE\xFF\0[\x65\xE5\xD8\x3D\xDE\x00", 10), false, "[\xE6\x97\xA5\xF0\x9F\x98\x80",
+         TextEncoding::Utf16Be},
         {"caf\xC3\xA9", true, "caf\xC3\xA9", TextEncoding::Utf8},
         {"plain", true, "plain", TextEncoding::Ansi},
     };
@@ -92,6 +94,8 @@ TEST(TextCodec, EncodeFilesWithTheirMark) {
     std::string out;
     ASSERT_TRUE(plat::EncodeText("a\xE6\x97\xA5", TextEncoding::Utf16Le, out));
     EXPECT_EQ(out, std::string("\xFF\xFE" "a\0\xE5\x65", 6));
+    ASSERT_TRUE(plat::EncodeText("a\xE6\x97\xA5", TextEncoding::Utf16Be, out));
+    EXPECT_EQ(out, std::string("\xFE\xFF" "\0a\x65\xE5", 6));
     ASSERT_TRUE(plat::EncodeText("a", TextEncoding::Utf8Bom, out));
     EXPECT_EQ(out, "\xEF\xBB\xBF" "a");
     ASSERT_TRUE(plat::EncodeText("a\xC3\xA9", TextEncoding::Utf8, out));
