@@ -1576,6 +1576,63 @@ TEST_F(GatedProgram, TheNextRunRemovesATemporaryFileThatAKilledRunLeft) {
     EXPECT_EQ(NamesIn(root_ / "out"), expected);
 }
 
+#ifndef _WIN32
+// A stop signal that comes before the program has set up its handlers ends it as any
+// interruption does: exit code 11 and its message, the output as it was, no temporary
+// file. The program is started with the signal blocked, as a parent may leave it, and
+// the signal sent at once: it waits, pending, until the program lets it through, which
+// must be after its handlers are in place. The program then waits for its list on
+// standard input, so only the signal can end it early.
+TEST_F(Program, AStopSignalBeforeTheHandlersAreSetUpEndsTheRunCleanly) {
+    const std::string target = root_ / "out.txt";
+    for (const Interruption& how : kInterruptions) {
+        WriteFile(target, "old contents");
+        const std::string err = root_ / "err.txt";
+        int in[2];
+        ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stops, blocked;
+        sigemptyset(&stops);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+        sigemptyset(&blocked);
+        sigaddset(&blocked, how.signal);
+        posix_spawnattr_setsigdefault(&attributes, &stops);
+        posix_spawnattr_setsigmask(&attributes, &blocked);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        std::vector<std::string> args{exe_, "/S=where", "/O=" + target};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, exe_.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        close(in[0]);
+        ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+        kill(pid, how.signal);
+
+        int code = -1;
+        bool ended = false;
+        for (int step = 0; step < 2000 && !(ended = fstest::ReapChild(pid, WNOHANG, code)); ++step)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        close(in[1]);  // an empty list: the program ends on its own
+        if (!ended) fstest::ReapChild(pid, 0, code);
+        EXPECT_TRUE(ended) << how.what << ": the signal did not stop the program";
+        EXPECT_EQ(code, scribedrop::kExitInterrupted) << how.what << ": " << fstest::ReadFile(err);
+        EXPECT_NE(fstest::ReadFile(err).find("scribedrop: stopped by " + how.cause + "; "), std::string::npos)
+            << how.what << ": " << fstest::ReadFile(err);
+        EXPECT_EQ(fstest::ReadFile(target), "old contents") << how.what;
+        EXPECT_TRUE(TemporaryFilesOf(target).empty()) << how.what;
+    }
+}
+#endif
+
 // The installed program's first run: the plug-in and the sample content plug-in beside
 // it, nothing of the user's yet. It sets up the user's folder once, says so once, and
 // lists; later runs say nothing more.
