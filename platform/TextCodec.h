@@ -22,6 +22,10 @@ bool IsAscii(std::string_view s);
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view s);
 
+// The text as well-formed UTF-8: each byte that starts no well-formed sequence becomes
+// U+FFFD (a text engine that is handed anything else may refuse the whole text).
+std::string ValidUtf8(std::string_view s);
+
 // Characters of a UTF-8 text; a byte that starts no well-formed sequence counts as
 // one character.
 size_t Utf8Length(std::string_view s);

@@ -5,6 +5,7 @@
 #include "DialogStory.h"
 #include "FirstUse.h"
 #include "PreviewRun.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +109,18 @@ TEST_F(Preview, TheCsvSeparatorChosenInTheEditorIsApplied) {
     d.ComboBox3Change();
     EXPECT_TRUE(d.WaitForPreview());
     EXPECT_EQ(d.Memo2.Items[2], "\"x;y.txt\"");
+}
+
+// A name that is not UTF-8 (Linux allows any bytes) shows with U+FFFD for each such
+// byte, as the listings write it: a host's text engine refuses a text that is not
+// valid UTF-8 and would show no line at all.
+TEST_F(Preview, NamesThatAreNotUtf8ShowAsValidText) {
+    if (D == "\\") GTEST_SKIP() << "Windows names are always characters";
+    WriteFile(Sample() + D + "caf\xE9 \xC3.txt", "");
+    ConfigForm& d = ShowPlain();
+    ASSERT_EQ(d.Memo2.Items.size(), 4u);
+    EXPECT_EQ(d.Memo2.Items[2], "caf\xEF\xBF\xBD \xEF\xBF\xBD.txt");
+    EXPECT_TRUE(plat::IsValidUtf8(d.Memo2.Text)) << d.Memo2.Text;
 }
 
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {

@@ -157,3 +157,20 @@ TEST(TextCodec, CharactersByTheirCode) {
 }
 
 }  // namespace
+
+// Each byte that starts no well-formed sequence becomes U+FFFD; the rest stays.
+TEST(TextCodec, ValidUtf8ReplacesEachStrayByte) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"caf\xE9.txt", "caf" + r + ".txt"},
+        {"\xE6\x97", r + r},                // cut short
+        {"\xED\xA0\x80", r + r + r},        // a surrogate
+        {"\xC0\xAF", r + r},                // overlong
+        {"a\xF4\x90\x80\x80", "a" + r + r + r + r},  // past U+10FFFF
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(plat::ValidUtf8(in), out);
+        EXPECT_TRUE(plat::IsValidUtf8(plat::ValidUtf8(in)));
+    }
+}
