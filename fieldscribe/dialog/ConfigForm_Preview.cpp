@@ -81,6 +81,10 @@ void ConfigForm::DeliverPreview() {
             return said.empty() ? std::string(kStatusTexts[which]) : said;
         };
         std::string status = result.SampleUnreadable ? text(kSampleUnreadable) : std::string();
+        if (!result.SchemeFileError.empty()) {
+            if (!status.empty()) status += "; ";
+            status += plat::ValidUtf8(result.SchemeFileError);
+        }
         for (const PreviewFault& f : result.Faults) {
             if (!status.empty()) status += "; ";
             status += text(size_t(f.What)) + ": " + f.Item;

@@ -123,6 +123,36 @@ TEST_F(Preview, NamesThatAreNotUtf8ShowAsValidText) {
     EXPECT_TRUE(plat::IsValidUtf8(d.Memo2.Text)) << d.Memo2.Text;
 }
 
+// A header taken from a file shows as a run writes it, through the header codes, cut
+// to the lines shown; a file a run would refuse is named with the reason, and the
+// lines show the entries.
+TEST_F(Preview, TheHeaderFileShowsAsARunWritesIt) {
+    std::string page;
+    for (int i = 0; i < 40; ++i) page += "<p>" + std::to_string(i) + " %O</p>\n";
+    WriteFile(fs::ExtractFilePath(SchemeFile()) + "page.html", page);
+    WriteSchemes(Section("Page", {{"use", "acg"}, {"name", "%N"}, {"header", "not used"},
+                                  {"HeaderFile", "page.html"}, {"footer", "end"}}));
+    ConfigForm& d = Open();
+    ClickScheme("Page");
+    d.SelectPage(1);
+    ASSERT_TRUE(d.WaitForPreview());
+    ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
+    EXPECT_EQ(d.Memo2.Items[0], "<p>0 sample</p>");
+    EXPECT_EQ(d.Memo2.Items[ConfigForm::kPreviewLines - 1], "<p>29 sample</p>");
+    EXPECT_EQ(d.Memo2.Items.back(), kMore);
+    EXPECT_EQ(d.Label37.Text, "");
+
+    WriteSchemes(Section("Page", {{"use", "acg"}, {"name", "%N"}, {"header", "not used"},
+                                  {"HeaderFile", "none.html"}, {"footer", "end"}}));
+    d.SelectPage(0);
+    ClickScheme("Page");
+    d.SelectPage(1);
+    ASSERT_TRUE(d.WaitForPreview());
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt", "end"}));
+    EXPECT_NE(d.Label37.Text.find("\"none.html\""), std::string::npos) << d.Label37.Text;
+    EXPECT_NE(d.Label37.Text.find("was not found"), std::string::npos) << d.Label37.Text;
+}
+
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
     ConfigForm& d = ShowPlain();
