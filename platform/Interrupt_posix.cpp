@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <mutex>
+#include <pthread.h>
 #include <thread>
 #include <unistd.h>
 
@@ -64,13 +65,24 @@ void ExitCleanlyOnInterrupt(int exitCode, InterruptFarewell farewell) {
     g_farewell = farewell;
     static std::once_flag once;
     std::call_once(once, [] {
-        if (pipe2(g_wake, O_CLOEXEC) != 0) return;
+        // The stop signals are held back while the handlers are set up, and let through
+        // only once they are in place: one that came before (or that the program was
+        // started with blocked) is then taken by the handler, never by the default action.
+        sigset_t stops;
+        sigemptyset(&stops);
+        for (int signal : kSignals) sigaddset(&stops, signal);
+        pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+        // The watching thread starts with them blocked and keeps them so: it is woken
+        // through the pipe, never interrupted.
+        if (pipe2(g_wake, O_CLOEXEC) != 0) {
+            pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
+            return;
+        }
         std::thread(Watch).detach();
         struct sigaction action {};
         action.sa_handler = OnSignal;
         action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (int signal : kSignals) sigaddset(&action.sa_mask, signal);
+        action.sa_mask = stops;
         for (int signal : kSignals) {
             // A signal the program was started with ignored (nohup, a background job)
             // stays ignored.
@@ -78,6 +90,7 @@ void ExitCleanlyOnInterrupt(int exitCode, InterruptFarewell farewell) {
             if (sigaction(signal, nullptr, &before) == 0 && before.sa_handler == SIG_IGN) continue;
             sigaction(signal, &action, nullptr);
         }
+        pthread_sigmask(SIG_UNBLOCK, &stops, nullptr);
     });
 }
 

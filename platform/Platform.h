@@ -49,6 +49,18 @@ bool ReadWholeFile(const std::string& path, std::string& out);
 // read by answering false; a file of any size is read in constant memory. False when
 // the file cannot be opened or read, or `block` stopped.
 bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::string_view)>& block);
+// A file that a folder's own description names (a scheme's header file), read so that
+// the name cannot reach past the folder nor stall the reader. The file is opened once,
+// without waiting (a FIFO does not block the open), and the open file is what is
+// checked: it must be a regular file (no FIFO, device, socket or folder) whose real
+// location, links resolved, lies inside the real location of `folder`. At most
+// `limit` + 1 bytes are read whatever size the system reports, and a file holding more
+// than `limit` is refused. `out` holds the bytes only with Read. On Windows reparse
+// points are resolved the same way, and device names (CON, NUL, COM1, the \\.\ space)
+// are refused as no regular file.
+enum class ContainedRead { Read, NotFound, NotRegular, Outside, TooLarge, Unreadable };
+ContainedRead ReadFileInsideFolder(const std::string& folder, const std::string& path, size_t limit,
+                                   std::string& out);
 // The size in bytes of an existing file, asked of the file system (nothing is read);
 // false when `path` is no file.
 bool FileSize(const std::string& path, uint64_t& size);

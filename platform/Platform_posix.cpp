@@ -115,6 +115,71 @@ bool FileSize(const std::string& path, uint64_t& size) {
 
 namespace {
 
+std::string RealPath(const std::string& path) {
+    char resolved[PATH_MAX];
+    return realpath(path.c_str(), resolved) ? std::string(resolved) : std::string();
+}
+
+bool LiesInside(const std::string& realFolder, const std::string& realFile) {
+    const std::string prefix = realFolder == "/" ? realFolder : realFolder + "/";
+    return realFile.size() > prefix.size() && realFile.compare(0, prefix.size(), prefix) == 0;
+}
+
+ContainedRead OpenFailure(int err) {
+    return err == ENOENT || err == ENOTDIR ? ContainedRead::NotFound : ContainedRead::Unreadable;
+}
+
+// Where an open file really is: the kernel's own name for the descriptor. Without
+// /proc, the path's resolution, taken only when it still leads to that very file.
+std::string OpenFileLocation(int fd, const std::string& resolved, const struct stat& opened) {
+    char buf[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(fd);
+    const ssize_t n = readlink(self.c_str(), buf, sizeof buf - 1);
+    if (n > 0 && buf[0] == '/') return std::string(buf, size_t(n));
+    struct stat now;
+    if (stat(resolved.c_str(), &now) == 0 && now.st_dev == opened.st_dev && now.st_ino == opened.st_ino)
+        return resolved;
+    return std::string();
+}
+
+}  // namespace
+
+ContainedRead ReadFileInsideFolder(const std::string& folder, const std::string& path, size_t limit,
+                                   std::string& out) {
+    out.clear();
+    const std::string realFolder = RealPath(folder.empty() ? "." : folder);
+    if (realFolder.empty() || path.empty()) return ContainedRead::NotFound;
+    // A name that leads outside is not even opened: opening a device can do things.
+    const std::string resolved = RealPath(path);
+    if (resolved.empty()) return OpenFailure(errno);
+    if (!LiesInside(realFolder, resolved)) return ContainedRead::Outside;
+    // Without waiting: a FIFO's open would block until someone writes to it.
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+    if (fd < 0) return OpenFailure(errno);
+    struct stat st;
+    ContainedRead result = ContainedRead::Read;
+    if (fstat(fd, &st) != 0) result = ContainedRead::Unreadable;
+    else if (!S_ISREG(st.st_mode)) result = ContainedRead::NotRegular;
+    // A link changed between the check above and the open: the open file decides.
+    else if (!LiesInside(realFolder, OpenFileLocation(fd, resolved, st))) result = ContainedRead::Outside;
+    char buf[65536];
+    while (result == ContainedRead::Read) {
+        // One byte past the limit tells a file that is too large, whatever its size says.
+        const size_t want = std::min(sizeof buf, limit + 1 - out.size());
+        const ssize_t n = read(fd, buf, want);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) result = ContainedRead::Unreadable;
+        else if (n == 0) break;
+        else out.append(buf, size_t(n));
+        if (out.size() > limit) result = ContainedRead::TooLarge;
+    }
+    close(fd);
+    if (result != ContainedRead::Read) out.clear();
+    return result;
+}
+
+namespace {
+
 // Every this many bytes the kernel is asked to start writing the file back, so the
 // flush at Commit waits only for the tail of a large file.
 constexpr uint64_t kWriteBackStep = uint64_t(8) << 20;

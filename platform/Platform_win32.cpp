@@ -15,6 +15,7 @@
 // <windows.h> maps these names to their ANSI forms; ours are our own.
 #undef IsCharAlpha
 
+#include <algorithm>
 #include <atomic>
 
 namespace plat {
@@ -169,6 +170,96 @@ bool FileSize(const std::string& path, uint64_t& size) {
         return false;
     size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     return true;
+}
+
+namespace {
+
+// A name the system takes for a device in any folder, with any extension ("CON",
+// "nul.txt", "COM1 "), or a path in the device space ("\\.\").
+bool NamesDevice(const std::string& path) {
+    if (path.rfind("\\\\.\\", 0) == 0 || path.rfind("//./", 0) == 0) return true;
+    static const char* const kDevices[] = {"CON", "PRN", "AUX", "NUL", "CONIN$", "CONOUT$", "CLOCK$"};
+    size_t start = 0;
+    while (start <= path.size()) {
+        size_t end = path.find_first_of("/\\", start);
+        if (end == std::string::npos) end = path.size();
+        std::string base = path.substr(start, std::min(path.find('.', start), end) - start);
+        while (!base.empty() && (base.back() == ' ' || base.back() == ':')) base.pop_back();
+        for (char& c : base) c = char(c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c);
+        for (const char* device : kDevices)
+            if (base == device) return true;
+        if (base.size() == 4 && (base.rfind("COM", 0) == 0 || base.rfind("LPT", 0) == 0) &&
+            base[3] >= '0' && base[3] <= '9')
+            return true;
+        start = end + 1;
+    }
+    return false;
+}
+
+// The location of an open file or folder with every reparse point resolved.
+std::wstring FinalPath(HANDLE h) {
+    std::wstring buf(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD n = GetFinalPathNameByHandleW(h, &buf[0], DWORD(buf.size()), FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+        if (n == 0) return std::wstring();
+        if (n < buf.size()) return buf.substr(0, n);
+        buf.resize(n + 1);
+    }
+}
+
+ContainedRead OpenFailure(DWORD err) {
+    return err == ERROR_FILE_NOT_FOUND || err == ERROR_PATH_NOT_FOUND || err == ERROR_INVALID_NAME
+               ? ContainedRead::NotFound
+               : ContainedRead::Unreadable;
+}
+
+}  // namespace
+
+ContainedRead ReadFileInsideFolder(const std::string& folder, const std::string& path, size_t limit,
+                                   std::string& out) {
+    out.clear();
+    if (path.empty()) return ContainedRead::NotFound;
+    if (NamesDevice(path)) return ContainedRead::NotRegular;
+    const DWORD share = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+    HANDLE dir = CreateFileW(WidePath(folder.empty() ? "." : folder).c_str(), 0, share, nullptr, OPEN_EXISTING,
+                             FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE) return ContainedRead::NotFound;
+    std::wstring realFolder = FinalPath(dir);
+    CloseHandle(dir);
+    if (realFolder.empty()) return ContainedRead::Unreadable;
+    if (realFolder.back() != L'\\') realFolder += L'\\';
+    // Backup semantics let a folder open too, so that it is told apart from a missing file.
+    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING,
+                           FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return OpenFailure(GetLastError());
+    ContainedRead result = ContainedRead::Read;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileType(h) != FILE_TYPE_DISK) {
+        result = ContainedRead::NotRegular;
+    } else if (!GetFileInformationByHandle(h, &info)) {
+        result = ContainedRead::Unreadable;
+    } else if (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
+        result = ContainedRead::NotRegular;
+    } else {
+        const std::wstring real = FinalPath(h);
+        if (real.size() <= realFolder.size() ||
+            CompareStringOrdinal(real.c_str(), int(realFolder.size()), realFolder.c_str(), int(realFolder.size()),
+                                 TRUE) != CSTR_EQUAL)
+            result = ContainedRead::Outside;
+    }
+    char buf[65536];
+    while (result == ContainedRead::Read) {
+        // One byte past the limit tells a file that is too large, whatever its size says.
+        const DWORD want = DWORD(std::min(sizeof buf, limit + 1 - out.size()));
+        DWORD got = 0;
+        if (!ReadFile(h, buf, want, &got, nullptr)) result = ContainedRead::Unreadable;
+        else if (got == 0) break;
+        else out.append(buf, got);
+        if (out.size() > limit) result = ContainedRead::TooLarge;
+    }
+    CloseHandle(h);
+    if (result != ContainedRead::Read) out.clear();
+    return result;
 }
 
 static std::string LastErrorText() {

@@ -122,6 +122,29 @@ bool IsValidUtf8(std::string_view s) {
     return true;
 }
 
+std::string ValidUtf8(std::string_view s) {
+    if (IsValidUtf8(s)) return std::string(s);
+    std::string out;
+    out.reserve(s.size() + 16);
+    size_t i = 0;
+    char32_t cp;
+    while (i < s.size()) {
+        if (static_cast<unsigned char>(s[i]) < 0x80) {
+            out += s[i++];
+            continue;
+        }
+        const size_t n = DecodeAt(s, i, cp, false);
+        if (n == 0) {
+            out += "\xEF\xBF\xBD";
+            ++i;
+            continue;
+        }
+        out.append(s, i, n);
+        i += n;
+    }
+    return out;
+}
+
 std::u16string Utf8ToUtf16(std::string_view s) {
     std::u16string out;
     out.reserve(s.size());
@@ -180,12 +203,15 @@ std::string DecodeText(std::string_view bytes, bool sniffUtf8, TextEncoding* fou
     if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         enc = TextEncoding::Utf8Bom;
         text.assign(bytes.substr(3));
-    } else if (bytes.size() >= 2 && bytes.compare(0, 2, "\xFF\xFE") == 0) {
-        enc = TextEncoding::Utf16Le;
+    } else if (bytes.size() >= 2 && (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0)) {
+        const bool big = bytes[0] == '\xFE';
+        enc = big ? TextEncoding::Utf16Be : TextEncoding::Utf16Le;
         std::u16string wide((bytes.size() - 2) / 2, u'\0');
-        for (size_t k = 0; k < wide.size(); ++k)
-            wide[k] = char16_t(static_cast<unsigned char>(bytes[2 + 2 * k]) |
-                               (static_cast<unsigned char>(bytes[3 + 2 * k]) << 8));
+        for (size_t k = 0; k < wide.size(); ++k) {
+            const unsigned first = static_cast<unsigned char>(bytes[2 + 2 * k]);
+            const unsigned second = static_cast<unsigned char>(bytes[3 + 2 * k]);
+            wide[k] = char16_t(big ? (first << 8) | second : first | (second << 8));
+        }
         text = Utf16ToUtf8(wide);
     } else if (sniffUtf8 && !IsAscii(bytes) && IsValidUtf8(bytes)) {
         enc = TextEncoding::Utf8;
@@ -209,13 +235,15 @@ bool EncodeText(std::string_view utf8, TextEncoding encoding, std::string& out) 
         out.assign("\xEF\xBB\xBF");
         out.append(utf8);
         return true;
-    case TextEncoding::Utf16Le: {
+    case TextEncoding::Utf16Le:
+    case TextEncoding::Utf16Be: {
+        const bool big = encoding == TextEncoding::Utf16Be;
         const std::u16string wide = Utf8ToUtf16(utf8);
-        out.assign("\xFF\xFE");
+        out.assign(big ? "\xFE\xFF" : "\xFF\xFE");
         out.reserve(2 + 2 * wide.size());
         for (char16_t u : wide) {
-            out += char(u & 0xFF);
-            out += char(u >> 8);
+            out += char(big ? u >> 8 : u & 0xFF);
+            out += char(big ? u & 0xFF : u >> 8);
         }
         return true;
     }

@@ -22,6 +22,10 @@ bool IsAscii(std::string_view s);
 // nothing above U+10FFFF).
 bool IsValidUtf8(std::string_view s);
 
+// The text as well-formed UTF-8: each byte that starts no well-formed sequence becomes
+// U+FFFD (a text engine that is handed anything else may refuse the whole text).
+std::string ValidUtf8(std::string_view s);
+
 // Characters of a UTF-8 text; a byte that starts no well-formed sequence counts as
 // one character.
 size_t Utf8Length(std::string_view s);
@@ -75,10 +79,11 @@ enum class TextEncoding {
     Utf8,     // UTF-8 without byte order mark, recognised as valid UTF-8
     Utf8Bom,  // UTF-8 with EF BB BF
     Utf16Le,  // UTF-16 little endian with FF FE
+    Utf16Be,  // UTF-16 big endian with FE FF
 };
 
-// Decodes a whole file to UTF-8 without its byte order mark. A UTF-8 or UTF-16 LE
-// byte order mark decides. Without one: with `sniffUtf8`, bytes that are valid
+// Decodes a whole file to UTF-8 without its byte order mark. A UTF-8, UTF-16 LE or
+// UTF-16 BE byte order mark decides. Without one: with `sniffUtf8`, bytes that are valid
 // UTF-8 are UTF-8 (Utf8) and others are in the ANSI code page (Ansi); without it,
 // they are in the ANSI code page. `found`, when given, receives the encoding.
 std::string DecodeText(std::string_view bytes, bool sniffUtf8, TextEncoding* found = nullptr);

@@ -1,6 +1,7 @@
 // The editor page's preview: the scheme as typed, listed for a sample folder by the
 // listing engine on the preview worker, shown in Memo2 with its mistakes in Label37.
 #include "ConfigForm_Internal.h"
+#include "TextCodec.h"
 
 namespace fs {
 
@@ -28,7 +29,7 @@ std::string ConfigForm::SampleFolder() const {
 }
 
 void ConfigForm::StartPreview() {
-    Label38.Text = SampleFolder();
+    Label38.Text = plat::ValidUtf8(SampleFolder());
     // The catalogue as it is now; the worker never reads the settings file.
     previewNames_.clear();
     previewPaths_.clear();
@@ -68,7 +69,11 @@ void ConfigForm::DeliverPreview() {
     Guard([&] {
         PreviewResult result;
         if (!preview_ || !preview_->Take(result)) return;
-        Memo2.Items = result.Lines;
+        // A name may hold bytes that are not UTF-8 (Linux allows any): shown as U+FFFD,
+        // as the listings write them, since a host's text engine refuses the whole text
+        // of a control that is not valid UTF-8.
+        Memo2.Items.clear();
+        for (const std::string& line : result.Lines) Memo2.Items.push_back(plat::ValidUtf8(line));
         if (result.Cut) Memo2.Items.push_back(kPreviewMore);
         Memo2.Text = JoinLines(Memo2.Items);
         auto text = [&](size_t which) {
@@ -76,6 +81,10 @@ void ConfigForm::DeliverPreview() {
             return said.empty() ? std::string(kStatusTexts[which]) : said;
         };
         std::string status = result.SampleUnreadable ? text(kSampleUnreadable) : std::string();
+        if (!result.SchemeFileError.empty()) {
+            if (!status.empty()) status += "; ";
+            status += plat::ValidUtf8(result.SchemeFileError);
+        }
         for (const PreviewFault& f : result.Faults) {
             if (!status.empty()) status += "; ";
             status += text(size_t(f.What)) + ": " + f.Item;
@@ -96,7 +105,7 @@ void ConfigForm::Button15Click() {
         std::string folder = SampleFolder();
         if (!plat::ChooseFolder(Label39.Text, folder) || folder.empty()) return;
         DialogModule().ChosenSampleFolder = folder;
-        Label38.Text = folder;
+        Label38.Text = plat::ValidUtf8(folder);
         EditorChange();
     });
 }

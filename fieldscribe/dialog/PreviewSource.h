@@ -37,6 +37,9 @@ struct PreviewResult {
     bool Cut = false;  // more lines would follow
     std::vector<PreviewFault> Faults;
     bool SampleUnreadable = false;  // the sample folder is gone or cannot be read
+    // Why a run would refuse the scheme's header or footer file, naming it; empty when
+    // it would not.
+    std::string SchemeFileError;
 };
 
 // When a render is to give up: the newest request superseded it, the dialog closes,

@@ -1,6 +1,7 @@
 // The preview of the editor page: the first lines a scheme as typed writes for a
 // sample folder, through the packing run's own steps (header, entries, divider,
-// numbering, interval text, replacement, alignment, footer, escaping) into memory.
+// numbering, interval text, replacement, alignment, footer, escaping, the header and
+// footer files) into memory.
 // Nothing is written, no setting changes, and the scheme file is never read.
 #include "PreviewRun.h"
 
@@ -8,6 +9,7 @@
 #include "ListingRun.h"
 #include "ListingWriter.h"
 #include "Platform.h"
+#include "SchemeTextFiles.h"
 #include "TemplateCheck.h"
 
 #include <algorithm>
@@ -207,6 +209,15 @@ private:
             ~GiveBack() { ListingRun::ReturnRunPlugins(shared, table); }
         } giveBack{shared_, table};
         CheckScheme(run, table, result.Faults);
+
+        // The header and footer a run would take from their files; one that a run would
+        // refuse is said instead, and the lines show the rest without it. The read is
+        // bounded and never waits, and the sink keeps only the lines shown.
+        SchemeStore& scheme = *run.Scheme;
+        if (!LoadSchemeTextFiles(scheme, result.SchemeFileError)) {
+            if (!scheme.HeaderFile.empty() && scheme.HeaderFileText.empty()) scheme.Header.clear();
+            if (!scheme.FooterFile.empty() && scheme.FooterFileText.empty()) scheme.Footer.clear();
+        }
 
         FirstLinesSink sink(request.MaxLines);
         ListingWriter out(run, sink);

@@ -21,7 +21,7 @@ bool ResolveSchemeTextFile(const std::string& schemeFile, const std::string& val
         if (end == std::string::npos) end = value.size();
         const std::string step = value.substr(start, end - start);
         if (step == "..") {
-            error = "The file \"" + value + "\" lies outside the folder of the scheme file " + schemeFile;
+            error = "The file \"" + value + "\" of the scheme file " + schemeFile + " is outside the scheme's folder";
             return false;
         }
         if (!step.empty() && step != ".") {
@@ -38,22 +38,22 @@ bool ReadSchemeTextFile(const std::string& schemeFile, const std::string& value,
                         std::string& error) {
     std::string path;
     if (!ResolveSchemeTextFile(schemeFile, value, path, error)) return false;
-    if (!plat::FileExists(path)) {
-        error = "The file \"" + value + "\" of the scheme file " + schemeFile + " was not found: " + path;
-        return false;
-    }
-    uint64_t size = 0;
-    if (plat::FileSize(path, size) && size > kSchemeTextFileCapacity) {
-        error = "The file \"" + value + "\" is larger than 1 MiB: " + path;
-        return false;
-    }
     std::string bytes;
-    if (!plat::ReadWholeFile(path, bytes)) {
-        error = "The file \"" + value + "\" cannot be read: " + path;
-        return false;
+    const plat::ContainedRead read =
+        plat::ReadFileInsideFolder(ExtractFilePath(schemeFile), path, kSchemeTextFileCapacity, bytes);
+    const char* reason = nullptr;
+    switch (read) {
+    case plat::ContainedRead::Read:
+        text = plat::DecodeText(bytes, /*sniffUtf8=*/true);
+        return true;
+    case plat::ContainedRead::NotFound: reason = "was not found"; break;
+    case plat::ContainedRead::NotRegular: reason = "is not a regular file"; break;
+    case plat::ContainedRead::Outside: reason = "is outside the scheme's folder"; break;
+    case plat::ContainedRead::TooLarge: reason = "is larger than 1 MiB"; break;
+    case plat::ContainedRead::Unreadable: reason = "cannot be read"; break;
     }
-    text = plat::DecodeText(bytes, /*sniffUtf8=*/true);
-    return true;
+    error = "The file \"" + value + "\" of the scheme file " + schemeFile + " " + reason + ": " + path;
+    return false;
 }
 
 bool LoadSchemeTextFiles(SchemeStore& scheme, std::string& error) {

@@ -18,9 +18,11 @@ constexpr size_t kSchemeTextFileCapacity = 1024 * 1024;
 // files in its own folder and below.
 bool ResolveSchemeTextFile(const std::string& schemeFile, const std::string& value, std::string& path,
                            std::string& error);
-// Its text, in UTF-8 (the file in UTF-8, UTF-16 with a byte order mark, or the ANSI
-// code page). False with `error` naming the file when it is refused, missing,
-// unreadable or too large.
+// Its text, in UTF-8 (the file in UTF-8, UTF-16 LE or BE with a byte order mark, or
+// the ANSI code page). Only a regular file whose real location, links resolved, lies
+// in the scheme file's folder is read, and never more than 1 MiB and a byte of it. False
+// with `error` naming the file and the reason when it is missing, no regular file
+// (a FIFO, device or folder), outside the folder, larger than 1 MiB or unreadable.
 bool ReadSchemeTextFile(const std::string& schemeFile, const std::string& value, std::string& text,
                         std::string& error);
 // Both of a loaded scheme into its HeaderFileText and FooterFileText (empty when the

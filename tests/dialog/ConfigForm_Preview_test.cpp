@@ -5,6 +5,7 @@
 #include "DialogStory.h"
 #include "FirstUse.h"
 #include "PreviewRun.h"
+#include "TextCodec.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -108,6 +109,48 @@ TEST_F(Preview, TheCsvSeparatorChosenInTheEditorIsApplied) {
     d.ComboBox3Change();
     EXPECT_TRUE(d.WaitForPreview());
     EXPECT_EQ(d.Memo2.Items[2], "\"x;y.txt\"");
+}
+
+// A name that is not UTF-8 (Linux allows any bytes) shows with U+FFFD for each such
+// byte, as the listings write it: a host's text engine refuses a text that is not
+// valid UTF-8 and would show no line at all.
+TEST_F(Preview, NamesThatAreNotUtf8ShowAsValidText) {
+    if (D == "\\") GTEST_SKIP() << "Windows names are always characters";
+    WriteFile(Sample() + D + "caf\xE9 \xC3.txt", "");
+    ConfigForm& d = ShowPlain();
+    ASSERT_EQ(d.Memo2.Items.size(), 4u);
+    EXPECT_EQ(d.Memo2.Items[2], "caf\xEF\xBF\xBD \xEF\xBF\xBD.txt");
+    EXPECT_TRUE(plat::IsValidUtf8(d.Memo2.Text)) << d.Memo2.Text;
+}
+
+// A header taken from a file shows as a run writes it, through the header codes, cut
+// to the lines shown; a file a run would refuse is named with the reason, and the
+// lines show the entries.
+TEST_F(Preview, TheHeaderFileShowsAsARunWritesIt) {
+    std::string page;
+    for (int i = 0; i < 40; ++i) page += "<p>" + std::to_string(i) + " %O</p>\n";
+    WriteFile(fs::ExtractFilePath(SchemeFile()) + "page.html", page);
+    WriteSchemes(Section("Page", {{"use", "acg"}, {"name", "%N"}, {"header", "not used"},
+                                  {"HeaderFile", "page.html"}, {"footer", "end"}}));
+    ConfigForm& d = Open();
+    ClickScheme("Page");
+    d.SelectPage(1);
+    ASSERT_TRUE(d.WaitForPreview());
+    ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
+    EXPECT_EQ(d.Memo2.Items[0], "<p>0 sample</p>");
+    EXPECT_EQ(d.Memo2.Items[ConfigForm::kPreviewLines - 1], "<p>29 sample</p>");
+    EXPECT_EQ(d.Memo2.Items.back(), kMore);
+    EXPECT_EQ(d.Label37.Text, "");
+
+    WriteSchemes(Section("Page", {{"use", "acg"}, {"name", "%N"}, {"header", "not used"},
+                                  {"HeaderFile", "none.html"}, {"footer", "end"}}));
+    d.SelectPage(0);
+    ClickScheme("Page");
+    d.SelectPage(1);
+    ASSERT_TRUE(d.WaitForPreview());
+    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt", "end"}));
+    EXPECT_NE(d.Label37.Text.find("\"none.html\""), std::string::npos) << d.Label37.Text;
+    EXPECT_NE(d.Label37.Text.find("was not found"), std::string::npos) << d.Label37.Text;
 }
 
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {

@@ -8,6 +8,10 @@
 
 #include <cstdio>
 #include <filesystem>
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 #include <system_error>
 #include <map>
 
@@ -370,22 +374,47 @@ TEST_F(PackingRun, HeaderAndFooterFromFilesBesideTheSchemeFile) {
     EXPECT_EQ(ReadFile(Out("list&.lst")),
               "<title>list&amp;</title>\n" + longText + "\r\n<ul>\r\n<li>x&amp;y.txt</li>\r\n</ul>%");
 
+    // What a name leads to decides, not how it is spelled: each refused at once (a FIFO
+    // would block the open, a device read without end), the reason named.
+    fstest::MakeDir(dir_ / "tc/folder.html");
+    WriteFile(dir_ / "tc/big.html", std::string(1024 * 1024 + 1, 'b'));
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo((dir_ / "tc/hf.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir_ / "tc/zero.html").c_str()), 0);
+    ASSERT_EQ(symlink((dir_ / "src/a.txt").c_str(), (dir_ / "tc/page.html").c_str()), 0);
+    ASSERT_EQ(symlink((dir_ / "src").c_str(), (dir_ / "tc/src").c_str()), 0);
+#endif
     struct Case {
         const char* what;
         std::string headerFile;
         std::string named;
+        const char* reason;
     } refused[] = {
-        {"missing", "page/none.html", "\"page/none.html\""},
-        {"outside the scheme's folder", "../src/a.txt", "\"../src/a.txt\""},
-        {"absolute", dir_ / "tc/foot.html", "\"" + (dir_ / "tc/foot.html") + "\""},
+        {"missing", "page/none.html", "\"page/none.html\"", "was not found"},
+        {"outside the scheme's folder", "../src/a.txt", "\"../src/a.txt\"", "is outside the scheme's folder"},
+        {"absolute", dir_ / "tc/foot.html", "\"" + (dir_ / "tc/foot.html") + "\"", "must be given relative"},
+        {"a folder", "folder.html", "\"folder.html\"", "is not a regular file"},
+        {"1 MiB and a byte", "big.html", "\"big.html\"", "is larger than 1 MiB"},
+#ifdef _WIN32
+        {"a device", "CON", "\"CON\"", "is not a regular file"},
+        {"a device in a folder", "page/nul.html", "\"page/nul.html\"", "is not a regular file"},
+#else
+        {"a FIFO", "hf.fifo", "\"hf.fifo\"", "is not a regular file"},
+        {"a device through a link", "zero.html", "\"zero.html\"", "is outside the scheme's folder"},
+        {"a link to a file outside", "page.html", "\"page.html\"", "is outside the scheme's folder"},
+        {"a link to a folder outside", "src/a.txt", "\"src/a.txt\"", "is outside the scheme's folder"},
+#endif
     };
     for (const Case& c : refused) {
         WriteSchemes(Section("Page", {{"Use", "acg"}, {"Extension", ".lst"}, {"Name", "%N"},
                                       {"HeaderFile", c.headerFile}}));
         fstest::ShownMessages().clear();
+        const fstest::Watchdog watchdog(10, std::string("a packing run with a header file: ") + c.what);
         EXPECT_EQ(host_.Pack(Out("refused.lst"), Src(), {"a.txt"}), 21) << c.what;
         ASSERT_EQ(fstest::ShownMessages().size(), 1u) << c.what;
         EXPECT_NE(fstest::ShownMessages()[0].text.find(c.named), std::string::npos)
+            << c.what << ": " << fstest::ShownMessages()[0].text;
+        EXPECT_NE(fstest::ShownMessages()[0].text.find(c.reason), std::string::npos)
             << c.what << ": " << fstest::ShownMessages()[0].text;
         EXPECT_EQ(fstest::ShownMessages()[0].caption, "Operation Aborted") << c.what;
         EXPECT_EQ(fstest::ShownMessages()[0].flags, unsigned(plat::MsgIconError)) << c.what;

@@ -32,6 +32,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 extern char** environ;
@@ -900,6 +901,61 @@ TEST_F(Program, HeaderFileOfTheScheme) {
     EXPECT_EQ(fstest::ReadFile(target).rfind("head of \r\n", 0), 0u) << fstest::ReadFile(target);
 }
 
+// A header file that leads out of the scheme's folder, would block the open or reads
+// without end: refused at once, exit code 13 and the reason on standard error, the
+// output left as it was. A UTF-16 file of either byte order is read by its mark.
+TEST_F(Program, HeaderFilesThatReachOutOrBlockAreRefused) {
+    const std::string target = root_ / "out.txt";
+    const std::string list = "/L=" + (root_ / "list.txt");
+    fstest::MakeDir(Join(app_, "folder.html"));
+    WriteFile(Join(app_, "big.html"), std::string(1024 * 1024 + 1, 'b'));
+    fstest::MakeDir(root_ / "elsewhere");
+    WriteFile(root_ / "elsewhere/secret.txt", "secret");
+#ifndef _WIN32
+    ASSERT_EQ(mkfifo(Join(app_, "hf.fifo").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("/dev/zero", Join(app_, "zero.html").c_str()), 0);
+    ASSERT_EQ(symlink((root_ / "elsewhere/secret.txt").c_str(), Join(app_, "page.html").c_str()), 0);
+    ASSERT_EQ(symlink((root_ / "elsewhere").c_str(), Join(app_, "etc").c_str()), 0);
+#endif
+    struct Case {
+        std::string value;
+        const char* reason;
+    } cases[] = {
+        {"folder.html", "is not a regular file"},
+        {"big.html", "is larger than 1 MiB"},
+#ifdef _WIN32
+        {"CON", "is not a regular file"},
+#else
+        {"hf.fifo", "is not a regular file"},
+        {"zero.html", "is outside the scheme's folder"},
+        {"page.html", "is outside the scheme's folder"},
+        {"etc/secret.txt", "is outside the scheme's folder"},
+#endif
+    };
+    for (const Case& c : cases) {
+        WriteFile(Join(app_, "Scheme.ini"), "[page]\nUse=ac\nName=%N\nHeaderFile=" + c.value + "\n");
+        WriteFile(target, "old contents");
+        StartedProgram program(exe_, {list, "/S=page", "/O=" + target});
+        const bool ended = program.EndsWithin(20);
+        if (!ended) program.Kill();
+        EXPECT_TRUE(ended) << c.value << ": the program did not end";
+        const Outcome o = program.Wait();
+        EXPECT_EQ(o.code, scribedrop::kExitSchemeFile) << c.value << ": " << o.err;
+        EXPECT_NE(o.err.find("\"" + c.value + "\""), std::string::npos) << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << c.value << ": " << o.err;
+        EXPECT_EQ(fstest::ReadFile(target), "old contents") << c.value;
+    }
+
+    for (const std::string& marked : {std::string("\xFE\xFF\0b\0e\0 \0%\0O", 12),
+                                      std::string("\xFF\xFE" "b\0e\0 \0%\0O\0", 12)}) {
+        WriteFile(Join(app_, "utf16.txt"), marked);
+        WriteFile(Join(app_, "Scheme.ini"), "[page]\nUse=ac\nName=%N\nHeaderFile=utf16.txt\n");
+        const Outcome o = Run({list, "/S=page", "/O=" + target});
+        EXPECT_EQ(o.code, 0) << o.err;
+        EXPECT_EQ(fstest::ReadFile(target).rfind("be \r\n", 0), 0u) << fstest::ReadFile(target);
+    }
+}
+
 TEST_F(Program, OutputFileIsWrittenWholeAndOnlyWithAListing) {
     const std::string target = root_ / "out.txt";
     WriteFile(target, "old contents");
@@ -1522,6 +1578,63 @@ TEST_F(GatedProgram, TheNextRunRemovesATemporaryFileThatAKilledRunLeft) {
     std::sort(expected.begin(), expected.end());
     EXPECT_EQ(NamesIn(root_ / "out"), expected);
 }
+
+#ifndef _WIN32
+// A stop signal that comes before the program has set up its handlers ends it as any
+// interruption does: exit code 11 and its message, the output as it was, no temporary
+// file. The program is started with the signal blocked, as a parent may leave it, and
+// the signal sent at once: it waits, pending, until the program lets it through, which
+// must be after its handlers are in place. The program then waits for its list on
+// standard input, so only the signal can end it early.
+TEST_F(Program, AStopSignalBeforeTheHandlersAreSetUpEndsTheRunCleanly) {
+    const std::string target = root_ / "out.txt";
+    for (const Interruption& how : kInterruptions) {
+        WriteFile(target, "old contents");
+        const std::string err = root_ / "err.txt";
+        int in[2];
+        ASSERT_EQ(pipe2(in, O_CLOEXEC), 0);
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_adddup2(&actions, in[0], 0);
+        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+        posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        posix_spawnattr_t attributes;
+        posix_spawnattr_init(&attributes);
+        sigset_t stops, blocked;
+        sigemptyset(&stops);
+        for (int signal : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&stops, signal);
+        sigemptyset(&blocked);
+        sigaddset(&blocked, how.signal);
+        posix_spawnattr_setsigdefault(&attributes, &stops);
+        posix_spawnattr_setsigmask(&attributes, &blocked);
+        posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+        std::vector<std::string> args{exe_, "/S=where", "/O=" + target};
+        std::vector<char*> argv;
+        for (std::string& a : args) argv.push_back(&a[0]);
+        argv.push_back(nullptr);
+        pid_t pid = 0;
+        const int spawned = posix_spawn(&pid, exe_.c_str(), &actions, &attributes, argv.data(), environ);
+        posix_spawn_file_actions_destroy(&actions);
+        posix_spawnattr_destroy(&attributes);
+        close(in[0]);
+        ASSERT_EQ(spawned, 0) << std::strerror(spawned);
+        kill(pid, how.signal);
+
+        int code = -1;
+        bool ended = false;
+        for (int step = 0; step < 2000 && !(ended = fstest::ReapChild(pid, WNOHANG, code)); ++step)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        close(in[1]);  // an empty list: the program ends on its own
+        if (!ended) fstest::ReapChild(pid, 0, code);
+        EXPECT_TRUE(ended) << how.what << ": the signal did not stop the program";
+        EXPECT_EQ(code, scribedrop::kExitInterrupted) << how.what << ": " << fstest::ReadFile(err);
+        EXPECT_NE(fstest::ReadFile(err).find("scribedrop: stopped by " + how.cause + "; "), std::string::npos)
+            << how.what << ": " << fstest::ReadFile(err);
+        EXPECT_EQ(fstest::ReadFile(target), "old contents") << how.what;
+        EXPECT_TRUE(TemporaryFilesOf(target).empty()) << how.what;
+    }
+}
+#endif
 
 // The installed program's first run: the plug-in and the sample content plug-in beside
 // it, nothing of the user's yet. It sets up the user's folder once, says so once, and

@@ -351,6 +351,28 @@ TEST_F(ConfigureDialogInHost, ThePreviewListsTheFolderPackedFromLast) {
     });
 }
 
+// The host's text engine shows nothing of a text that is not UTF-8: a name with such
+// bytes shows with U+FFFD. The escaping chosen and the formula guard ticked show at
+// once, as typing does, not with the next key.
+TEST_F(ConfigureDialogInHost, ThePreviewShowsValidTextAndFollowsTheEscaping) {
+    MakeDir(dir_ / "sample");
+    MakeDir(dir_ / "out");
+    WriteFile(dir_ / "sample/=sum.txt", "1");
+    WriteFile(dir_ / "sample/caf\xE9.txt", "2");
+    ASSERT_EQ(plugin_.Pack(dir_ / "out/list.lst", dir_ / "sample/", {"=sum.txt"}), 0);
+    Play([&](FakeForm& f) {
+        f.Click("TabSheet2");
+        EXPECT_EQ(f.At("Memo2").text, "=sum.txt=sum.txt\r\ncaf\xEF\xBF\xBD.txtcaf\xEF\xBF\xBD.txt");
+        f.Select("ComboBox2", "CSV");
+        EXPECT_TRUE(f.At("CheckBox22").enabled);
+        f.Toggle("CheckBox22");
+        EXPECT_EQ(f.At("Memo2").text.substr(0, 10), "'=sum.txt'") << f.At("Memo2").text;
+        f.Toggle("CheckBox22");
+        EXPECT_EQ(f.At("Memo2").text.substr(0, 9), "=sum.txt=") << f.At("Memo2").text;
+        f.Click("Button2");
+    });
+}
+
 TEST_F(ConfigureDialogInHost, ClosedByTheWindowFrameTheDialogStillFinishes) {
     Play([&](FakeForm& f) {
         f.Select("ListBox1", "Paths");  // and the user closes the window

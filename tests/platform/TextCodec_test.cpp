@@ -78,6 +78,8 @@ TEST(TextCodec, DecodeFilesByTheirMark) {
         {std::string("\xFF\xFE[\0\xE5\x65]\0", 8), false, "[\xE6\x97\xA5]", TextEncoding::Utf16Le},
         {std::string("\xFF\xFE=\0\x3D\xD8\x00\xDE", 8), false, "=\xF0\x9F\x98\x80",
          TextEncoding::Utf16Le},
+        {std::string("\xFE\xFF\0[\x65\xE5\xD8\x3D\xDE\x00", 10), false, "[\xE6\x97\xA5\xF0\x9F\x98\x80",
+         TextEncoding::Utf16Be},
         {"caf\xC3\xA9", true, "caf\xC3\xA9", TextEncoding::Utf8},
         {"plain", true, "plain", TextEncoding::Ansi},
     };
@@ -92,6 +94,8 @@ TEST(TextCodec, EncodeFilesWithTheirMark) {
     std::string out;
     ASSERT_TRUE(plat::EncodeText("a\xE6\x97\xA5", TextEncoding::Utf16Le, out));
     EXPECT_EQ(out, std::string("\xFF\xFE" "a\0\xE5\x65", 6));
+    ASSERT_TRUE(plat::EncodeText("a\xE6\x97\xA5", TextEncoding::Utf16Be, out));
+    EXPECT_EQ(out, std::string("\xFE\xFF" "\0a\x65\xE5", 6));
     ASSERT_TRUE(plat::EncodeText("a", TextEncoding::Utf8Bom, out));
     EXPECT_EQ(out, "\xEF\xBB\xBF" "a");
     ASSERT_TRUE(plat::EncodeText("a\xC3\xA9", TextEncoding::Utf8, out));
@@ -153,3 +157,20 @@ TEST(TextCodec, CharactersByTheirCode) {
 }
 
 }  // namespace
+
+// Each byte that starts no well-formed sequence becomes U+FFFD; the rest stays.
+TEST(TextCodec, ValidUtf8ReplacesEachStrayByte) {
+    const std::string r = "\xEF\xBF\xBD";
+    const std::pair<std::string, std::string> cases[] = {
+        {"caf\xC3\xA9 \xF0\x9F\x98\x80", "caf\xC3\xA9 \xF0\x9F\x98\x80"},
+        {"caf\xE9.txt", "caf" + r + ".txt"},
+        {"\xE6\x97", r + r},                // cut short
+        {"\xED\xA0\x80", r + r + r},        // a surrogate
+        {"\xC0\xAF", r + r},                // overlong
+        {"a\xF4\x90\x80\x80", "a" + r + r + r + r},  // past U+10FFFF
+    };
+    for (const auto& [in, out] : cases) {
+        EXPECT_EQ(plat::ValidUtf8(in), out);
+        EXPECT_TRUE(plat::IsValidUtf8(plat::ValidUtf8(in)));
+    }
+}

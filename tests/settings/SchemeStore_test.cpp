@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 using fs::StringList;
 using fs::SchemeStore;
 using fstest::ReadFile;
@@ -627,5 +632,66 @@ TEST_F(Store, TextFilesAreReadForARun) {
     EXPECT_TRUE(fs::LoadSchemeTextFiles(scheme, error));
     EXPECT_EQ(scheme.HeaderFileText, "");
 }
+
+#ifndef _WIN32
+// What a name in the scheme's folder leads to decides, not how it is spelled: a link out
+// of the folder, a FIFO, a device and a folder are refused with the reason, each at once
+// (a FIFO would block the open, a device read without end); a file is read to 1 MiB, by
+// its byte order mark. A link that stays inside the folder is as good as the file.
+TEST_F(Store, TextFilesAreRegularFilesInsideTheFolderOnly) {
+    TempDir elsewhere;
+    WriteFile(elsewhere / "secret.txt", "secret");
+    fstest::MakeDir(dir / "html");
+    WriteFile(dir / "html/real.html", "real");
+    const std::string mib(fs::kSchemeTextFileCapacity, 'm');
+    WriteFile(dir / "exact.html", mib);
+    WriteFile(dir / "over.html", mib + "m");
+    WriteFile(dir / "be.html", std::string("\xFE\xFF\0<\0\xE9\x65\xE5\xD8\x3D\xDE\x00", 12));
+    WriteFile(dir / "le.html", std::string("\xFF\xFE<\0\xE9\0\xE5\x65\x3D\xD8\x00\xDE", 12));
+    ASSERT_EQ(symlink((elsewhere / "secret.txt").c_str(), (dir / "page.html").c_str()), 0);
+    ASSERT_EQ(symlink(elsewhere.path().c_str(), (dir / "etc").c_str()), 0);
+    ASSERT_EQ(symlink("/dev/zero", (dir / "zero.html").c_str()), 0);
+    ASSERT_EQ(symlink("html/real.html", (dir / "alias.html").c_str()), 0);
+    ASSERT_EQ(symlink("html", (dir / "inside").c_str()), 0);
+    ASSERT_EQ(symlink("gone.html", (dir / "dangling.html").c_str()), 0);
+    ASSERT_EQ(mkfifo((dir / "hf.fifo").c_str(), 0600), 0);
+
+    const char* const kOutside = "is outside the scheme's folder";
+    const char* const kNotRegular = "is not a regular file";
+    struct Case {
+        std::string value;
+        const char* refusal;  // nullptr: read
+        std::string text;
+    } cases[] = {
+        {"page.html", kOutside, ""},
+        {"etc/secret.txt", kOutside, ""},
+        {"zero.html", kOutside, ""},
+        {"hf.fifo", kNotRegular, ""},
+        {"html", kNotRegular, ""},
+        {"inside", kNotRegular, ""},
+        {"none.html", "was not found", ""},
+        {"dangling.html", "was not found", ""},
+        {"over.html", "is larger than 1 MiB", ""},
+        {"exact.html", nullptr, mib},
+        {"be.html", nullptr, "<\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"},
+        {"le.html", nullptr, "<\xC3\xA9\xE6\x97\xA5\xF0\x9F\x98\x80"},
+        {"alias.html", nullptr, "real"},
+        {"inside/real.html", nullptr, "real"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        const fstest::Watchdog watchdog(10, "reading the scheme's file " + c.value);
+        std::string text = "before", error;
+        const bool read = fs::ReadSchemeTextFile(scheme.FileName, c.value, text, error);
+        EXPECT_EQ(read, c.refusal == nullptr) << error;
+        if (read) {
+            EXPECT_EQ(text, c.text);
+        } else {
+            EXPECT_NE(error.find("\"" + c.value + "\""), std::string::npos) << error;
+            EXPECT_NE(error.find(c.refusal), std::string::npos) << error;
+        }
+    }
+}
+#endif
 
 }  // namespace

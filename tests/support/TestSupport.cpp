@@ -12,11 +12,16 @@
 #endif
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
 #include <stdexcept>
+#include <thread>
 
 namespace stdfs = std::filesystem;
 
@@ -178,6 +183,33 @@ std::string WcxName() {
 #else
     return "Fieldscribe.wcx";
 #endif
+}
+
+struct Watchdog::State {
+    std::mutex lock;
+    std::condition_variable done;
+    bool ended = false;
+    std::thread guard;
+};
+
+Watchdog::Watchdog(int seconds, std::string what) : state_(new State) {
+    state_->guard = std::thread([state = state_, seconds, what = std::move(what)] {
+        std::unique_lock<std::mutex> hold(state->lock);
+        if (state->done.wait_for(hold, std::chrono::seconds(seconds), [state] { return state->ended; })) return;
+        std::fprintf(stderr, "\n%s did not end within %d s\n", what.c_str(), seconds);
+        std::fflush(stderr);
+        std::_Exit(3);
+    });
+}
+
+Watchdog::~Watchdog() {
+    {
+        std::lock_guard<std::mutex> hold(state_->lock);
+        state_->ended = true;
+    }
+    state_->done.notify_all();
+    state_->guard.join();
+    delete state_;
 }
 
 }  // namespace fstest

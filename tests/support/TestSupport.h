@@ -43,6 +43,21 @@ private:
     bool ok_ = false;
 };
 
+// Ends the whole test program, naming `what`, when the object still lives after
+// `seconds`: a step that would block or read without end fails the suite at once
+// instead of holding it until the test runner's own time limit.
+class Watchdog {
+public:
+    Watchdog(int seconds, std::string what);
+    ~Watchdog();
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    struct State;
+    State* state_;
+};
+
 // A fresh folder under the system's temporary folder, removed with the object.
 class TempDir {
 public:

@@ -132,6 +132,11 @@ intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_
     const Widget* widget = Find(item);
     if (!widget) return 0;
     Handle(*widget, msg, wParam);
+    // Whatever changed on the editor page (a template typed, a box ticked, an escaping
+    // chosen) asked for a new preview. The engine has no timer and no message reaches
+    // this thread when a preview is ready, so it is waited for a moment here; one that
+    // takes longer comes with the next event.
+    if (widget->page == 1) dialog_->WaitForPreview(kPreviewWait);
     DeliverMenuIfBuilt();
     DeliverPreviewIfReady();
     Refresh();
@@ -146,13 +151,8 @@ void LfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
         case Kind::Edit:
             if (msg == dcx::DN_CHANGE) {
                 model.Text = shown.model.Text = GetText(widget.name);
-                // Typing runs no handler but the preview's. The engine has no timer and
-                // no message reaches this thread when a preview is ready, so it is waited
-                // for a moment here; one that takes longer comes with the next event.
-                if (widget.page == 1) {
-                    dialog_->EditorChange();
-                    dialog_->WaitForPreview(kPreviewWait);
-                }
+                // Typing runs no handler but the preview's.
+                if (widget.page == 1) dialog_->EditorChange();
                 return;
             }
             if (msg == dcx::DN_KEYDOWN && wParam &&
