@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace fs {
@@ -106,8 +107,15 @@ std::string_view WithoutExtension(std::string_view name) {
 // would split one entry over two lines of the listing and put every later line number
 // and interval text off by one: the line structure is the scheme's alone. So each
 // one a code puts in is shown as its control picture, CR as U+240D and LF as U+240A.
+// Names almost never hold either, so the common case is two passes of memchr over the
+// whole value (a find_first_of over the pair would call memchr once per character).
+bool HoldsLineBreak(std::string_view value) {
+    return !value.empty() && (std::memchr(value.data(), '\n', value.size()) != nullptr ||
+                              std::memchr(value.data(), '\r', value.size()) != nullptr);
+}
+
 void AppendCodeValue(std::string& out, std::string_view value, size_t capacity) {
-    if (value.find_first_of("\r\n") == std::string_view::npos) {
+    if (!HoldsLineBreak(value)) {
         AppendCut(out, value, capacity);
         return;
     }
