@@ -312,7 +312,9 @@ struct StatusCache {
 };
 constexpr auto kStatusKeptFor = std::chrono::milliseconds(50);
 
-bool queryStatus(const SystemPath& path, int field, Status& s) {
+// The status, held by the thread's cache until its next query; null when the entry
+// cannot be queried. Not copied: every field of every entry comes through here.
+const Status* queryStatus(const SystemPath& path, int field) {
     thread_local StatusCache cache;
     const bool follow = field != kType;
     const unsigned bit = 1u << field;
@@ -327,8 +329,7 @@ bool queryStatus(const SystemPath& path, int field, Status& s) {
         cache.when = now;
     }
     cache.served |= bit;
-    s = cache.status;
-    return cache.ok;
+    return cache.ok ? &cache.status : nullptr;
 }
 
 enum class Count { Done, NotText, Unreadable };
@@ -518,8 +519,7 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
     if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nosuchfield;
     if (!fileName || !FieldValue || maxlen <= 0) return wdx::ft_fileerror;
     const Activity activity;
-    const std::basic_string_view<Char> name = baseName(std::basic_string_view<Char>(fileName));
-    if (FieldIndex == kName) return putName(FieldValue, maxlen, Text(name));
+    if (FieldIndex == kName) return putName(FieldValue, maxlen, Text(baseName(std::basic_string_view<Char>(fileName))));
 
     // A host asks field after field, entry after entry: the path's room is reused.
     thread_local SystemPath path;
@@ -527,22 +527,22 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
     if (FieldIndex == kSumsName || FieldIndex == kSumsMark) {
         // A file whose bytes cannot be read has no hash and so no line in a checksum
         // list: its name comes back empty too, a line a scheme can leave out and log.
-        Status s;
-        if (!path.empty() && queryStatus(path, FieldIndex, s) && s.isFile &&
-            !fileprops::canReadBytes(path, {s.size, s.modified}))
+        const Status* s = path.empty() ? nullptr : queryStatus(path, FieldIndex);
+        if (s && s->isFile && !fileprops::canReadBytes(path, {s->size, s->modified}))
             return wdx::ft_fileerror;
         bool escaped = false;
         const SystemPath sums = fileprops::sumsName(path, escaped);
         if (FieldIndex == kSumsName) return putSystemText(FieldValue, maxlen, sums, fileName);
         return escaped ? putText(FieldValue, maxlen, "\\") : wdx::ft_fieldempty;
     }
-    Status s;
-    if (path.empty() || !queryStatus(path, FieldIndex, s)) return wdx::ft_fileerror;
+    const Status* found = path.empty() ? nullptr : queryStatus(path, FieldIndex);
+    if (!found) return wdx::ft_fileerror;
+    const Status& s = *found;
     if (isHashField(FieldIndex)) return hashValue(path, s, FieldIndex, FieldValue, maxlen, flags);
     if (isTotalsField(FieldIndex)) return totalsValue(path, s, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
     switch (FieldIndex) {
         case kExtension: {
-            const Text ext = s.isFolder ? Text() : extensionOf(Text(name));
+            const Text ext = s.isFolder ? Text() : extensionOf(Text(baseName(std::basic_string_view<Char>(fileName))));
             return ext.empty() ? wdx::ft_fieldempty : putName(FieldValue, maxlen, ext);
         }
         case kSize:
