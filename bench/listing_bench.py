@@ -43,6 +43,15 @@ TZ set (to ':/etc/localtime' unless TZ is set already): without it glibc's
 localtime() looks at /etc/localtime again for every entry, which triples find's
 time on the inventory workload and is no part of the work being compared.
 
+Instructions per entry (callgrind, the whole program with both threads, on the
+10 000 tree, the start-up on an empty folder subtracted) are counted for every
+workload and compared with bench/baseline-instructions.json: unlike times they do
+not depend on how busy the machine is, so a regression shows the day it lands.
+A workload (or its start-up) more than 5 % above its baseline is a missed goal
+(--strict: exit 1).
+--only instructions counts them alone (a minute); --write-baseline writes the
+counts of this run as the new baseline, to be committed with the reason.
+
 The goals it checks (one run, ratios only, so a busy machine shifts both sides):
 paths within 1.5x of find, inventory within 2x of find, sha256 within 1.1x of find
 with sha256sum, totals within 1.5x of du -s, Scribedrop's time per
@@ -52,6 +61,7 @@ It is a measurement, never a test: scripts/test-all does not run it, and a misse
 goal is reported, not turned into a failing exit code (unless --strict).
 
 Run from anywhere:  python3 bench/listing_bench.py [--large] [--runs N]
+The guard alone:    python3 bench/listing_bench.py --only instructions --strict
 """
 
 import argparse
@@ -129,6 +139,12 @@ DirectoryText="%P%N,,;@Mod=Modified@fileprops.wdx->ISO"
 
 # The cost of escaping: the CSV scheme against the same template without Escape=.
 GOAL_ESCAPING = 1.10
+
+# Instructions per entry: the tree they are counted on, the baseline they are held
+# to, and how far above it a workload may go.
+INSTRUCTIONS_TREE = 10000
+BASELINE_FILE = os.path.join(ROOT, "bench", "baseline-instructions.json")
+GOAL_INSTRUCTIONS = 1.05
 
 def find_printf(fmt):
     return lambda root: ["find", root, "-printf", fmt]
@@ -433,6 +449,98 @@ def inventory_agrees(scribedrop_out, find_out):
             if len(parts) == 3:
                 theirs[parts[0]] = (parts[1], parts[2])
     return all(theirs.get(path) == value for path, value in ours.items()), len(ours)
+
+
+# ---- instructions -------------------------------------------------------------------
+
+def callgrind_instructions(scheme, root):
+    """Instructions of one Scribedrop run listing `root` with `scheme`, every thread."""
+    scribedrop = os.path.join(BENCH_DIR, "scribedrop")
+    with tempfile.TemporaryDirectory(dir=OUT_DIR) as work:
+        profile = os.path.join(work, "callgrind.out")
+        command = ["valgrind", "--tool=callgrind", f"--callgrind-out-file={profile}",
+                   f"--log-file={os.path.join(work, 'valgrind.log')}",
+                   scribedrop, f"/S={scheme}", f"/O={os.path.join(work, 'listing')}"]
+        done = subprocess.run(command, input=(root + "/\n").encode(), stdout=subprocess.DEVNULL,
+                              stderr=subprocess.DEVNULL, env=tool_environment())
+        if done.returncode != 0:
+            raise RuntimeError(f"callgrind of {scheme} on {root} exited with {done.returncode}")
+        with open(profile) as f:
+            for line in f:
+                found = re.match(r"(?:summary|totals):\s+(\d+)", line)
+                if found:
+                    return int(found.group(1))
+    raise RuntimeError(f"callgrind of {scheme}: no total in its profile")
+
+
+def bench_instructions(args):
+    """Per workload: instructions per entry on the 10 000 tree, start-up subtracted."""
+    root = ensure_tree(INSTRUCTIONS_TREE)
+    empty = os.path.join(TREES_DIR, "empty")
+    os.makedirs(empty, exist_ok=True)
+    files, folders = tree_counts(root)
+    entries = files + folders
+    rows = []
+    for workload, scheme, *_ in WORKLOADS:
+        say(f"{INSTRUCTIONS_TREE} files, {workload}: instructions (callgrind)")
+        startup = callgrind_instructions(scheme, empty)
+        total = callgrind_instructions(scheme, root)
+        rows.append({"workload": workload, "startup": startup, "total": total, "entries": entries,
+                     "per_entry": (total - startup) / entries})
+    return rows
+
+
+def read_baseline():
+    try:
+        with open(BASELINE_FILE) as f:
+            return json.load(f)
+    except (OSError, ValueError):
+        return None
+
+
+def write_baseline(rows):
+    baseline = {
+        "about": "Instructions per entry of bench/listing_bench.py's workloads on its "
+                 f"{INSTRUCTIONS_TREE} tree (callgrind, start-up on an empty folder subtracted), "
+                 "and the start-up's instructions. Written by --write-baseline; change it only "
+                 "in a commit that says why.",
+        "per_entry": {r["workload"]: round(r["per_entry"]) for r in rows},
+        "startup": {r["workload"]: r["startup"] for r in rows},
+    }
+    with open(BASELINE_FILE, "w") as f:
+        json.dump(baseline, f, indent=2)
+        f.write("\n")
+    say(f"wrote {BASELINE_FILE}")
+
+
+def report_instructions(rows):
+    baseline = read_baseline()
+    lines = [f"Instructions per entry, {INSTRUCTIONS_TREE} tree (callgrind, both threads, "
+             "start-up on an empty folder subtracted), against bench/baseline-instructions.json:", "",
+             "| workload | entries | start-up | instructions/entry | baseline | x baseline |",
+             "|:--|--:|--:|--:|--:|--:|"]
+    missed = []
+    for r in rows:
+        base = (baseline or {}).get("per_entry", {}).get(r["workload"])
+        ratio = r["per_entry"] / base if base else None
+        shown = f"{base:,} | {ratio:.3f}" if base else "- | -"
+        lines.append(f"| {r['workload']} | {r['entries']:,} | {r['startup']:,} | {r['per_entry']:,.0f} | "
+                     f"{shown} |".replace(",", " "))
+        if ratio and ratio > GOAL_INSTRUCTIONS:
+            missed.append(f"{r['workload']}: {r['per_entry']:.0f} instructions per entry, "
+                          f"{ratio:.3f}x its baseline {base} (goal {GOAL_INSTRUCTIONS}x)")
+        # The start-up too: a library loaded at every start costs every run.
+        start = (baseline or {}).get("startup", {}).get(r["workload"])
+        if start and r["startup"] > GOAL_INSTRUCTIONS * start:
+            missed.append(f"{r['workload']}: start-up {r['startup']} instructions, "
+                          f"{r['startup'] / start:.3f}x its baseline {start} (goal {GOAL_INSTRUCTIONS}x)")
+    lines.append("")
+    if baseline is None:
+        lines.append("No baseline: write one with --write-baseline.")
+    else:
+        lines.append(f"Goal: no workload, and no start-up, above {GOAL_INSTRUCTIONS}x its baseline: "
+                     + ("met" if not missed else "MISSED " + "; ".join(missed)))
+    return "\n".join(lines), missed
 
 
 # ---- the run ----------------------------------------------------------------------
@@ -770,9 +878,13 @@ def main():
     parser.add_argument("--export-names", default=",".join(map(str, EXPORT_NAMES)),
                         help="name counts of the export measurement (default %(default)s; "
                              "empty to leave it out)")
-    parser.add_argument("--only", choices=["trees", "plugin", "csv"],
+    parser.add_argument("--only", choices=["trees", "plugin", "csv", "instructions"],
                         help="only the tree workloads, only the export of names in memory, "
-                             "or only the cost of escaping (csv)")
+                             "only the cost of escaping (csv), or only the instructions per entry")
+    parser.add_argument("--no-instructions", dest="instructions", action="store_false",
+                        help="leave the instruction counts (callgrind) out")
+    parser.add_argument("--write-baseline", action="store_true",
+                        help="write this run's instructions per entry to bench/baseline-instructions.json")
     parser.add_argument("--workloads", default=",".join(w[0] for w in WORKLOADS),
                         help="comma-separated tree workloads to run (default %(default)s)")
     parser.add_argument("--driver", nargs=3, help=argparse.SUPPRESS)
@@ -792,6 +904,11 @@ def main():
 
     if not ensure_package(TIME, "time"):
         return 2
+    counting = args.only == "instructions" or (args.instructions and args.only in (None, "trees"))
+    if counting and not ensure_package("valgrind", "valgrind"):
+        return 2
+    if args.only in ("plugin", "csv", "instructions"):
+        args.exiftool = False  # only the tree workloads compare with exiftool
     if args.exiftool and not ensure_package("exiftool", "libimage-exiftool-perl"):
         say("going on without exiftool")
         args.exiftool = False
@@ -808,6 +925,14 @@ def main():
         table, missed = report(results, sizes, args)
         print(table)
         print()
+    if counting:
+        rows = bench_instructions(args)
+        table, instruction_missed = report_instructions(rows)
+        missed += instruction_missed
+        print(table)
+        print()
+        if args.write_baseline:
+            write_baseline(rows)
     if args.only in (None, "csv"):
         rows = []
         for files in sizes:

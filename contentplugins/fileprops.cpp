@@ -74,6 +74,7 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #ifdef _WIN32
 #include <windows.h>
@@ -149,12 +150,13 @@ bool isDelimiter(char c) {
 }
 
 // The entry's own name; a trailing delimiter some hosts leave on folders is ignored.
-template <typename Text>
-Text baseName(const Text& path) {
-    Text p = path;
-    while (p.size() > 1 && p.back() < 0x80 && isDelimiter(char(p.back()))) p.pop_back();
+// A view into the path: every field of every entry asks for it, so nothing is copied.
+template <typename Char>
+std::basic_string_view<Char> baseName(std::basic_string_view<Char> p) {
+    auto delimiter = [](Char c) { return c < 0x80 && isDelimiter(char(c)); };
+    while (p.size() > 1 && delimiter(p.back())) p.remove_suffix(1);
     size_t cut = p.size();
-    while (cut > 0 && !(p[cut - 1] < 0x80 && isDelimiter(char(p[cut - 1])))) --cut;
+    while (cut > 0 && !delimiter(p[cut - 1])) --cut;
     return p.substr(cut);
 }
 
@@ -188,9 +190,17 @@ std::string ansiText(const std::wstring& text) {
     if (n > 0) WideCharToMultiByte(CP_ACP, 0, text.data(), int(text.size()), &out[0], n, nullptr, nullptr);
     return out;
 }
-#else
-SystemPath systemPath(const char* name) { return name; }
 #endif
+
+// The path into a buffer that keeps its room from one call to the next.
+template <typename Char>
+void systemPathInto(const Char* name, SystemPath& out) {
+#ifdef _WIN32
+    out = systemPath(name);
+#else
+    out.assign(name);
+#endif
+}
 
 // What one status query of an entry tells us, in the interface's terms.
 struct Status {
@@ -271,7 +281,8 @@ bool queryStatus(const SystemPath& path, Status& s, bool followLinks) {
     s.isLink = S_ISLNK(mode);
     s.isFolder = S_ISDIR(mode);
     s.isFile = S_ISREG(mode);
-    s.hidden = baseName(path).rfind('.', 0) == 0;
+    const std::string_view name = baseName(std::string_view(path));
+    s.hidden = !name.empty() && name.front() == '.';
     s.attributes = permissionText(mode);
     return true;
 }
@@ -301,7 +312,9 @@ struct StatusCache {
 };
 constexpr auto kStatusKeptFor = std::chrono::milliseconds(50);
 
-bool queryStatus(const SystemPath& path, int field, Status& s) {
+// The status, held by the thread's cache until its next query; null when the entry
+// cannot be queried. Not copied: every field of every entry comes through here.
+const Status* queryStatus(const SystemPath& path, int field) {
     thread_local StatusCache cache;
     const bool follow = field != kType;
     const unsigned bit = 1u << field;
@@ -316,8 +329,7 @@ bool queryStatus(const SystemPath& path, int field, Status& s) {
         cache.when = now;
     }
     cache.served |= bit;
-    s = cache.status;
-    return cache.ok;
+    return cache.ok ? &cache.status : nullptr;
 }
 
 enum class Count { Done, NotText, Unreadable };
@@ -507,31 +519,32 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
     if (FieldIndex < 0 || FieldIndex >= kFieldCount) return wdx::ft_nosuchfield;
     if (!fileName || !FieldValue || maxlen <= 0) return wdx::ft_fileerror;
     const Activity activity;
-    const Text name = baseName(Text(fileName));
-    if (FieldIndex == kName) return putName(FieldValue, maxlen, name);
+    if (FieldIndex == kName) return putName(FieldValue, maxlen, Text(baseName(std::basic_string_view<Char>(fileName))));
 
-    const SystemPath path = systemPath(fileName);
+    // A host asks field after field, entry after entry: the path's room is reused.
+    thread_local SystemPath path;
+    systemPathInto(fileName, path);
     if (FieldIndex == kSumsName || FieldIndex == kSumsMark) {
         // Only a regular file whose bytes can be read has a hash and so a line in a
         // checksum list: for anything else (a file that cannot be examined or read, a
         // pipe, a device, a socket, a link to one) the name comes back empty too, a
         // line a scheme leaves out and logs.
-        Status s;
-        if (path.empty() || !queryStatus(path, FieldIndex, s) || !s.isFile ||
-            !fileprops::canReadBytes(path, {s.size, s.modified}))
+        const Status* s = path.empty() ? nullptr : queryStatus(path, FieldIndex);
+        if (!s || !s->isFile || !fileprops::canReadBytes(path, {s->size, s->modified}))
             return wdx::ft_fileerror;
         bool escaped = false;
         const SystemPath sums = fileprops::sumsName(path, escaped);
         if (FieldIndex == kSumsName) return putSystemText(FieldValue, maxlen, sums, fileName);
         return escaped ? putText(FieldValue, maxlen, "\\") : wdx::ft_fieldempty;
     }
-    Status s;
-    if (path.empty() || !queryStatus(path, FieldIndex, s)) return wdx::ft_fileerror;
+    const Status* found = path.empty() ? nullptr : queryStatus(path, FieldIndex);
+    if (!found) return wdx::ft_fileerror;
+    const Status& s = *found;
     if (isHashField(FieldIndex)) return hashValue(path, s, FieldIndex, FieldValue, maxlen, flags);
     if (isTotalsField(FieldIndex)) return totalsValue(path, s, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
     switch (FieldIndex) {
         case kExtension: {
-            const Text ext = s.isFolder ? Text() : extensionOf(name);
+            const Text ext = s.isFolder ? Text() : extensionOf(Text(baseName(std::basic_string_view<Char>(fileName))));
             return ext.empty() ? wdx::ft_fieldempty : putName(FieldValue, maxlen, ext);
         }
         case kSize:

@@ -1,13 +1,13 @@
 // fileprops' hash fields: one pass over a file's blocks feeds every hash wanted.
 // SHA-256, SHA-1 and MD5 come from the system (fileprops_Digest), XXH128 from
-// xxHash and CRC-32 from zlib.
+// xxHash and CRC-32 from zlib (fileprops_System).
 #include "fileprops_Hashes.h"
 
 #include "fileprops_Digest.h"
+#include "fileprops_System.h"
 
 #define XXH_INLINE_ALL
 #include <xxhash.h>
-#include <zlib.h>
 
 #include <algorithm>
 #include <atomic>
@@ -62,14 +62,14 @@ KeptDigests& kept() {
 struct Pass {
     std::unique_ptr<SystemDigest> system[3];
     XXH3_state_t* xxh = nullptr;
-    uLong crc = 0;
+    uint32_t crc = 0;
+    bool crcFailed = false;
     unsigned kinds = 0;
 
     explicit Pass(unsigned wanted) : kinds(wanted) {
         const Algorithm algorithms[3] = {Algorithm::Sha256, Algorithm::Sha1, Algorithm::Md5};
         for (int i = 0; i < 3; ++i)
             if (kinds & (1u << i)) system[i].reset(new SystemDigest(algorithms[i]));
-        if (kinds & (1u << kCrc32)) crc = crc32(0L, Z_NULL, 0);
         if (kinds & (1u << kXxh128)) {
             xxh = XXH3_createState();
             if (xxh) XXH3_128bits_reset(xxh);
@@ -81,13 +81,15 @@ struct Pass {
     void add(const char* bytes, size_t size) {
         for (auto& d : system)
             if (d) d->add(bytes, size);
-        if (kinds & (1u << kCrc32)) crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(size));
+        if ((kinds & (1u << kCrc32)) && !crcFailed) crcFailed = !crc32Add(crc, bytes, size);
         if (xxh) XXH3_128bits_update(xxh, bytes, size);
     }
     void finish(std::string (&hex)[kHashKinds]) {
         for (int i = 0; i < 3; ++i)
             if (system[i]) hex[i] = system[i]->finish();
-        if (kinds & (1u << kCrc32)) {
+        if ((kinds & (1u << kCrc32)) && crcFailed) {
+            hex[kCrc32].clear();  // as a digest the system could not compute
+        } else if (kinds & (1u << kCrc32)) {
             char text[9];
             std::snprintf(text, sizeof text, "%08lx", static_cast<unsigned long>(crc & 0xFFFFFFFFul));
             hex[kCrc32] = text;

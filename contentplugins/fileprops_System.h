@@ -69,4 +69,9 @@ SystemPath withForwardSlashes(SystemPath path);
 // The current folder of the process, ending in its delimiter; empty when unknown.
 SystemPath currentFolder();
 
+// CRC-32 as zlib computes it, `crc` carried on over `bytes` (0 to start); false when
+// zlib is not there. zlib is linked into the Windows builds; on Linux it is opened
+// the first time a CRC is asked for, so that a listing without one does not load it.
+bool crc32Add(uint32_t& crc, const void* bytes, size_t size);
+
 }  // namespace fileprops

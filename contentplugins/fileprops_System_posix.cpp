@@ -4,9 +4,11 @@
 #include <cerrno>
 #include <climits>
 #include <dirent.h>
+#include <dlfcn.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <zlib.h>
 
 namespace fileprops {
 
@@ -93,6 +95,25 @@ SystemPath currentFolder() {
     buffer.resize(std::char_traits<char>::length(buffer.c_str()));
     if (buffer.empty() || buffer.back() != '/') buffer += '/';
     return buffer;
+}
+
+bool crc32Add(uint32_t& crc, const void* bytes, size_t size) {
+    // Opened once and kept: zlib stays for the rest of the process.
+    static const auto update = reinterpret_cast<decltype(&::crc32)>([] {
+        void* library = dlopen(FS_LIBZ_SONAME, RTLD_NOW | RTLD_LOCAL);
+        return library ? dlsym(library, "crc32") : nullptr;
+    }());
+    if (!update) return false;
+    const Bytef* p = static_cast<const Bytef*>(bytes);
+    uLong value = crc;
+    while (size > 0) {  // zlib takes at most 4 GiB - 1 at a time
+        const uInt step = size > 0x40000000u ? 0x40000000u : uInt(size);
+        value = update(value, p, step);
+        p += step;
+        size -= step;
+    }
+    crc = uint32_t(value);
+    return true;
 }
 
 }  // namespace fileprops

@@ -2,6 +2,7 @@
 #include "fileprops_System.h"
 
 #include <windows.h>
+#include <zlib.h>
 
 namespace fileprops {
 
@@ -106,6 +107,19 @@ SystemPath currentFolder() {
     buffer = plainForm(buffer);
     if (!isDelimiter(buffer.back())) buffer += L'\\';
     return buffer;
+}
+
+bool crc32Add(uint32_t& crc, const void* bytes, size_t size) {
+    const Bytef* p = static_cast<const Bytef*>(bytes);
+    uLong value = crc;
+    while (size > 0) {  // zlib takes at most 4 GiB - 1 at a time
+        const uInt step = size > 0x40000000u ? 0x40000000u : uInt(size);
+        value = ::crc32(value, p, step);
+        p += step;
+        size -= step;
+    }
+    crc = uint32_t(value);
+    return true;
 }
 
 }  // namespace fileprops

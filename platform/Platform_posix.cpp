@@ -343,6 +343,12 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
     // Each name is folded once, into one block for the whole folder, not at every comparison.
     std::string folded;
     std::vector<size_t> keyStart;
+    // Room for a folder of usual size at once: growing by doubling moves every entry
+    // read so far several times.
+    constexpr size_t kUsualEntries = 64;
+    result.reserve(kUsualEntries);
+    keyStart.reserve(kUsualEntries + 1);
+    folded.reserve(kUsualEntries * 24);
     const bool everyName = mask == "*.*" || mask == "*";
     int readError = 0;
     for (;;) {

@@ -165,7 +165,10 @@ std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std:
         LastValueType = wdx::ft_fieldempty;
         return std::string();
     }
-    std::string name = fileName;
+    // Every field of every entry passes here: the name's copies keep their room in
+    // buffers of the thread from one call to the next.
+    thread_local std::string name, narrow;
+    name.assign(fileName);
     if (isDirectory && !name.empty()) name.pop_back();
     // Value buffer of 16-bit units, so a wide text is aligned; two spare units beyond
     // what the plug-in may fill, so any text always ends.
@@ -183,7 +186,6 @@ std::string ContentPlugin::GetFieldValue(const std::string& fileName, const std:
         wide.resize(std::max(kNameRoom, wide.size() + 1), u'\0');
         type = GetValueWProc(&wide[0], field, unit, bytes, maxlen, 0);
     } else {
-        std::string narrow;
         if (!NarrowName(name, narrow)) {
             LastValueType = wdx::ft_fileerror;
             return FormatFieldValue(wdx::ft_fileerror, bytes, 0);

@@ -58,10 +58,10 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     const size_t partRoom = one.Room(kPartCapacity), lineRoom = one.Room(kLineCapacity);
     std::string& part = Part_;
     int rendered = 0, empty = 0;
+    Prop.StrReplace = s.StrReplace;
+    if (Prop.StrReplaceValue != s.StrReplaceValue) Prop.StrReplaceValue = s.StrReplaceValue;
     for (char ch : s.Use) {
         const char letter = Lower(ch);
-        Prop.StrReplace = s.StrReplace;
-        Prop.StrReplaceValue = s.StrReplaceValue;
         const std::string* templ = nullptr;
         if (!folderMode) {
             templ = FilePartTemplate(s, letter);
@@ -143,8 +143,9 @@ void ListingRun::RenderAddListEntry(const std::string& subPath, const std::strin
                                       const std::string& entry, int32_t number, PluginTable& table,
                                       bool divider, bool folderLines, bool& skip, bool& error,
                                       std::string& line) {
-    Prop.SubPath = subPath;
-    Prop.SrcPath = srcPath;
+    // The same for every entry of a run: copied only when it changes.
+    if (Prop.SubPath != subPath) Prop.SubPath = subPath;
+    if (Prop.SrcPath != srcPath) Prop.SrcPath = srcPath;
     Prop.FileName = entry;
     Prop.FileIndex = number;
     Prop.PluginCount = int32_t(table.size());

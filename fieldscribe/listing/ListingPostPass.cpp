@@ -69,13 +69,7 @@ void ListingPostPass::Feed(std::string_view text, std::string& out) {
             partial_.append(p + start, size - start);
             return;
         }
-        if (partial_.empty()) {
-            Line(std::string_view(p + start, end - start), out);
-        } else {
-            partial_.append(p + start, end - start);
-            Line(partial_, out);
-            partial_.clear();
-        }
+        Complete(p, start, end, out);
         start = end + 1;
         if (p[end] == '\r') {
             if (start == size)
@@ -84,6 +78,41 @@ void ListingPostPass::Feed(std::string_view text, std::string& out) {
                 ++start;
         }
     }
+}
+
+void ListingPostPass::FeedLine(std::string_view text, std::string& out) {
+    if (csvCells_) {
+        // The CR LF may fall inside a quoted cell: only the whole text can tell.
+        Feed(text, out);
+        Feed("\r\n", out);
+        return;
+    }
+    const char* p = text.data();
+    const size_t size = text.size();
+    size_t start = 0;
+    if (skipLf_) {
+        if (size > 0 && p[0] == '\n') start = 1;
+        skipLf_ = false;  // the CR LF that follows begins with a CR
+    }
+    for (;;) {
+        const size_t end = LineEnd(p, start, size);
+        if (end == size) break;
+        Complete(p, start, end, out);
+        start = end + 1;
+        // A CR at the very end is a line end of its own: the CR LF after it ends another.
+        if (p[end] == '\r' && start < size && p[start] == '\n') ++start;
+    }
+    Complete(p, start, size, out);
+}
+
+void ListingPostPass::Complete(const char* p, size_t from, size_t to, std::string& out) {
+    if (partial_.empty()) {
+        Line(std::string_view(p + from, to - from), out);
+        return;
+    }
+    partial_.append(p + from, to - from);
+    Line(partial_, out);
+    partial_.clear();
 }
 
 void ListingPostPass::Finish(std::string& out) {
@@ -108,6 +137,13 @@ void ListingPostPass::AppendNumber(std::string& out) const {
     out.append(d + k, digits);
 }
 
+void ListingPostPass::AppendSeparator(std::string& out) const {
+    if (sep_.size() == 1)
+        out.push_back(sep_[0]);
+    else
+        out += sep_;
+}
+
 void ListingPostPass::Line(std::string_view text, std::string& out) {
     if (interval_) {
         if (sinceExtra_ == every_) {
@@ -126,13 +162,14 @@ void ListingPostPass::Line(std::string_view text, std::string& out) {
         NumberJson(text, out);
         return;
     }
+    // Every line passes here: one-byte pieces are pushed, not appended as strings.
     if (counter_ && atFront_) {
         AppendNumber(out);
-        out += sep_;
+        AppendSeparator(out);
     }
     out += text;
     if (counter_ && !atFront_) {
-        out += sep_;
+        AppendSeparator(out);
         AppendNumber(out);
     }
     out += lineEnd_;

@@ -27,6 +27,9 @@ public:
     // Appends to `out` every line `text` completes. A line whose end has not come yet
     // waits for the next text, or for Finish.
     void Feed(std::string_view text, std::string& out);
+    // The same as Feed(text) and Feed("\r\n") one after the other, without joining them:
+    // a rendered line goes through as it is.
+    void FeedLine(std::string_view text, std::string& out);
     // The last line, when it has no end of its own.
     void Finish(std::string& out);
     // The lines fed until the next call are the header's.
@@ -36,7 +39,10 @@ private:
     void Line(std::string_view text, std::string& out);
     void NumberCsv(std::string_view text, std::string& out);
     void NumberJson(std::string_view text, std::string& out);
+    // The line of p[from, to), after what waits in partial_.
+    void Complete(const char* p, size_t from, size_t to, std::string& out);
     void AppendNumber(std::string& out) const;
+    void AppendSeparator(std::string& out) const;
     size_t LineEnd(const char* p, size_t start, size_t size);
 
     bool counter_ = false, atFront_ = false, interval_ = false;

@@ -10,15 +10,27 @@ ListingWriter::ListingWriter(ListingRun& run, ListingSink& sink) : sink_(sink) {
     if (s.AddCounter || run.UsesLetter('j') || (s.IsDataScheme() && s.LineEndLf))
         post_ = std::make_unique<ListingPostPass>(run);
     pending_.reserve(kPiece + ListingRun::kListingLineCapacity + 2);
+    if (post_) out_.reserve(kPiece + 2 * ListingRun::kListingLineCapacity + 64);
 }
 
 ListingWriter::~ListingWriter() = default;
 
 void ListingWriter::Write(const std::string& text, bool lineBreak) {
     if (text.empty() || stopped_) return;
+    rendered_ += text.size() + (lineBreak ? 2 : 0);
+    if (post_ && lineBreak) {
+        // A whole line goes through the post-pass at once: not gathered first and
+        // looked through once more.
+        if (!pending_.empty()) {
+            post_->Feed(pending_, out_);
+            pending_.clear();
+        }
+        post_->FeedLine(text, out_);
+        if (out_.size() >= kPiece) Flush();
+        return;
+    }
     pending_ += text;
     if (lineBreak) pending_ += "\r\n";
-    rendered_ += text.size() + (lineBreak ? 2 : 0);
     if (pending_.size() >= kPiece) Flush();
 }
 
@@ -35,14 +47,15 @@ void ListingWriter::WriteHeader(const std::string& text) {
 }
 
 void ListingWriter::Flush() {
-    if (pending_.empty() || stopped_) return;
+    if (stopped_) return;
     if (post_) {
-        out_.clear();
         post_->Feed(pending_, out_);
+        pending_.clear();
         Deliver(out_);
-    } else {
-        Deliver(pending_);
+        out_.clear();
+        return;
     }
+    Deliver(pending_);
     pending_.clear();
 }
 

@@ -95,8 +95,10 @@ bool ListingRun::WritesNothing() const { return Scheme->Use.empty(); }
 bool ListingRun::UsesLetter(char letter) const {
     const char lower = (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
     const char upper = (lower >= 'a' && lower <= 'z') ? char(lower - 'a' + 'A') : lower;
-    return Scheme->Use.find(lower) != std::string::npos ||
-           Scheme->Use.find(upper) != std::string::npos;
+    // Asked for every entry: one pass over the few letters of Use=.
+    for (const char c : Scheme->Use)
+        if (c == lower || c == upper) return true;
+    return false;
 }
 
 ListingEncoding ListingRun::Encoding() const {

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace fs {
@@ -108,8 +109,15 @@ std::string_view WithoutExtension(std::string_view name) {
 // would split one entry over two lines of the listing and put every later line number
 // and interval text off by one: the line structure is the scheme's alone. So each
 // one a code puts in is shown as its control picture, CR as U+240D and LF as U+240A.
+// Names almost never hold either, so the common case is two passes of memchr over the
+// whole value (a find_first_of over the pair would call memchr once per character).
+bool HoldsLineBreak(std::string_view value) {
+    return !value.empty() && (std::memchr(value.data(), '\n', value.size()) != nullptr ||
+                              std::memchr(value.data(), '\r', value.size()) != nullptr);
+}
+
 bool AppendCodeValue(std::string& out, std::string_view value, size_t capacity) {
-    if (value.find_first_of("\r\n") == std::string_view::npos) return AppendCut(out, value, capacity);
+    if (!HoldsLineBreak(value)) return AppendCut(out, value, capacity);
     std::string shown;
     for (const char c : value) {
         if (c == '\r')
@@ -187,11 +195,16 @@ template <typename Sink>
 void WalkEntryCodes(const std::string& text, const std::string& srcPath, const std::string& fileName,
                     int32_t fileIndex, Sink& sink) {
     const std::string_view name(fileName);
-    const std::string_view folder = name.substr(0, AfterLast(name, plat::PathDelim()));
-    const std::string_view lastPart = name.substr(folder.size());
-    const size_t dot = lastPart.rfind('.');
-    const std::string_view extension =
-        dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot + 1);
+    // The name's folder and last part are looked for only when a code asks for them:
+    // most templates use %N alone, and this runs for every entry.
+    std::string_view folder, lastPart;
+    bool split = false;
+    auto splitName = [&] {
+        if (split) return;
+        folder = name.substr(0, AfterLast(name, plat::PathDelim()));
+        lastPart = name.substr(folder.size());
+        split = true;
+    };
     // %p, %n and %I build their text on demand; the file system is asked only when
     // the code is used.
     std::string scratch;
@@ -208,10 +221,14 @@ void WalkEntryCodes(const std::string& text, const std::string& srcPath, const s
                 scratch = plat::ShortEntryName(srcPath + fileName);
                 return scratch.empty() ? name : std::string_view(scratch);
             }
-            case 'M': return lastPart;
-            case 'D': return folder;
-            case 'O': return WithoutExtension(lastPart);
-            case 'E': return extension;
+            case 'M': splitName(); return lastPart;
+            case 'D': splitName(); return folder;
+            case 'O': splitName(); return WithoutExtension(lastPart);
+            case 'E': {
+                splitName();
+                const size_t dot = lastPart.rfind('.');
+                return dot == std::string_view::npos ? std::string_view() : lastPart.substr(dot + 1);
+            }
             case 'I': return scratch = std::to_string(static_cast<uint32_t>(fileIndex));
             case '#': return ";";
             default: return {};

@@ -40,6 +40,7 @@ bool LineTemplate::ParseWholeNumber(const std::string& text, int64_t& value) {
 void LineTemplate::SetTemplate(const std::string& text) {
     // A template within its capacity in bytes is within it in characters: it is copied
     // into the room Template already has, as happens for every entry of a listing.
+    if (text == Template) return;  // the same template as the last entry's
     if (text.size() <= kTemplateCapacity)
         Template.assign(text);
     else

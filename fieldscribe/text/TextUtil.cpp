@@ -58,6 +58,7 @@ std::string UpperAscii(std::string s) {
 
 bool SameText(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
+    if (a == b) return true;  // the usual case, compared in one go
     for (size_t i = 0; i < a.size(); ++i)
         if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
     return true;
