@@ -225,4 +225,24 @@ TEST_F(FilePropsTotals, UnreadableFoldersCountWhatCanBeRead) {
     EXPECT_EQ(Count(fstest::Join(top, "readable"), "UnreadableFolders"), 0u);
 }
 
+// A folder whose names can be read but whose entries cannot be examined (read right,
+// no search right) is unreadable too: its files are missing from the totals, and the
+// count says so.
+TEST_F(FilePropsTotals, AFolderWhoseEntriesCannotBeExaminedCountsAsUnreadable) {
+    if (plat::PathDelim() != '/') GTEST_SKIP() << "a folder without the search right is a POSIX notion";
+    const std::string top = Folder("top");
+    File("top/a.txt", std::string(100, 'a'));
+    fstest::MakeDir(fstest::Join(top, "closed"));
+    File("top/closed/b.txt", std::string(50, 'b'));
+    const std::string closed = fstest::Join(top, "closed");
+    fstest::Unreadable lock(closed);
+    ASSERT_TRUE(lock.ok());
+    std::error_code error;
+    std::filesystem::permissions(closed, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace,
+                                 error);
+    ASSERT_FALSE(error);
+    EXPECT_EQ(Count(top, "FileCount"), 1u);
+    EXPECT_EQ(Count(top, "UnreadableFolders"), 1u);
+}
+
 }  // namespace
