@@ -614,7 +614,7 @@ TEST_F(Store, TextFilesResolveBesideTheSchemeFileOnly) {
 // The run reads both files; a missing one is named, with the value that named it.
 TEST_F(Store, TextFilesAreReadForARun) {
     fstest::MakeDir(dir / "html");
-    WriteFile(dir / "html/head.html", "\xEF\xBB\xBF<p>h\xC3\xA9ad %O</p>\n");
+    WriteFile(dir / "html/head.html", "\xEF\xBB\xBF<p>h\xC3\xA9" "ad %O</p>\n");
     WriteFile(scheme.FileName, "[s]\nUse=ag\nHeaderFile=html/head.html\nFooterFile=foot.html\n[t]\nUse=a\n");
     scheme.LoadScheme("s");
     std::string error;
@@ -623,7 +623,7 @@ TEST_F(Store, TextFilesAreReadForARun) {
     EXPECT_NE(error.find("not found"), std::string::npos) << error;
     WriteFile(dir / "foot.html", std::string(2000, 'f'));
     EXPECT_TRUE(fs::LoadSchemeTextFiles(scheme, error)) << error;
-    EXPECT_EQ(scheme.HeaderFileText, "<p>h\xC3\xA9ad %O</p>\n") << "the byte order mark is no part of the text";
+    EXPECT_EQ(scheme.HeaderFileText, "<p>h\xC3\xA9" "ad %O</p>\n") << "the byte order mark is no part of the text";
     EXPECT_EQ(scheme.FooterFileText, std::string(2000, 'f')) << "longer than any scheme value";
     WriteFile(dir / "foot.html", std::string(fs::kSchemeTextFileCapacity + 1, 'f'));
     EXPECT_FALSE(fs::LoadSchemeTextFiles(scheme, error));
