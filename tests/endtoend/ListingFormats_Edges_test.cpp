@@ -256,8 +256,10 @@ TEST_F(ListingEdges, DataSchemesAreUtf8WhateverTheSetting) {
                                                     "Run=0\nListingEncoding=" + encoding +
                                                     "\n[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx) + "\n");
         host_.SetDefaultParams(dir_ / "cfg/wcx_plugins.ini");
-        const std::vector<std::string> names = {"\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt"};  // Ünïcödé.txt
-        WriteFile(dir_ / "src" + D + names[0], "abc");
+        // A name inside the Western code page, and one outside it.
+        const std::vector<std::string> names = {"\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt",  // Ünïcödé.txt
+                                                "\xE6\x97\xA5\xE6\x9C\xAC.txt"};                  // 日本.txt
+        for (const std::string& n : names) WriteFile(dir_ / "src" + D + n, "abc");
         fstest::MakeDir(dir_ / "out");
         for (const char* ext : {"jsonl", "csv", "md", "sha256"}) {
             const std::string target = dir_ / "out" + D + "list." + ext;
@@ -268,7 +270,8 @@ TEST_F(ListingEdges, DataSchemesAreUtf8WhateverTheSetting) {
             const std::string bytes = fstest::ReadFile(target);
             const bool bom = bytes.rfind("\xEF\xBB\xBF", 0) == 0;
             EXPECT_EQ(bom, std::string(ext) == "csv") << encoding << " " << ext;
-            EXPECT_NE(bytes.find(names[0]), std::string::npos) << encoding << " " << ext << ": " << bytes;
+            for (const std::string& n : names)
+                EXPECT_NE(bytes.find(n), std::string::npos) << encoding << " " << ext << ": " << bytes;
         }
     }
 }
