@@ -152,6 +152,9 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
             hex = k.hex[kind];
             return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
         }
+        // The line's mark just found it unreadable: no second try for its hash.
+        if (k.readableKept && !k.readable && SameFile(k.readablePath, k.readableIdentity, path, identity))
+            return HashOutcome::Unreadable;
     }
     unsigned kinds;
     {
@@ -176,12 +179,34 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
 
 bool canReadBytes(const SystemPath& path, const FileIdentity& identity) {
     KeptDigests& k = kept();
+    unsigned kinds = 0;
+    bool justHashed = false;
     {
         std::lock_guard<std::mutex> hold(k.lock);
         if (k.readableKept && SameFile(k.readablePath, k.readableIdentity, path, identity)) {
             k.readableKept = false;
             return k.readable;
         }
+        kinds = k.wanted;
+        justHashed = k.have != 0 && SameFile(k.path, k.identity, path, identity);
+    }
+    // Once hashes are asked, a checksum line's mark comes before its hash: the pass
+    // that learns the file can be read computes the digests the line asks next, so the
+    // file is opened once. A file just hashed is only opened again.
+    if (kinds != 0 && !justHashed) {
+        g_stop.store(false);
+        std::string digests[kHashKinds];
+        const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
+        if (outcome == HashOutcome::Stopped) return false;
+        std::lock_guard<std::mutex> hold(k.lock);
+        k.KeepReadable(path, identity, outcome == HashOutcome::Done);
+        if (outcome != HashOutcome::Done) return false;
+        k.path = path;
+        k.identity = identity;
+        k.have = kinds;
+        k.served = 0;
+        for (int i = 0; i < kHashKinds; ++i) k.hex[i] = std::move(digests[i]);
+        return true;
     }
 #ifdef FILEPROPS_TEST_COUNTS
     g_checks.fetch_add(1);

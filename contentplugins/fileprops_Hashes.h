@@ -31,6 +31,8 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
 // Whether the file opens for reading, as a hash pass opens it. The answer for the last
 // file asked, or hashed, is kept while the file looks the same and served once: the
 // mark and the name of one checksum-list line both ask it, around the line's hash.
+// Once a hash has been asked for, the answer comes from a hash pass over the file,
+// whose digests the line's hash field then takes: one open per line.
 bool canReadBytes(const SystemPath& path, const FileIdentity& identity);
 
 // Forgets the digests kept and the hashes asked for so far: a new listing run.

@@ -171,12 +171,14 @@ TEST_F(FilePropsHashes, OneReadPerEntryForAllItsHashes) {
     EXPECT_EQ(Reads(0) - again, 2);
 }
 
-// A checksum-list line asks the mark, the hash and the name of one file: the file is
-// opened once to learn it can be read and once for its hash, whichever comes first,
-// and an answer is served once.
-TEST_F(FilePropsHashes, AChecksumLineOpensTheFileOnceBesidesItsHash) {
+// A checksum-list line asks the mark, the hash and the name of one file. The first
+// line opens its file once to learn it can be read and once for its hash; once a hash
+// has been asked, the mark's look is the hash pass itself, so every later line opens
+// its file once. An answer is served once.
+TEST_F(FilePropsHashes, AChecksumLineOpensItsFileOnce) {
     Load("fileprops_counting");
     const std::string fox = File("fox.txt", kFoxText);
+    const std::string dog = File("dog.txt", kFoxText);
     const std::string locked = File("locked.bin", kFoxText);
     fstest::Unreadable lock(locked);
     ASSERT_TRUE(lock.ok());
@@ -185,19 +187,22 @@ TEST_F(FilePropsHashes, AChecksumLineOpensTheFileOnceBesidesItsHash) {
         std::string path, field;
         long long hashReads, checks;  // since the start
     } steps[] = {
-        {fox, "SumsMark", 0, 1},
+        {fox, "SumsMark", 0, 1},  // no hash asked yet: an open to learn it can be read
         {fox, "SHA256", 1, 1},
         {fox, "SumsName", 1, 1},  // the hash pass read it: readable
-        {fox, "SumsName", 1, 2},  // asked again: opened again
-        {locked, "SumsMark", 1, 3},
-        {locked, "SHA256", 2, 3},
-        {locked, "SumsName", 2, 3},
-        {fox, "SHA256", 3, 3},  // a hash first, then the mark and the name
-        {fox, "SumsMark", 3, 3},
-        {fox, "SumsName", 3, 4},
+        {fox, "SumsName", 1, 2},  // asked again, just hashed: opened again
+        {dog, "SumsMark", 2, 2},  // the hash pass answers the mark ...
+        {dog, "SHA256", 2, 2},    // ... and the hash
+        {dog, "SumsName", 2, 2},  // ... and the name: one open for the line
+        {locked, "SumsMark", 3, 2},
+        {locked, "SHA256", 3, 2},  // found unreadable a moment ago: not tried again
+        {locked, "SumsName", 3, 2},
+        {fox, "SHA256", 4, 2},  // a hash first, then the mark and the name
+        {fox, "SumsMark", 4, 2},
+        {fox, "SumsName", 4, 3},
     };
     for (const Step& s : steps) {
-        const bool readable = s.path == fox;
+        const bool readable = s.path != locked;
         char buffer[1024];
         // A name without an escape has no mark.
         const int wanted = !readable ? wdx::ft_fileerror : s.field == "SumsMark" ? wdx::ft_fieldempty : wdx::ft_string;
