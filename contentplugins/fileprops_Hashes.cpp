@@ -128,6 +128,33 @@ HashOutcome hashPass(const SystemPath& path, uint64_t size, unsigned kinds, std:
     return HashOutcome::Done;
 }
 
+// One pass over the file for `kinds` (every kind wanted so far when `serve` names none);
+// a pass through the whole file keeps its digests and, either way, whether the file
+// could be read. `serve`, when given, is the kind handed out into `hex` at once.
+HashOutcome passAndKeep(const SystemPath& path, const FileIdentity& identity, int serve = -1,
+                        std::string* hex = nullptr, unsigned kinds = 0) {
+    KeptDigests& k = kept();
+    if (kinds == 0) {
+        std::lock_guard<std::mutex> hold(k.lock);
+        kinds = k.wanted;
+    }
+    g_stop.store(false);
+    std::string digests[kHashKinds];
+    const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
+    if (outcome == HashOutcome::Stopped) return outcome;
+    std::lock_guard<std::mutex> hold(k.lock);
+    k.KeepReadable(path, identity, outcome == HashOutcome::Done);
+    if (outcome != HashOutcome::Done) return outcome;
+    k.path = path;
+    k.identity = identity;
+    k.have = kinds;
+    k.served = serve < 0 ? 0 : 1u << serve;
+    for (int i = 0; i < kHashKinds; ++i) k.hex[i] = std::move(digests[i]);
+    if (!hex) return outcome;
+    *hex = k.hex[serve];
+    return hex->empty() ? HashOutcome::Unreadable : HashOutcome::Done;
+}
+
 }  // namespace
 
 std::string hexText(const unsigned char* bytes, size_t size) {
@@ -156,25 +183,7 @@ HashOutcome fileHash(const SystemPath& path, const FileIdentity& identity, HashK
         if (k.readableKept && !k.readable && SameFile(k.readablePath, k.readableIdentity, path, identity))
             return HashOutcome::Unreadable;
     }
-    unsigned kinds;
-    {
-        std::lock_guard<std::mutex> hold(k.lock);
-        kinds = k.wanted;
-    }
-    g_stop.store(false);
-    std::string digests[kHashKinds];
-    const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
-    if (outcome == HashOutcome::Stopped) return outcome;
-    std::lock_guard<std::mutex> hold(k.lock);
-    k.KeepReadable(path, identity, outcome == HashOutcome::Done);
-    if (outcome != HashOutcome::Done) return outcome;
-    hex = digests[kind];
-    k.path = path;
-    k.identity = identity;
-    k.have = kinds;
-    k.served = bit;
-    for (int i = 0; i < kHashKinds; ++i) k.hex[i] = std::move(digests[i]);
-    return hex.empty() ? HashOutcome::Unreadable : HashOutcome::Done;
+    return passAndKeep(path, identity, kind, &hex);
 }
 
 bool canReadBytes(const SystemPath& path, const FileIdentity& identity) {
@@ -193,21 +202,7 @@ bool canReadBytes(const SystemPath& path, const FileIdentity& identity) {
     // Once hashes are asked, a checksum line's mark comes before its hash: the pass
     // that learns the file can be read computes the digests the line asks next, so the
     // file is opened once. A file just hashed is only opened again.
-    if (kinds != 0 && !justHashed) {
-        g_stop.store(false);
-        std::string digests[kHashKinds];
-        const HashOutcome outcome = hashPass(path, identity.size, kinds, digests);
-        if (outcome == HashOutcome::Stopped) return false;
-        std::lock_guard<std::mutex> hold(k.lock);
-        k.KeepReadable(path, identity, outcome == HashOutcome::Done);
-        if (outcome != HashOutcome::Done) return false;
-        k.path = path;
-        k.identity = identity;
-        k.have = kinds;
-        k.served = 0;
-        for (int i = 0; i < kHashKinds; ++i) k.hex[i] = std::move(digests[i]);
-        return true;
-    }
+    if (kinds != 0 && !justHashed) return passAndKeep(path, identity, -1, nullptr, kinds) == HashOutcome::Done;
 #ifdef FILEPROPS_TEST_COUNTS
     g_checks.fetch_add(1);
 #endif

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using fstest::Hex;
 using fstest::WriteFile;
 
 namespace {
@@ -22,16 +23,6 @@ const std::string D(1, plat::PathDelim());
 bool OnLinux() { return plat::PathDelim() == '/'; }
 bool Have(const char* command) {
     return std::system((std::string("command -v ") + command + " >/dev/null 2>&1").c_str()) == 0;
-}
-
-std::string Hex(const std::string& bytes) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-    return out;
 }
 
 class ListingEdges : public ::testing::Test {

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+using fstest::Hex;
 using fstest::WriteFile;
 
 namespace {
@@ -202,16 +203,6 @@ protected:
 };
 
 bool HavePython() { return std::system("python3 -c \"\"") == 0; }
-
-std::string Hex(const std::string& bytes) {
-    static const char kHex[] = "0123456789abcdef";
-    std::string out;
-    for (const unsigned char c : bytes) {
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-    }
-    return out;
-}
 
 TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     // Names every file system takes, then those only Linux has.

@@ -27,6 +27,16 @@ namespace stdfs = std::filesystem;
 
 namespace fstest {
 
+std::string Hex(const std::string& bytes) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string out;
+    for (const unsigned char c : bytes) {
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+    }
+    return out;
+}
+
 std::string BinDir() { return fs::ExtractFilePath(plat::HostProgramPath()); }
 
 std::string BinFile(const std::string& name) { return BinDir() + name; }

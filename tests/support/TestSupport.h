@@ -15,6 +15,8 @@ std::string Join(const std::string& folder, const std::string& name);
 
 void WriteFile(const std::string& path, const std::string& bytes);
 std::string ReadFile(const std::string& path);
+// The bytes as lower-case hex digits, two a byte: names handed to a script whatever they hold.
+std::string Hex(const std::string& bytes);
 void MakeDir(const std::string& path);
 void SetEnv(const std::string& name, const std::string& value);
 void UnsetEnv(const std::string& name);
