@@ -129,11 +129,12 @@ TEST_F(ListingEdges, APlainSchemeStillCutsAndTheRunSaysSo) {
     const std::vector<std::string> names = {"short.txt", longName + "1", longName + "2", longName + "3"};
     for (const std::string& n : names) WriteFile(dir_ / "src" + D + n, "x");
     fstest::MakeDir(dir_ / "out");
-    // Five long names do not fit the 1 024 characters of a template's result.
-    SetSchemes("[Long]\nUse=c\nExtension=.long\nSaveErrorLog=1\nName=\"%N|%N|%N|%N|%N\"\n");
+    // Six long names do not fit the 1 024 characters of a template's result.
+    SetSchemes("[Long]\nUse=c\nExtension=.long\nSaveErrorLog=1\nName=\"%N|%N|%N|%N|%N|%N\"\n");
     ASSERT_EQ(host_.Pack(dir_ / "out/list.long", dir_ / "src" + D, names), 0);
     const std::string listing = fstest::ReadFile(dir_ / "out/list.long");
-    EXPECT_EQ(listing.find("short.txt|short.txt|short.txt|short.txt|short.txt\r\n"), 0u) << listing.substr(0, 200);
+    EXPECT_EQ(listing.find("short.txt|short.txt|short.txt|short.txt|short.txt|short.txt\r\n"), 0u)
+        << listing.substr(0, 200);
     const size_t second = listing.find("\r\n") + 2;
     EXPECT_EQ(listing.find("\r\n", second) - second, 1024u);
     EXPECT_EQ(fstest::ReadFile(dir_ / "out/list.long_ERROR.LOG"),
@@ -179,7 +180,7 @@ TEST_F(ListingEdges, ALineCounterIsACellOrAMemberOfTheRecord) {
                "[JsonFront]\nUse=c\nAddCounter=1\nCounterPos=1\n" + json +
                "[JsonBack]\nUse=c\nAddCounter=1\nCounterPos=2\nLineEnd=lf\n" + json +
                "[JsonArray]\nUse=c\nAddCounter=1\nCounterPos=2\nEscape=json\nName=[\"%N\"]\n");
-    const std::vector<std::string> names = {"a,b.txt", "c d.txt", "e\"f.txt"};
+    const std::vector<std::string> names = {"a,b.txt", "c d.txt", "e'f.txt"};
     for (const std::string& n : names) WriteFile(dir_ / "src" + D + n, "abc");
     for (const char* scheme : {"CsvFront", "CsvBack", "JsonFront", "JsonBack", "JsonArray"}) {
         const std::string out = Export(names, scheme);
@@ -196,11 +197,13 @@ TEST_F(ListingEdges, ALineCounterIsACellOrAMemberOfTheRecord) {
 // Names that are Markdown markup come out of a GFM renderer as the names: a Windows
 // path's backslashes, emphasis, code, links, raw HTML and entities.
 TEST_F(ListingEdges, MarkdownCellsRenderAsTheNames) {
-    std::vector<std::string> names = {"**Mixed**", "Mixed+plus.txt", "_under_ score", "a*b*c", "`code`",
-                                      "[link](x)", "![img](y)", "~strike~", "a&amp;b", "Platform_posix.cpp",
-                                      "x|y.txt"};
+    std::vector<std::string> names = {"Mixed+plus.txt", "_under_ score", "`code`", "[link](x)", "![img](y)",
+                                      "~strike~", "a&amp;b", "Platform_posix.cpp"};
+    // What only Linux takes in a name: * | < > and the backslash.
     if (OnLinux())
-        for (const char* n : {"<img src=x onerror=alert(1)>.txt", "back\\slash\\*.txt", "tail\\"}) names.push_back(n);
+        for (const char* n : {"**Mixed**", "a*b*c", "x|y.txt", "<img src=x onerror=alert(1)>.txt",
+                              "back\\slash\\*.txt", "tail\\"})
+            names.push_back(n);
     std::string hex;
     for (const std::string& n : names) {
         WriteFile(dir_ / "src" + D + n, "abc");

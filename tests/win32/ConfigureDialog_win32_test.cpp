@@ -434,7 +434,8 @@ TEST_F(ConfigureDialogOnScreen, ThePreviewFollowsWhatIsTypedAndNamesMistakes) {
         EXPECT_TRUE(startsWith("inventory.csvinventory.csv\r\nreadme.txtreadme.txt\r\n")) << Text(memo);
         Replace(Control(dialog, EditId(7)), "@Mod=Nmae@testplugin.wdx");
         Replace(Control(dialog, EditId(5)), "[%O]:1-3");
-        EXPECT_TRUE(startsWith("invinventory.csv\r\nreareadme.txt\r\n")) << Text(memo);
+        // No such field: its value is empty, the range's text stays.
+        EXPECT_TRUE(startsWith("inv\r\nrea\r\n")) << Text(memo);
         EXPECT_TRUE(WaitUntil([&] { return Text(status) == "unknown field: Nmae@testplugin.wdx"; }))
             << Text(status);
         Click(Control(dialog, ButtonId(2)));
