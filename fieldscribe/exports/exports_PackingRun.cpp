@@ -135,20 +135,22 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
     ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
-    if (Module().ExtensionHost)
-        PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
+    // Every host's first use: a settings folder without a scheme file gets the starter
+    // schemes, Paths as the last scheme and the shipped fileprops catalogued, so that
+    // the first pack writes a listing instead of asking to configure the plug-in
+    // (which Total Commander users met before, with the zip's readme promising a
+    // listing). A scheme file that exists, the user's own, is never touched.
+    PrepareFirstUse(*run.Settings, *run.Scheme, SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
     run.StoreDefaults();
 }
 
-// Starter schemes only for a host that introduced itself (Double Commander), whose
-// users have no installer to put them in place; Total Commander users get the
-// "configure first" message and the dialog, as ever. Such a host may introduce itself
-// before or after it hands over the settings folder: whichever comes second runs this.
+// Double Commander may introduce itself before or after it hands over the settings
+// folder: whichever comes second sets up the first use.
 void RunFirstUseForHost() {
     if (!Module().ExtensionHost || Module().DefaultIniName.empty()) return;
     ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
-    PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
+    PrepareFirstUse(*run.Settings, *run.Scheme, SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
 }
 
 }  // namespace fs
