@@ -30,6 +30,9 @@ std::string DeriveTarget(const std::string& packedFile, const std::string& schem
     return stem + ReplaceAll("." + ext, "..", ".");
 }
 
+// The overwrite question names the file it is about, whatever name the host passed.
+std::string OverwriteQuestion(const std::string& target) { return target + "\nFile exists, overwrite?"; }
+
 int ToResult(plat::WriteFailure failure) {
     return failure == plat::WriteFailure::Write ? wcx::E_EWRITE : wcx::E_ECREATE;
 }
@@ -62,8 +65,12 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
         return wcx::E_EABORTED;
     }
     const std::string target = DeriveTarget(packedFile, run.Scheme->Extension);
+    // The question is about the file that would be replaced: the scheme's extension may
+    // have renamed the target, and the host only knows (and asks about) the name it
+    // passed, which may not even exist. An answer about the wrong file lost a user's
+    // own edits of the renamed one.
     if (plat::FileExists(target) &&
-        plat::ShowMessage("File exists, overwrite?", packedFile,
+        plat::ShowMessage(OverwriteQuestion(target), target,
                           plat::MsgYesNoCancel | plat::MsgIconQuestion) != plat::IdYes)
         return wcx::E_EABORTED;
 

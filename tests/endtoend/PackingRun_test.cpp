@@ -282,21 +282,21 @@ TEST_F(PackingRun, OverwriteQuestion) {
         fstest::ScriptedAnswers() = {c.answer};
         EXPECT_EQ(host_.Pack(target, Src(), {"a.txt"}), c.result);
         ASSERT_EQ(fstest::ShownMessages().size(), 1u);
-        EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
+        EXPECT_EQ(fstest::ShownMessages()[0].text, target + "\nFile exists, overwrite?");
         EXPECT_EQ(fstest::ShownMessages()[0].caption, target);
         EXPECT_EQ(fstest::ShownMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
         EXPECT_EQ(ReadFile(target), c.contents);
     }
 }
 
-// The scheme's extension renames the target (list.wcx -> list.html): the question is
-// about the file that would be replaced, the renamed one, while its caption names
-// the file the user packed to.
+// The scheme's extension renames the target (weird.lst -> weird.html): the question
+// is about the file that would be replaced, the renamed one, and names it; the name
+// the host passed plays no part. A No keeps the user's own edits of it.
 TEST_F(PackingRun, OverwriteQuestionWhenTheSchemeRenamesTheTarget) {
-    WriteSettings("RememberLast=1\nLastScheme=Web\n");
-    WriteSchemes(Section("Web", {{"Use", "c"}, {"Name", "%N"}, {"Extension", "html"}}));
-    const std::string packed = Out("list.wcx");
-    const std::string target = Out("list.html");
+    WriteSettings("RememberLast=1\nLastScheme=HTML\n");
+    WriteSchemes(Section("HTML", {{"Use", "c"}, {"Name", "<li>%N</li>"}, {"Extension", ".html"}}));
+    const std::string packed = Out("weird.lst");
+    const std::string target = Out("weird.html");
 
     // Only the packed name exists: nothing is replaced, so nothing is asked.
     WriteFile(packed, "packed");
@@ -304,25 +304,26 @@ TEST_F(PackingRun, OverwriteQuestionWhenTheSchemeRenamesTheTarget) {
     fstest::ScriptedAnswers() = {plat::IdNo};
     EXPECT_EQ(host_.Pack(packed, Src(), {"a.txt"}), 0);
     EXPECT_TRUE(fstest::ShownMessages().empty()) << fstest::ShownMessages()[0].text;
-    EXPECT_EQ(ReadFile(target), "a.txt\r\n");
+    EXPECT_EQ(ReadFile(target), "<li>a.txt</li>\r\n");
     EXPECT_EQ(ReadFile(packed), "packed");
 
-    // The renamed target exists: asked, captioned with the packed name.
+    // The renamed target exists, the packed name not: asked about the renamed one.
+    std::remove(packed.c_str());
     const struct {
         int answer;
         int result;
         std::string contents;
-    } cases[] = {{plat::IdNo, 21, "old"}, {plat::IdYes, 0, "b.jpg\r\n"}};
+    } cases[] = {{plat::IdNo, 21, "my edits"}, {plat::IdCancel, 21, "my edits"}, {plat::IdYes, 0, "<li>b.jpg</li>\r\n"}};
     for (const auto& c : cases) {
-        WriteFile(target, "old");
+        WriteFile(target, "my edits");
         fstest::ShownMessages().clear();
         fstest::ScriptedAnswers() = {c.answer};
         EXPECT_EQ(host_.Pack(packed, Src(), {"b.jpg"}), c.result);
         ASSERT_EQ(fstest::ShownMessages().size(), 1u);
-        EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
-        EXPECT_EQ(fstest::ShownMessages()[0].caption, packed);
+        EXPECT_EQ(fstest::ShownMessages()[0].text, target + "\nFile exists, overwrite?");
+        EXPECT_EQ(fstest::ShownMessages()[0].caption, target);
         EXPECT_EQ(ReadFile(target), c.contents);
-        EXPECT_EQ(ReadFile(packed), "packed");
+        EXPECT_FALSE(plat::FileExists(packed));
     }
 }
 

@@ -195,7 +195,7 @@ TEST_F(DoubleCommanderHost, TheOverwriteQuestionGoesToTheHostAndItsAnswerCounts)
     HostBoxAnswers() = {plat::IdNo};
     EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
     ASSERT_EQ(HostBoxMessages().size(), 1u) << "the question did not reach the host's message box\n" << Offered();
-    EXPECT_EQ(HostBoxMessages()[0].text, "File exists, overwrite?");
+    EXPECT_EQ(HostBoxMessages()[0].text, target + "\nFile exists, overwrite?");
     EXPECT_EQ(HostBoxMessages()[0].caption, target);
     EXPECT_EQ(HostBoxMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
     EXPECT_EQ(ReadFile(target), "old");
@@ -211,6 +211,23 @@ TEST_F(DoubleCommanderHost, TheOverwriteQuestionGoesToTheHostAndItsAnswerCounts)
     EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
     EXPECT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(HostBoxMessages().size(), 2u);
+}
+
+// The HTML starter scheme renames weird.lst to weird.html: the host asks only about
+// the name it knows, so the plug-in asks about the file it would replace, through the
+// host's own message box, and a No keeps the user's edits.
+TEST_F(DoubleCommanderHost, ThePluginAsksAboutTheFileTheSchemesExtensionReplaces) {
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    profile::WriteString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", "HTML");
+    const std::string replaced = dir_ / "weird.html";
+    WriteFile(replaced, "my edits");
+    HostBoxAnswers() = {plat::IdNo};
+    EXPECT_EQ(PackAll(dir_ / "weird.lst"), wcx::E_EABORTED);
+    ASSERT_EQ(HostBoxMessages().size(), 1u) << Offered();
+    EXPECT_EQ(HostBoxMessages()[0].text, replaced + "\nFile exists, overwrite?");
+    EXPECT_EQ(ReadFile(replaced), "my edits");
+    EXPECT_FALSE(plat::FileExists(dir_ / "weird.lst"));
 }
 
 TEST_F(DoubleCommanderHost, ARecordTooShortForTheMessageBoxLeavesItUnread) {
