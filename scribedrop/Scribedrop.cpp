@@ -74,9 +74,11 @@ std::string SecondItem(const std::string& escaped) {
 // that depends on the whole listing. An empty listing changes nothing.
 class Delivery {
 public:
-    Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput)
+    // `console`: standard output, asked before the plug-in's output was turned to
+    // standard error, is a console that shows characters.
+    Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput, bool console)
         : output_(std::move(output)), encoder_(encoding), encoding_(encoding), pluginOutput_(pluginOutput),
-          console_(output_ == "-" && plat::StandardOutputIsConsole()),
+          console_(output_ == "-" && console),
           whole_(output_.empty() || (!console_ && !encoder_.PieceByPiece())) {}
 
     // The plug-in's word, before the first piece, on the bytes its scheme is meant for
@@ -675,6 +677,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string base = BaseFolder(selection.First());
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
+    const bool console = plat::StandardOutputIsConsole();
     // From loading the plug-in to unloading it, content plug-ins may print: that goes to
     // standard error, so that /O=- carries the listing alone.
     plat::StdoutToStderr pluginOutput;
@@ -698,7 +701,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
     Delivery delivery(a.output,
                       fs::ListingEncodingFromText(profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
-                      &pluginOutput);
+                      &pluginOutput, console);
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time.
     const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);

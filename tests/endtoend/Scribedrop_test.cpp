@@ -1058,6 +1058,51 @@ protected:
     std::string uni_;
 };
 
+#ifdef _WIN32
+// /O=- to a console in code page 437 shows every name as it is: the listing goes to
+// the console as characters, never as bytes the console would draw in its code page
+// (Ünïcödé as ▄nnc÷dΘ). Standard output that is not a console still gets bytes.
+TEST_F(UnicodeProgram, StandardOutputToAConsoleShowsEveryCharacter) {
+    UseEncoding("ansi");
+    WriteFile(root_ / "uni/\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt", "x");  // Ünïcödé.txt
+    WriteFile(root_ / "list.txt", uni_ + "\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt\n" + uni_ + "日本 ☃.txt\n");
+    FreeConsole();
+    if (!AllocConsole()) GTEST_SKIP() << "no console can be made here";
+    SetConsoleOutputCP(437);
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    COORD size{200, 50};
+    SetConsoleScreenBufferSize(screen, size);
+    const COORD home{0, 0};
+    wchar_t probe[4] = {};
+    DWORD probed = 0;
+    if (!ReadConsoleOutputCharacterW(screen, probe, 4, home, &probed)) {
+        CloseHandle(screen);
+        FreeConsole();
+        GTEST_SKIP() << "this console cannot be read back (Wine's console without a window)";
+    }
+    SetConsoleCursorPosition(screen, home);
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, screen);
+    ::testing::internal::CaptureStderr();
+    const int code = scribedrop::Run({"/L=" + (root_ / "list.txt"), "/S=names", "/O=-"}, app_ + D);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    EXPECT_EQ(code, 0) << said;
+    std::wstring row(200, L' ');
+    DWORD read = 0;
+    std::wstring shown;
+    for (SHORT y = 0; y < 2; ++y) {
+        ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, &row[0], DWORD(row.size()), COORD{0, y}, &read));
+        shown += row.substr(0, row.find_last_not_of(L' ') + 1) + L"\n";
+    }
+    CloseHandle(screen);
+    FreeConsole();
+    EXPECT_EQ(shown, L"\u00DCn\u00EFc\u00F6d\u00E9.txt\n\u65E5\u672C \u2603.txt\n");
+}
+#endif
+
 TEST_F(UnicodeProgram, ListFilesOfTheHost) {
     UseEncoding("utf8");
     const std::string lines = uni_ + "résumé.txt\r\n" + uni_ + "日本 ☃.txt\r\n" + uni_ + "𝄞 clef.txt\r\n";
