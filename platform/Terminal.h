@@ -17,4 +17,17 @@ size_t StandardErrorColumns();
 // so a name in any script shows, whatever the console's code page).
 bool WriteTerminal(std::string_view text);
 
+// Whether standard output or standard error leads anywhere: a console, a terminal, a
+// file or a pipe. False only for a program started without any (on Windows a start
+// from a window whose standard handles are not valid), which must show a message
+// some other way to be seen at all.
+bool StandardStreamsOpen();
+// Whether standard output is a console that shows characters rather than bytes
+// (Windows: a console draws bytes in its own code page, so UTF-8 must go to it as
+// wide characters). Never elsewhere: a terminal takes the bytes as they are.
+bool StandardOutputIsConsole();
+// Writes UTF-8 text to that console as wide characters, so that every character
+// shows whatever the console's code page. False when it cannot be written.
+bool WriteStandardOutputConsole(std::string_view text);
+
 }  // namespace plat

@@ -2,6 +2,7 @@
 #include "Terminal.h"
 
 #include <cerrno>
+#include <fcntl.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
@@ -18,6 +19,22 @@ size_t StandardErrorColumns() {
 bool WriteTerminal(std::string_view text) {
     while (!text.empty()) {
         const ssize_t n = write(STDERR_FILENO, text.data(), text.size());
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) return false;
+        text.remove_prefix(size_t(n));
+    }
+    return true;
+}
+
+bool StandardStreamsOpen() {
+    return fcntl(STDOUT_FILENO, F_GETFD) != -1 || fcntl(STDERR_FILENO, F_GETFD) != -1;
+}
+
+bool StandardOutputIsConsole() { return false; }
+
+bool WriteStandardOutputConsole(std::string_view text) {
+    while (!text.empty()) {
+        const ssize_t n = write(STDOUT_FILENO, text.data(), text.size());
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) return false;
         text.remove_prefix(size_t(n));

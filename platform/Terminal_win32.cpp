@@ -35,10 +35,14 @@ size_t StandardErrorColumns() {
     return columns > 0 ? size_t(columns) : 0;
 }
 
-// Wide characters, so that a name in any script shows as it is, whatever the
-// console's code page.
-bool WriteTerminal(std::string_view text) {
-    const HANDLE h = StandardError();
+namespace {
+// A handle that leads somewhere: a console, a file, a pipe or a device.
+bool Leads(DWORD which) {
+    const HANDLE h = GetStdHandle(which);
+    return h != INVALID_HANDLE_VALUE && h != nullptr && GetFileType(h) != FILE_TYPE_UNKNOWN;
+}
+
+bool WriteConsoleText(HANDLE h, std::string_view text) {
     if (!h) return false;
     const std::u16string wide = Utf8ToUtf16(text);
     size_t done = 0;
@@ -49,6 +53,24 @@ bool WriteTerminal(std::string_view text) {
         done += written;
     }
     return true;
+}
+}  // namespace
+
+// Wide characters, so that a name in any script shows as it is, whatever the
+// console's code page.
+bool WriteTerminal(std::string_view text) { return WriteConsoleText(StandardError(), text); }
+
+bool StandardStreamsOpen() { return Leads(STD_OUTPUT_HANDLE) || Leads(STD_ERROR_HANDLE); }
+
+bool StandardOutputIsConsole() {
+    const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    DWORD mode = 0;
+    return h != INVALID_HANDLE_VALUE && h != nullptr && GetConsoleMode(h, &mode);
+}
+
+bool WriteStandardOutputConsole(std::string_view text) {
+    const HANDLE h = GetStdHandle(STD_OUTPUT_HANDLE);
+    return WriteConsoleText(h == INVALID_HANDLE_VALUE ? nullptr : h, text);
 }
 
 }  // namespace plat

@@ -50,6 +50,9 @@ const char kWarningWcx[] = "Invalid Fieldscribe.wcx path in your Scribedrop.ini"
 
 bool OnWindows() { return plat::PathDelim() == '\\'; }
 
+// Total Commander's folder of old, the last place its settings are looked for.
+const char kOldHostFolder[] = "c:\\totalcmd\\";
+
 std::string ProgramName() { return OnWindows() ? "Scribedrop.exe" : "scribedrop"; }
 
 // The library this build of the program can load: a 64-bit Windows program needs
@@ -71,9 +74,12 @@ std::string SecondItem(const std::string& escaped) {
 // that depends on the whole listing. An empty listing changes nothing.
 class Delivery {
 public:
-    Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput)
+    // `console`: standard output, asked before the plug-in's output was turned to
+    // standard error, is a console that shows characters.
+    Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput, bool console)
         : output_(std::move(output)), encoder_(encoding), encoding_(encoding), pluginOutput_(pluginOutput),
-          whole_(output_.empty() || !encoder_.PieceByPiece()) {}
+          console_(output_ == "-" && console),
+          whole_(output_.empty() || (!console_ && !encoder_.PieceByPiece())) {}
 
     // The plug-in's word, before the first piece, on the bytes its scheme is meant for
     // (a data scheme: UTF-8 whatever the settings say).
@@ -81,7 +87,7 @@ public:
         if (any_) return;
         encoder_ = fs::ListingPieceEncoder(encoding);
         encoding_ = encoding;
-        whole_ = output_.empty() || !encoder_.PieceByPiece();
+        whole_ = output_.empty() || (!console_ && !encoder_.PieceByPiece());
     }
 
     // False stops the listing: the output cannot take it.
@@ -93,6 +99,7 @@ public:
             listing_.Append(bytes);
             return true;
         }
+        if (console_) return ToConsole(bytes);
         const std::string_view encoded = encoder_.Encode(bytes, scratch_);
         return output_ == "-" ? ToStandardOutput(encoded) : ToFile(encoded);
     }
@@ -100,6 +107,7 @@ public:
     // The exit code once the plug-in is done.
     int Finish() {
         if (result_ != kExitOk || !any_) return result_;
+        if (console_ && !pending_.empty() && !ToConsole(std::string_view(), true)) return result_;
         if (whole_) return DeliverWhole(listing_.view());
         if (file_.IsOpen() && !file_.Commit(error_)) return Fail(kExitOutputNotWritable);
         return kExitOk;
@@ -125,6 +133,35 @@ private:
         return false;
     }
 
+    // A console shows characters: the plug-in's UTF-8 goes to it as such, whatever
+    // the listing encoding and the console's code page. A character split between two
+    // pieces waits for its rest.
+    bool ToConsole(std::string_view utf8, bool last = false) {
+        pending_.append(utf8.data(), utf8.size());
+        const size_t whole = last ? pending_.size() : CompleteUtf8Prefix(pending_);
+        StandardErrorScreen::Instance().Clear();
+        if (pluginOutput_) pluginOutput_->Pause();
+        const bool written = plat::WriteStandardOutputConsole(std::string_view(pending_).substr(0, whole));
+        if (pluginOutput_) pluginOutput_->Resume();
+        pending_.erase(0, whole);
+        if (written) return true;
+        error_ = "cannot write the listing to standard output";
+        Fail(kExitOutputNotWritable);
+        return false;
+    }
+
+    // The length of `text` without an unfinished UTF-8 sequence at its end.
+    static size_t CompleteUtf8Prefix(const std::string& text) {
+        const size_t n = text.size();
+        for (size_t back = 1; back <= 4 && back <= n; ++back) {
+            const unsigned char c = static_cast<unsigned char>(text[n - back]);
+            if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
+            const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
+            return need > back ? n - back : n;
+        }
+        return n;
+    }
+
     bool ToFile(std::string_view bytes) {
         if ((file_.IsOpen() || file_.Open(output_, error_)) && file_.Write(bytes, error_)) return true;
         Fail(kExitOutputNotWritable);
@@ -136,6 +173,7 @@ private:
             if (CopyStreamToClipboard(std::string(listing), listing.size(), error_)) return kExitOk;
             return Fail(kExitNoClipboard);
         }
+        if (console_) return ToConsole(listing, true) ? kExitOk : result_;
         // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
         // plug-in's bytes, without a copy.
         const bool asIs = plat::IsAscii(listing);
@@ -162,10 +200,11 @@ private:
     fs::ListingPieceEncoder encoder_;
     fs::ListingEncoding encoding_;
     plat::StdoutToStderr* pluginOutput_;
+    const bool console_;  // standard output is a console that shows characters
     bool whole_;
     fs::GrowingBuffer listing_;  // when the listing goes out whole
     plat::AtomicFileWriter file_;
-    std::string scratch_, error_;
+    std::string scratch_, error_, pending_;
     int result_ = kExitOk;
     bool any_ = false;
 };
@@ -294,29 +333,60 @@ void SayInterrupted(const char* cause) {
 
 Arguments ReadArguments(const StringList& args) {
     Arguments a;
-    std::string escapedList;
     for (const std::string& arg : args) {
-        if (fs::Contains(arg, "/L=")) {
-            // Blanks and underscores must survive a split that separates at blanks.
-            escapedList = SecondItem(fs::ReplaceAll(fs::ReplaceAll(arg, "_", "1@1"), " ", "_"));
-        } else if (fs::Contains(arg, "/S=")) {
+        // The markers in either case, as Windows programs take their switches.
+        const std::string upper = fs::UpperAscii(arg);
+        if (const size_t at = upper.find("/L="); at != std::string::npos) {
+            // The whole rest is the path, '=' and blanks included; one pair of
+            // double quotes around it goes.
+            a.listFile = arg.substr(at + 3);
+            if (a.listFile.size() >= 2 && a.listFile.front() == '"' && a.listFile.back() == '"')
+                a.listFile = a.listFile.substr(1, a.listFile.size() - 2);
+        } else if (fs::Contains(upper, "/S=")) {
+            // Blanks must survive a split that separates at blanks.
             a.scheme = fs::ReplaceAll(SecondItem(fs::ReplaceAll(arg, " ", "2_2")), "2_2", " ");
-        } else if (fs::Contains(arg, "/O=")) {
+        } else if (const size_t out = upper.find("/O="); out != std::string::npos) {
             // Taken as written: any file name, blanks and '=' included.
-            a.output = arg.substr(arg.find("/O=") + 3);
+            a.output = arg.substr(out + 3);
         } else if (arg == "/?" || arg == "-h" || arg == "--help") {
             a.help = true;
         } else if (arg == "--version") {
             a.version = true;
-        } else if (arg == "/Q") {
+        } else if (upper == "/Q") {
             a.quiet = true;
-        } else if (arg == "/H") {
+        } else if (upper == "/H") {
             a.hiddenFolders = true;
         }
     }
-    a.listFile = fs::ReplaceAll(fs::ReplaceAll(escapedList, "_", " "), "1@1", "_");
     return a;
 }
+
+namespace {
+// Where a Total Commander install keeps the host's settings, in the order they are
+// looked in: the folder of the host's settings file (%COMMANDER_INI%), its usual
+// folder in the user's profile, beside this program (the plug-in's own folder), and
+// the old default last.
+std::vector<std::string> HostSettingsFolders(const std::string& programFolder) {
+    std::vector<std::string> folders;
+    const std::string commanderIni = plat::GetEnv("COMMANDER_INI");
+    if (!commanderIni.empty()) folders.push_back(fs::ExtractFilePath(fs::ExpandEnvPath(commanderIni)));
+    std::string appData = plat::GetEnv("APPDATA");
+    if (!appData.empty()) {
+        if (appData.back() != '\\') appData += '\\';
+        folders.push_back(appData + "GHISLER\\");
+    }
+    folders.push_back(programFolder);
+    folders.push_back(kOldHostFolder);
+    return folders;
+}
+
+// The first of the folders that holds `name`; none: the last folder's.
+std::string FirstExisting(const std::vector<std::string>& folders, const std::string& name) {
+    for (const std::string& folder : folders)
+        if (!folder.empty() && plat::FileExists(folder + name)) return folder + name;
+    return folders.back() + name;
+}
+}  // namespace
 
 Settings ReadSettings(const std::string& programFolder) {
     return ReadSettings(programFolder, programFolder);
@@ -324,12 +394,24 @@ Settings ReadSettings(const std::string& programFolder) {
 
 Settings ReadSettings(const std::string& programFolder, const std::string& settingsFolder) {
     const std::string ini = settingsFolder + "Scribedrop.ini";
-    // Total Commander's usual home on Windows; elsewhere the settings folder.
-    const std::string home = OnWindows() ? std::string("c:\\totalcmd\\") : settingsFolder;
     Settings s;
-    s.pathSend2Wdx = profile::ReadString(ini, "Main", "pathSend2Wdx", home + "contplug.ini");
-    s.fieldscribeIni = profile::ReadString(ini, "Main", "Fieldscribe.ini", home + "Fieldscribe.ini");
     s.fieldscribeWcx = profile::ReadString(ini, "Main", "Fieldscribe.wcx", programFolder + LibraryName());
+    if (!OnWindows()) {
+        // Elsewhere the settings folder holds both.
+        s.pathSend2Wdx = profile::ReadString(ini, "Main", "pathSend2Wdx", settingsFolder + "contplug.ini");
+        s.fieldscribeIni = profile::ReadString(ini, "Main", "Fieldscribe.ini", settingsFolder + "Fieldscribe.ini");
+        return s;
+    }
+    const std::vector<std::string> folders = HostSettingsFolders(programFolder);
+    s.fieldscribeIni = profile::ReadString(ini, "Main", "Fieldscribe.ini", "");
+    if (s.fieldscribeIni.empty()) s.fieldscribeIni = FirstExisting(folders, "Fieldscribe.ini");
+    s.pathSend2Wdx = profile::ReadString(ini, "Main", "pathSend2Wdx", "");
+    if (s.pathSend2Wdx.empty()) {
+        // No contplug.ini anywhere (no content plug-in installed yet): the one the host
+        // would write beside the plug-in's settings.
+        s.pathSend2Wdx = FirstExisting(folders, "contplug.ini");
+        if (!plat::FileExists(s.pathSend2Wdx)) s.pathSend2Wdx = fs::ExtractFilePath(s.fieldscribeIni) + "contplug.ini";
+    }
     return s;
 }
 
@@ -399,11 +481,19 @@ wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx) {
 
 std::string UsageText() {
     const std::string d(1, plat::PathDelim());
-    const std::string home = OnWindows() ? "c:\\totalcmd\\" : "<settings folder>" + d;
     const std::string where =
         OnWindows() ? "beside the program"
                     : "and scheme.use in the settings folder: the program's folder when either\n"
                       "is there, else $XDG_CONFIG_HOME/fieldscribe/ (~/.config/fieldscribe/)";
+    const std::string defaults =
+        OnWindows()
+            ? "  pathSend2Wdx     the host's contplug.ini\n"
+              "  Fieldscribe.ini  the plug-in's settings file\n"
+              "                   (each by default the first found in the folder of %COMMANDER_INI%,\n"
+              "                   in %APPDATA%\\GHISLER\\, beside the program, in c:\\totalcmd\\;\n"
+              "                   contplug.ini found nowhere: beside Fieldscribe.ini)\n"
+            : "  pathSend2Wdx     the host's contplug.ini (default <settings folder>/contplug.ini)\n"
+              "  Fieldscribe.ini  the plug-in's settings file (default <settings folder>/Fieldscribe.ini)\n";
     return "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
            "Fieldscribe plug-in with one of its schemes.\n"
            "\n"
@@ -423,12 +513,14 @@ std::string UsageText() {
            "                  whose name starts with a dot); without it they are left out\n"
            "  /?, -h, --help  show this text\n"
            "  --version       show the version\n"
+           "The switches may be written in either case (/l=, /s=, /o=, /q, /h); a value\n"
+           "runs to the end of its argument, '=' included.\n"
            "\n"
            "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
+           "Every message is a line on standard error; a message box shows only when the\n"
+           "program has neither standard output nor standard error, and never with /Q.\n"
            "\n"
-           "Settings: Scribedrop.ini " + where + ", section [Main]:\n"
-           "  pathSend2Wdx     the host's contplug.ini (default " + home + "contplug.ini)\n"
-           "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
+           "Settings: Scribedrop.ini " + where + ", section [Main]:\n" + defaults +
            "  Fieldscribe.wcx  the plug-in library (default " + LibraryName() + " beside the program)\n"
            "\n"
            "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"
@@ -537,14 +629,18 @@ int Run(const StringList& args, const std::string& programFolder) {
         }
         if (!report.empty()) Complain(report);
     }
+    // A message box waits for a click: a script, a button-bar command or a pipe would
+    // hang on it. Only a start without any standard stream, where a line on standard
+    // error reaches nobody, gets one, and never with /Q.
+    const bool boxes = !a.quiet && !plat::StandardStreamsOpen();
     if (!plat::FileExists(s.fieldscribeIni)) {
-        plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
+        if (boxes) plat::ShowMessage(kWarningIni, "Warning", plat::MsgOk | plat::MsgIconWarning);
         Complain("no file at " + s.fieldscribeIni + "; set Fieldscribe.ini in section [Main] of " +
                  iniFile + " to the plug-in's settings file");
         return kExitNoSettingsFile;
     }
     if (!plat::FileExists(s.fieldscribeWcx)) {
-        plat::ShowMessage(kWarningWcx, "Warning", plat::MsgOk | plat::MsgIconWarning);
+        if (boxes) plat::ShowMessage(kWarningWcx, "Warning", plat::MsgOk | plat::MsgIconWarning);
         Complain("no file at " + s.fieldscribeWcx + "; set Fieldscribe.wcx in section [Main] of " +
                  iniFile + " to the plug-in library");
         return kExitNoPluginFile;
@@ -581,6 +677,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string base = BaseFolder(selection.First());
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
+    const bool console = plat::StandardOutputIsConsole();
     // From loading the plug-in to unloading it, content plug-ins may print: that goes to
     // standard error, so that /O=- carries the listing alone.
     plat::StdoutToStderr pluginOutput;
@@ -604,7 +701,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
     Delivery delivery(a.output,
                       fs::ListingEncodingFromText(profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
-                      &pluginOutput);
+                      &pluginOutput, console);
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time.
     const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);

@@ -58,9 +58,12 @@ struct Settings {
     std::string fieldscribeIni;  // the plug-in's settings file
     std::string fieldscribeWcx;  // the plug-in library
 };
-// `settingsFolder` holds Scribedrop.ini; on Windows the defaults of pathSend2Wdx and
-// Fieldscribe.ini are in Total Commander's folder, elsewhere in `settingsFolder`. The
-// plug-in library defaults to the one beside the program.
+// `settingsFolder` holds Scribedrop.ini. On Windows a key it lacks (or leaves empty)
+// of pathSend2Wdx and Fieldscribe.ini is the first of those files found where a Total
+// Commander install keeps them: the folder of %COMMANDER_INI%, %APPDATA%\GHISLER\,
+// `programFolder`, c:\totalcmd\ (Fieldscribe.ini found nowhere: c:\totalcmd\'s;
+// contplug.ini found nowhere: the one beside Fieldscribe.ini). Elsewhere both default
+// to `settingsFolder`. The plug-in library defaults to the one beside the program.
 Settings ReadSettings(const std::string& programFolder, const std::string& settingsFolder);
 Settings ReadSettings(const std::string& programFolder);
 

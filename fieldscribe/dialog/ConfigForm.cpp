@@ -307,7 +307,8 @@ void ConfigForm::FormKeyPress(char& key) {
                 Button1Click();
                 break;
             case 1:
-                // A number the save refused stops the hand-over as well.
+                // A value the save refused, or a Cancel to its question, stops the
+                // hand-over as well: the dialog stays open and no file changes.
                 if (Button6.Enabled && !SaveEditedScheme()) break;
                 Button1Click();
                 break;

@@ -268,6 +268,8 @@ private:
     bool FillRecord(SchemeStore& record, bool tell);
     void StartPreview();
     void ClosePreview();
+    // Saves the editor's scheme. False when nothing may follow: the user cancelled,
+    // or a value was refused; true also when the save was refused for want of a name.
     bool SaveEditedScheme();
     bool ReadWholeNumber(const ControlModel& edit, int& value, bool tell = true);
     void FillColumnSets();

@@ -200,12 +200,16 @@ bool ConfigForm::SaveEditedScheme() {
                                              "Warning", plat::MsgOkCancel | plat::MsgIconWarning);
         if (answer != plat::IdOk) goOn = false;
     }
-    if (goOn) {
-        if (!TransferEditor()) return false;
-        // Written anew, so keys the editor does not know leave the section.
-        scheme_.DeleteScheme(Edit1.Text);
-        scheme_.WriteScheme(Edit1.Text);
-    }
+    // A Cancel to the overwrite question, or a counter without its position, leaves
+    // every file as it was: nothing saved, no reload (which writes the settings), and
+    // nothing handed over either (Enter would otherwise close the dialog with a scheme
+    // the user never saved, as [RunTemp] with Run=1). The dialog stays as it is, the
+    // editor keeping what was typed.
+    if (!goOn) return false;
+    if (!TransferEditor()) return false;
+    // Written anew, so keys the editor does not know leave the section.
+    scheme_.DeleteScheme(Edit1.Text);
+    scheme_.WriteScheme(Edit1.Text);
     ReloadAndSelect(Edit1.Text);
     ShowSchemeComment(Edit1.Text);
     return true;

@@ -30,6 +30,9 @@ std::string DeriveTarget(const std::string& packedFile, const std::string& schem
     return stem + ReplaceAll("." + ext, "..", ".");
 }
 
+// The overwrite question names the file it is about, whatever name the host passed.
+std::string OverwriteQuestion(const std::string& target) { return target + "\nFile exists, overwrite?"; }
+
 int ToResult(plat::WriteFailure failure) {
     return failure == plat::WriteFailure::Write ? wcx::E_EWRITE : wcx::E_ECREATE;
 }
@@ -62,8 +65,12 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
         return wcx::E_EABORTED;
     }
     const std::string target = DeriveTarget(packedFile, run.Scheme->Extension);
+    // The question is about the file that would be replaced: the scheme's extension may
+    // have renamed the target, and the host only knows (and asks about) the name it
+    // passed, which may not even exist. An answer about the wrong file lost a user's
+    // own edits of the renamed one.
     if (plat::FileExists(target) &&
-        plat::ShowMessage("File exists, overwrite?", packedFile,
+        plat::ShowMessage(OverwriteQuestion(target), target,
                           plat::MsgYesNoCancel | plat::MsgIconQuestion) != plat::IdYes)
         return wcx::E_EABORTED;
 
@@ -135,20 +142,22 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     Module().DefaultIniName = Cut(HostText(name.c_str()), 260);
     ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
-    if (Module().ExtensionHost)
-        PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
+    // Every host's first use: a settings folder without a scheme file gets the starter
+    // schemes, Paths as the last scheme and the shipped fileprops catalogued, so that
+    // the first pack writes a listing instead of asking to configure the plug-in
+    // (which Total Commander users met before, with the zip's readme promising a
+    // listing). A scheme file that exists, the user's own, is never touched.
+    PrepareFirstUse(*run.Settings, *run.Scheme, SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
     run.StoreDefaults();
 }
 
-// Starter schemes only for a host that introduced itself (Double Commander), whose
-// users have no installer to put them in place; Total Commander users get the
-// "configure first" message and the dialog, as ever. Such a host may introduce itself
-// before or after it hands over the settings folder: whichever comes second runs this.
+// Double Commander may introduce itself before or after it hands over the settings
+// folder: whichever comes second sets up the first use.
 void RunFirstUseForHost() {
     if (!Module().ExtensionHost || Module().DefaultIniName.empty()) return;
     ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
-    PrepareFirstUse(*run.Settings, *run.Scheme, ExtractFilePath(plat::ModulePath()));
+    PrepareFirstUse(*run.Settings, *run.Scheme, SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
 }
 
 }  // namespace fs

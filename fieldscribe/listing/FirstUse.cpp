@@ -16,7 +16,25 @@ bool CatalogueHas(const SettingsFile& settings, const std::string& name) {
     return false;
 }
 
+// The folder above `folder` (which ends with its delimiter), with its delimiter.
+std::string Parent(const std::string& folder) {
+    return folder.size() > 1 ? ExtractFilePath(folder.substr(0, folder.size() - 1)) : std::string();
+}
+
 }  // namespace
+
+std::string SamplePluginFolder(const std::string& moduleFolder) {
+    const char d = plat::PathDelim();
+    std::string own = moduleFolder;
+    if (own.empty() || own.back() != d) own += d;
+    if (plat::FileExists(own + kSamplePlugin)) return own;
+    const std::string plugins = Parent(Parent(own));
+    if (!plugins.empty()) {
+        const std::string installed = plugins + "wdx" + d + "fileprops" + d;
+        if (plat::FileExists(installed + kSamplePlugin)) return installed;
+    }
+    return own;
+}
 
 bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const std::string& pluginFolder) {
     // A settings folder with a scheme file has been set up already.

@@ -31,4 +31,10 @@ constexpr const char* kSamplePlugin = kShippedPlugin;
 // `pluginFolder` unless the catalogue has one. True when this was a first use. A refused write throws profile::WriteError, like every settings write.
 bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const std::string& pluginFolder);
 
+// The folder the sample content plug-in ships in, for the plug-in in `moduleFolder`:
+// that folder itself when it holds it (the Linux package, a build), else the folder
+// Total Commander's installer puts the zip's "fileprops" folder in, plugins\wdx\fileprops\
+// beside plugins\wcx\<the plug-in's folder>\; `moduleFolder` when neither holds it.
+std::string SamplePluginFolder(const std::string& moduleFolder);
+
 }  // namespace fs

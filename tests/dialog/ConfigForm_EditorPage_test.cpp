@@ -206,8 +206,11 @@ TEST_F(SchemeEditor, SavingOverAnExistingSchemeAsksFirst) {
             EXPECT_TRUE(messages_.empty());
         }
         EXPECT_EQ(SchemeKey(c.typed, "name"), c.storedName);
-        EXPECT_EQ(view_.Events, (StringList{"hide", "show"}));
-        EXPECT_EQ(d.ListBox1.SelectedText(), c.asked && c.answer != plat::IdOk ? "S" : c.typed);
+        // Cancel leaves the dialog as it is: no reload, the editor keeping what was typed.
+        const bool cancelled = c.asked && c.answer != plat::IdOk;
+        EXPECT_EQ(view_.Events, (cancelled ? StringList{} : StringList{"hide", "show"}));
+        EXPECT_EQ(d.ListBox1.SelectedText(), cancelled ? "S" : c.typed);
+        if (cancelled) EXPECT_EQ(d.Edit5.Text, "new");
     }
 }
 
@@ -223,7 +226,7 @@ TEST_F(SchemeEditor, SavingWithoutANameIsRefusedWithoutReloading) {
     EXPECT_TRUE(view_.Events.empty());
 }
 
-TEST_F(SchemeEditor, ACounterWithoutPositionIsNotSavedButTheDialogReloads) {
+TEST_F(SchemeEditor, ACounterWithoutPositionIsNotSavedNorReloaded) {
     ConfigForm& d = OpenOn({{"Use", "c"}, {"CounterPos", "3"}}, "CheckBeforeSave=0\n");
     d.Edit1.Text = "Counted";
     d.SetChecked(d.CheckBox9, true);
@@ -234,7 +237,8 @@ TEST_F(SchemeEditor, ACounterWithoutPositionIsNotSavedButTheDialogReloads) {
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_FALSE(HasScheme("Counted"));
-    EXPECT_EQ(view_.Events, (StringList{"hide", "show"}));
+    EXPECT_TRUE(view_.Events.empty()) << "a refused save changes nothing, the dialog included";
+    EXPECT_EQ(d.Edit1.Text, "Counted");
 }
 
 TEST_F(SchemeEditor, TextThatIsNotAWholeNumberStopsTheSave) {

@@ -303,6 +303,60 @@ TEST_F(DialogFrame, EnterAndEscape) {
     }
 }
 
+// Enter on the editor saves first; when the user refuses the save (Cancel to the
+// overwrite question) or it is refused (a counter without its position), nothing
+// follows: the dialog stays open, no [RunTemp] and no Run=1, every file as it was.
+TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
+    struct Case {
+        const char* what;
+        std::function<void(ConfigForm&)> edit;
+        std::deque<int> answers;
+        char key;  // 0: the Save button
+        std::string message;
+    } cases[] = {
+        {"Enter, Cancel to the overwrite question",
+         [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, ConfigForm::kEnter,
+         "A Scheme with the same name already exist, overwrite?"},
+        {"Save, Cancel to the overwrite question",
+         [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, 0,
+         "A Scheme with the same name already exist, overwrite?"},
+        {"Enter with a counter and no position",
+         [](ConfigForm& d) {
+             d.Edit1.Text = "Counted";
+             d.SetChecked(d.CheckBox9, true);
+             d.SetChecked(d.RadioButton1, false);
+             d.SetChecked(d.RadioButton2, false);
+         },
+         {}, ConfigForm::kEnter, "You have to specified a position for the counter !"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings("CheckBeforeSave=1\n");
+        WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}, {"CounterPos", "0"}}));
+        ConfigForm& d = Open();
+        ClickScheme("Names");
+        d.SelectPage(1);
+        c.edit(d);
+        const std::string settings = ReadFile(SettingsPath()), schemes = ReadFile(SchemeFile());
+        messages_.clear();
+        answers_ = c.answers;
+        if (c.key) {
+            char key = c.key;
+            d.FormKeyPress(key);
+        } else {
+            d.Button6Click();
+        }
+        EXPECT_EQ(MessageTexts(), StringList{c.message});
+        EXPECT_FALSE(d.Closed());
+        EXPECT_EQ(ReadFile(SettingsPath()), settings);
+        EXPECT_EQ(ReadFile(SchemeFile()), schemes);
+        EXPECT_FALSE(HasScheme("RunTemp"));
+        EXPECT_EQ(Setting("Run"), "0");
+        EXPECT_EQ(d.Edit5.Text.find("unsaved") != std::string::npos || d.Edit1.Text == "Counted", true)
+            << "the editor keeps what was typed";
+    }
+}
+
 TEST_F(DialogFrame, EnterOnTheEditorHandsAnExtendedSchemeOverWithoutSavingIt) {
     WriteSettings();
     const std::string schemes = Section("Ext", {{"Use", "\"b\""}, {"before", "\"%extended%|p1\""}, {"p1", "\"x\""}});

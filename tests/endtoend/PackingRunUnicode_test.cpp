@@ -234,7 +234,7 @@ TEST_F(UnicodeNames, PathsLongerThanMaxPath) {
     EXPECT_EQ(kWindows ? host_.PackW(target, Src(), {"a.txt"}) : host_.Pack(target, Src(), {"a.txt"}),
               21);
     ASSERT_EQ(fstest::ShownMessages().size(), 1u);
-    EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
+    EXPECT_EQ(fstest::ShownMessages()[0].text, target + "\nFile exists, overwrite?");
 }
 
 TEST_F(UnicodeNames, WideProFormaEntryPoints) {

@@ -2,6 +2,7 @@
 // whole packing runs on real files, with scripted answers to its questions.
 #include "HostHarness.h"
 #include "Platform.h"
+#include "Profile.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -281,21 +282,21 @@ TEST_F(PackingRun, OverwriteQuestion) {
         fstest::ScriptedAnswers() = {c.answer};
         EXPECT_EQ(host_.Pack(target, Src(), {"a.txt"}), c.result);
         ASSERT_EQ(fstest::ShownMessages().size(), 1u);
-        EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
+        EXPECT_EQ(fstest::ShownMessages()[0].text, target + "\nFile exists, overwrite?");
         EXPECT_EQ(fstest::ShownMessages()[0].caption, target);
         EXPECT_EQ(fstest::ShownMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
         EXPECT_EQ(ReadFile(target), c.contents);
     }
 }
 
-// The scheme's extension renames the target (list.wcx -> list.html): the question is
-// about the file that would be replaced, the renamed one, while its caption names
-// the file the user packed to.
+// The scheme's extension renames the target (weird.lst -> weird.html): the question
+// is about the file that would be replaced, the renamed one, and names it; the name
+// the host passed plays no part. A No keeps the user's own edits of it.
 TEST_F(PackingRun, OverwriteQuestionWhenTheSchemeRenamesTheTarget) {
-    WriteSettings("RememberLast=1\nLastScheme=Web\n");
-    WriteSchemes(Section("Web", {{"Use", "c"}, {"Name", "%N"}, {"Extension", "html"}}));
-    const std::string packed = Out("list.wcx");
-    const std::string target = Out("list.html");
+    WriteSettings("RememberLast=1\nLastScheme=HTML\n");
+    WriteSchemes(Section("HTML", {{"Use", "c"}, {"Name", "<li>%N</li>"}, {"Extension", ".html"}}));
+    const std::string packed = Out("weird.lst");
+    const std::string target = Out("weird.html");
 
     // Only the packed name exists: nothing is replaced, so nothing is asked.
     WriteFile(packed, "packed");
@@ -303,25 +304,26 @@ TEST_F(PackingRun, OverwriteQuestionWhenTheSchemeRenamesTheTarget) {
     fstest::ScriptedAnswers() = {plat::IdNo};
     EXPECT_EQ(host_.Pack(packed, Src(), {"a.txt"}), 0);
     EXPECT_TRUE(fstest::ShownMessages().empty()) << fstest::ShownMessages()[0].text;
-    EXPECT_EQ(ReadFile(target), "a.txt\r\n");
+    EXPECT_EQ(ReadFile(target), "<li>a.txt</li>\r\n");
     EXPECT_EQ(ReadFile(packed), "packed");
 
-    // The renamed target exists: asked, captioned with the packed name.
+    // The renamed target exists, the packed name not: asked about the renamed one.
+    std::remove(packed.c_str());
     const struct {
         int answer;
         int result;
         std::string contents;
-    } cases[] = {{plat::IdNo, 21, "old"}, {plat::IdYes, 0, "b.jpg\r\n"}};
+    } cases[] = {{plat::IdNo, 21, "my edits"}, {plat::IdCancel, 21, "my edits"}, {plat::IdYes, 0, "<li>b.jpg</li>\r\n"}};
     for (const auto& c : cases) {
-        WriteFile(target, "old");
+        WriteFile(target, "my edits");
         fstest::ShownMessages().clear();
         fstest::ScriptedAnswers() = {c.answer};
         EXPECT_EQ(host_.Pack(packed, Src(), {"b.jpg"}), c.result);
         ASSERT_EQ(fstest::ShownMessages().size(), 1u);
-        EXPECT_EQ(fstest::ShownMessages()[0].text, "File exists, overwrite?");
-        EXPECT_EQ(fstest::ShownMessages()[0].caption, packed);
+        EXPECT_EQ(fstest::ShownMessages()[0].text, target + "\nFile exists, overwrite?");
+        EXPECT_EQ(fstest::ShownMessages()[0].caption, target);
         EXPECT_EQ(ReadFile(target), c.contents);
-        EXPECT_EQ(ReadFile(packed), "packed");
+        EXPECT_FALSE(plat::FileExists(packed));
     }
 }
 
@@ -505,6 +507,69 @@ TEST_F(PackingRun, PlugInThatFailsToLoad) {
     WriteSchemes(Section("Case", {{"Use", "c"}, {"Name", "@Mod=Name@broken.wdx;%M"}, {"Extension", ".lst"}}));
     EXPECT_EQ(host_.Pack(Out("list.lst"), Src(), {"a.txt"}), 0);
     EXPECT_EQ(ReadFile(Out("list.lst")), "the wanted plugin is missinga.txt\r\n");
+}
+
+// Total Commander's installer puts the zip into plugins\wcx\Fieldscribe\ and the zip's
+// fileprops folder into plugins\wdx\fileprops\. With no settings of the plug-in's yet,
+// loading it sets up the starter schemes and catalogues fileprops from where it was
+// installed, so the first pack into list.lst writes a listing without a word; a
+// scheme's Extension renames the target (list.lst with CSV writes list.csv).
+TEST(TotalCommanderInstall, AFirstPackWritesAListing) {
+    fstest::TempDir dir;
+    const std::string wcxFolder = dir / "tc/plugins/wcx/Fieldscribe" + D;
+    const std::string wdxFolder = dir / "tc/plugins/wdx/fileprops" + D;
+    const std::string profileFolder = dir / "profile" + D;
+    for (const std::string& f : {wcxFolder, wdxFolder, profileFolder, dir / "src/sub", dir / "out"})
+        fstest::MakeDir(f);
+    std::error_code error;
+    std::filesystem::copy_file(fstest::BinFile(fstest::WcxName()), wcxFolder + fstest::WcxName(), error);
+    ASSERT_FALSE(error) << error.message();
+    // The zip's fileprops folder holds both widths, the 32-bit one under the catalogued name.
+    for (const char* name : {"fileprops.wdx", "fileprops.wdx64"}) {
+        std::filesystem::copy_file(fstest::BinFile(fstest::WdxName("fileprops")), wdxFolder + name, error);
+        ASSERT_FALSE(error) << error.message();
+    }
+    WriteFile(dir / "src/a.txt", "abc");
+    WriteFile(dir / "src/sub/b.txt", "b");
+    {
+        PluginHost host(wcxFolder + fstest::WcxName());
+        ASSERT_TRUE(host.loaded());
+        fstest::ShownMessages().clear();
+        fstest::ScriptedAnswers().clear();
+        host.SetDefaultParams(profileFolder + "wcx.ini");
+        const std::string settings = profileFolder + "Fieldscribe.ini";
+        EXPECT_EQ(profile::ReadString(settings, "PluginList", "fileprops.wdx", ""), wdxFolder + "fileprops.wdx");
+        EXPECT_EQ(profile::ReadString(settings, "Main", "LastScheme", ""), "Paths");
+        EXPECT_TRUE(profile::SectionExists(profileFolder + "Scheme.ini", "CSV"));
+
+        const std::string src = dir / "src" + D;
+        const std::vector<std::string> names = {"a.txt", "sub" + D, "sub" + D + "b.txt"};
+        const auto pack = [&](const std::string& target) {
+            return host.PackFilesW ? host.PackW(target, src, names) : host.Pack(target, src, names);
+        };
+        EXPECT_EQ(pack(dir / "out/list.lst"), 0);
+        EXPECT_TRUE(fstest::ShownMessages().empty()) << fstest::ShownMessages()[0].text;
+        EXPECT_EQ(ReadFile(dir / "out/list.lst"), "a.txt\r\nsub" + D + "\r\nsub" + D + "b.txt\r\n");
+
+        // The CSV scheme chosen in the dialog: its extension renames the target.
+        profile::WriteString(settings, "Main", "LastScheme", "CSV");
+        EXPECT_EQ(pack(dir / "out/data.lst"), 0);
+        EXPECT_FALSE(plat::FileExists(dir / "out/data.lst"));
+        const std::string csv = ReadFile(dir / "out/data.csv");
+        EXPECT_NE(csv.find("path,size,modified\r\n"), std::string::npos) << csv;
+        EXPECT_NE(csv.find("a.txt,3,"), std::string::npos) << csv;
+        EXPECT_TRUE(fstest::ShownMessages().empty());
+    }
+
+    // Settings the user already has stay as they are: no starter scheme is added.
+    fstest::TempDir mine;
+    WriteFile(mine / "Scheme.ini", "[Mine]\nUse=c\nName=\"%N!\"\n");
+    WriteFile(mine / "Fieldscribe.ini", "[Main]\nLastScheme=Mine\n");
+    PluginHost host(wcxFolder + fstest::WcxName());
+    host.SetDefaultParams(mine / "wcx.ini");
+    EXPECT_EQ(ReadFile(mine / "Scheme.ini"), "[Mine]\nUse=c\nName=\"%N!\"\n");
+    EXPECT_EQ(profile::ReadString(mine / "Fieldscribe.ini", "Main", "LastScheme", ""), "Mine");
+    EXPECT_EQ(profile::ReadSectionKeys(mine / "Fieldscribe.ini", "PluginList").size(), 0u);
 }
 
 }  // namespace

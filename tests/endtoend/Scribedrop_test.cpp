@@ -332,13 +332,19 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         bool quiet = false;
     } cases[] = {
         {{"/L=my list_1.txt"}, "my list_1.txt", "", "", false},
-        {{"/L=a1@1b.txt"}, "a_b.txt", "", "", false},  // 1@1 comes back as an underscore
-        {{"/L=list=2.txt"}, "list", "", "", false},    // the part before a second '='
+        {{"/L=a1@1b.txt"}, "a1@1b.txt", "", "", false},  // taken as written
+        {{"/L=list=2.txt"}, "list=2.txt", "", "", false},  // '=' and all: the whole path
+        {{"/L=C:\\a=b\\my = list.txt"}, "C:\\a=b\\my = list.txt", "", "", false},
+        {{"/L=\"quoted list.txt\""}, "quoted list.txt", "", "", false},
+        {{"/l=lower=case.txt"}, "lower=case.txt", "", "", false},  // markers in either case
+        {{"/s=lower scheme"}, "", "lower scheme", "", false},
+        {{"/o=-"}, "", "", "-", false},
+        {{"/S=a", "/s=b"}, "", "b", "", false},
         {{"/S=my scheme"}, "", "my scheme", "", false},
         {{"/S=\"quoted name\""}, "", "quoted name", "", false},
         {{"/S=a", "/S=b"}, "", "b", "", false},              // the last wins
-        {{"/L=x/S=y"}, "x/S", "", "", false},                // both markers: a list file
-        {{"-L=x", "S=y", "plain", "/l=lower"}, "", "", "", false},  // no marker: ignored
+        {{"/L=x/S=y"}, "x/S=y", "", "", false},              // both markers: a list file
+        {{"-L=x", "S=y", "plain", "l=lower"}, "", "", "", false},  // no marker: ignored
         {{"/S="}, "", "", "", false},
         {{"/O=out file=1.txt"}, "", "", "out file=1.txt", false},  // taken as written
         {{"/O=-", "/S=s", "/L=l"}, "l", "s", "-", false},
@@ -346,7 +352,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"-h"}, "", "", "", true},
         {{"--help"}, "", "", "", true},
         {{"/Q", "/S=s"}, "", "s", "", false, true},
-        {{"/q"}, "", "", "", false, false},      // options are written as shown
+        {{"/q"}, "", "", "", false, true},       // in either case
         {{"/Quiet"}, "", "", "", false, false},  // the whole argument, nothing more
         {{"/S=/Q"}, "", "/Q", "", false, false},
     };
@@ -406,6 +412,57 @@ TEST(ScribedropSteps, DefaultParameterRecord) {
     EXPECT_STREQ(p.DefaultIniName, "c:\\tc\\contplug.ini");
     const wcx::PackDefaultParamStruct cut = scribedrop::DefaultParams(std::string(300, 'x'));
     EXPECT_EQ(std::string(cut.DefaultIniName), std::string(259, 'x'));
+}
+
+// On Windows the settings are looked for where a Total Commander install keeps them:
+// the first found of the host's settings folder (%COMMANDER_INI%), %APPDATA%\GHISLER,
+// beside the program and c:\totalcmd; what Scribedrop.ini names comes first of all.
+TEST(ScribedropSteps, SettingsAreFoundWhereTotalCommanderKeepsThem) {
+    if (!kWindows) GTEST_SKIP() << "Linux keeps both in the settings folder";
+    fstest::TempDir dir;
+    const std::string host = dir / "host\\", ghisler = dir / "appdata\\GHISLER\\", program = dir / "program\\";
+    for (const std::string& folder : {host, ghisler, program}) fstest::MakeDir(folder);
+    const std::string oldIni = plat::GetEnv("COMMANDER_INI"), oldAppData = plat::GetEnv("APPDATA");
+    fstest::SetEnv("COMMANDER_INI", host + "wincmd.ini");
+    fstest::SetEnv("APPDATA", dir / "appdata");
+    const auto read = [&] { return scribedrop::ReadSettings(program); };
+
+    // Found nowhere: the old default, and contplug.ini beside it.
+    scribedrop::Settings s = read();
+    EXPECT_EQ(s.fieldscribeIni, "c:\\totalcmd\\Fieldscribe.ini");
+    EXPECT_EQ(s.pathSend2Wdx, "c:\\totalcmd\\contplug.ini");
+    EXPECT_EQ(s.fieldscribeWcx, program + (sizeof(void*) == 8 ? "Fieldscribe.wcx64" : "Fieldscribe.wcx"));
+
+    // Each folder found in turn takes over from the ones after it; a contplug.ini found
+    // nowhere is the one beside Fieldscribe.ini.
+    WriteFile(program + "Fieldscribe.ini", "[Main]\n");
+    s = read();
+    EXPECT_EQ(s.fieldscribeIni, program + "Fieldscribe.ini");
+    EXPECT_EQ(s.pathSend2Wdx, program + "contplug.ini");
+    WriteFile(ghisler + "Fieldscribe.ini", "[Main]\n");
+    WriteFile(ghisler + "contplug.ini", "");
+    s = read();
+    EXPECT_EQ(s.fieldscribeIni, ghisler + "Fieldscribe.ini");
+    EXPECT_EQ(s.pathSend2Wdx, ghisler + "contplug.ini");
+    WriteFile(host + "Fieldscribe.ini", "[Main]\n");
+    s = read();
+    EXPECT_EQ(s.fieldscribeIni, host + "Fieldscribe.ini");
+    EXPECT_EQ(s.pathSend2Wdx, ghisler + "contplug.ini");  // each file on its own
+    WriteFile(host + "contplug.ini", "");
+    EXPECT_EQ(read().pathSend2Wdx, host + "contplug.ini");
+
+    // Without %COMMANDER_INI% (Scribedrop started outside the host): the profile's folder.
+    fstest::UnsetEnv("COMMANDER_INI");
+    EXPECT_EQ(read().fieldscribeIni, ghisler + "Fieldscribe.ini");
+
+    // Scribedrop.ini's own word wins over every search.
+    WriteFile(program + "Scribedrop.ini", "[Main]\nFieldscribe.ini=" + program + "Fieldscribe.ini\npathSend2Wdx=x:\\c.ini\n");
+    s = read();
+    EXPECT_EQ(s.fieldscribeIni, program + "Fieldscribe.ini");
+    EXPECT_EQ(s.pathSend2Wdx, "x:\\c.ini");
+
+    if (oldIni.empty()) fstest::UnsetEnv("COMMANDER_INI"); else fstest::SetEnv("COMMANDER_INI", oldIni);
+    if (oldAppData.empty()) fstest::UnsetEnv("APPDATA"); else fstest::SetEnv("APPDATA", oldAppData);
 }
 
 // A selection on disk with one file and at most one visible subfolder per folder, so
@@ -807,7 +864,8 @@ protected:
 TEST_F(Program, ListingsOnStandardOutput) {
     const std::string list = "/L=" + (root_ / "list.txt");
     WriteFile(root_ / "my list_1.txt", ListText());
-    WriteFile(root_ / "a_b.txt", ListText());
+    WriteFile(root_ / "a1@1b.txt", ListText());
+    WriteFile(root_ / "list=2 x.txt", ListText());
     WriteFile(root_ / "folder first.txt", sel_ + "tree" + D + "sub" + D + "\n");
     const std::string t = "tree" + D, s = t + "sub" + D, deep = s + "deep" + D;
 
@@ -821,6 +879,8 @@ TEST_F(Program, ListingsOnStandardOutput) {
         {"blanks and underscores", {"/L=" + (root_ / "my list_1.txt"), "/S=where", "/O=-"}, "", "",
          WhereListing()},
         {"1@1 in the name", {"/L=" + (root_ / "a1@1b.txt"), "/S=where", "/O=-"}, "", "", WhereListing()},
+        {"'=' in the name, lower-case switches", {"/l=" + (root_ / "list=2 x.txt"), "/s=where", "/o=-"}, "", "",
+         WhereListing()},
         {"first line a folder", {"/L=" + (root_ / "folder first.txt"), "/S=where", "/O=-"}, "", "",
          WhereListing(sel_ + t, {"sub" + D, "sub" + D + "b.txt", "sub" + D + "deep" + D,
                                  "sub" + D + "deep" + D + hiddenFile_})},
@@ -997,6 +1057,51 @@ protected:
     }
     std::string uni_;
 };
+
+#ifdef _WIN32
+// /O=- to a console in code page 437 shows every name as it is: the listing goes to
+// the console as characters, never as bytes the console would draw in its code page
+// (Ünïcödé as ▄nnc÷dΘ). Standard output that is not a console still gets bytes.
+TEST_F(UnicodeProgram, StandardOutputToAConsoleShowsEveryCharacter) {
+    UseEncoding("ansi");
+    WriteFile(root_ / "uni/\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt", "x");  // Ünïcödé.txt
+    WriteFile(root_ / "list.txt", uni_ + "\xC3\x9Cn\xC3\xAF" "c\xC3\xB6" "d\xC3\xA9.txt\n" + uni_ + "日本 ☃.txt\n");
+    FreeConsole();
+    if (!AllocConsole()) GTEST_SKIP() << "no console can be made here";
+    SetConsoleOutputCP(437);
+    const HANDLE screen = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                                      nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(screen, INVALID_HANDLE_VALUE);
+    COORD size{200, 50};
+    SetConsoleScreenBufferSize(screen, size);
+    const COORD home{0, 0};
+    wchar_t probe[4] = {};
+    DWORD probed = 0;
+    if (!ReadConsoleOutputCharacterW(screen, probe, 4, home, &probed)) {
+        CloseHandle(screen);
+        FreeConsole();
+        GTEST_SKIP() << "this console cannot be read back (Wine's console without a window)";
+    }
+    SetConsoleCursorPosition(screen, home);
+    const HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
+    SetStdHandle(STD_OUTPUT_HANDLE, screen);
+    ::testing::internal::CaptureStderr();
+    const int code = scribedrop::Run({"/L=" + (root_ / "list.txt"), "/S=names", "/O=-"}, app_ + D);
+    const std::string said = ::testing::internal::GetCapturedStderr();
+    SetStdHandle(STD_OUTPUT_HANDLE, out);
+    EXPECT_EQ(code, 0) << said;
+    std::wstring row(200, L' ');
+    DWORD read = 0;
+    std::wstring shown;
+    for (SHORT y = 0; y < 2; ++y) {
+        ASSERT_TRUE(ReadConsoleOutputCharacterW(screen, &row[0], DWORD(row.size()), COORD{0, y}, &read));
+        shown += row.substr(0, row.find_last_not_of(L' ') + 1) + L"\n";
+    }
+    CloseHandle(screen);
+    FreeConsole();
+    EXPECT_EQ(shown, L"\u00DCn\u00EFc\u00F6d\u00E9.txt\n\u65E5\u672C \u2603.txt\n");
+}
+#endif
 
 TEST_F(UnicodeProgram, ListFilesOfTheHost) {
     UseEncoding("utf8");
@@ -1348,42 +1453,110 @@ TEST_F(Program, SilentEndsAndErrorStops) {
     EXPECT_FALSE(plat::FileExists(unwritable));
 }
 
-TEST_F(Program, WarningsAreMessageBoxes) {
+// Standard output and standard error closed for the span of a call, as for a program
+// started without any (on Windows: from a window, with no console).
+class NoStandardStreams {
+public:
+    NoStandardStreams() {
+        std::fflush(stdout);
+        std::fflush(stderr);
+#ifdef _WIN32
+        out_ = GetStdHandle(STD_OUTPUT_HANDLE);
+        err_ = GetStdHandle(STD_ERROR_HANDLE);
+        SetStdHandle(STD_OUTPUT_HANDLE, nullptr);
+        SetStdHandle(STD_ERROR_HANDLE, nullptr);
+#else
+        out_ = dup(STDOUT_FILENO);
+        err_ = dup(STDERR_FILENO);
+        close(STDOUT_FILENO);
+        close(STDERR_FILENO);
+#endif
+    }
+    ~NoStandardStreams() {
+#ifdef _WIN32
+        SetStdHandle(STD_OUTPUT_HANDLE, out_);
+        SetStdHandle(STD_ERROR_HANDLE, err_);
+#else
+        std::clearerr(stdout);
+        std::clearerr(stderr);
+        dup2(out_, STDOUT_FILENO);
+        dup2(err_, STDERR_FILENO);
+        close(out_);
+        close(err_);
+#endif
+    }
+    NoStandardStreams(const NoStandardStreams&) = delete;
+    NoStandardStreams& operator=(const NoStandardStreams&) = delete;
+
+private:
+#ifdef _WIN32
+    HANDLE out_, err_;
+#else
+    int out_, err_;
+#endif
+};
+
+// A message box waits for a click: with standard error or output to a console, a
+// file or a pipe, or with /Q, a warning is a line on standard error and the exit
+// code, never a box. Only a start without any of them gets the box.
+TEST_F(Program, WarningsAreBoxesOnlyWithoutStandardStreams) {
     const std::string wcx = fstest::BinFile(fstest::WcxName());
     const std::string ini = Join(app_, "Fieldscribe.ini");
     struct Case {
-        std::string fieldscribeIni, library, text;
+        std::string fieldscribeIni, library, text, line;
         int code;
     } cases[] = {
         {Join(app_, "nope.ini"), wcx, "Invalid Fieldscribe.ini path in your Scribedrop.ini",
-         scribedrop::kExitNoSettingsFile},
+         "no file at " + Join(app_, "nope.ini"), scribedrop::kExitNoSettingsFile},
         {Join(app_, "nope.ini"), Join(app_, "nope.wcx"), "Invalid Fieldscribe.ini path in your Scribedrop.ini",
-         scribedrop::kExitNoSettingsFile},
+         "no file at " + Join(app_, "nope.ini"), scribedrop::kExitNoSettingsFile},
         {ini, Join(app_, "nope.wcx"), "Invalid Fieldscribe.wcx path in your Scribedrop.ini",
-         scribedrop::kExitNoPluginFile},
+         "no file at " + Join(app_, "nope.wcx"), scribedrop::kExitNoPluginFile},
     };
+    const StringList args = {"/S=where", "/L=" + (root_ / "list.txt")};
     for (const auto& c : cases) {
         Settings(c.fieldscribeIni, c.library);
-        // In-process, with the message box scripted: what a user on Windows sees.
+        // In-process, with the message box scripted: what a user on Windows would see.
         std::vector<std::tuple<std::string, std::string, unsigned>> shown;
         plat::SetMessageHandler([&](const std::string& text, const std::string& caption, unsigned flags) {
             shown.emplace_back(text, caption, flags);
             return plat::IdOk;
         });
         ::testing::internal::CaptureStderr();
-        const int code = scribedrop::Run({"/S=where", "/L=" + (root_ / "list.txt")}, app_ + D);
-        ::testing::internal::GetCapturedStderr();
-        plat::SetMessageHandler(nullptr);
-        EXPECT_EQ(code, c.code);
-        ASSERT_EQ(shown.size(), 1u) << c.text;
-        EXPECT_EQ(shown[0], std::make_tuple(c.text, std::string("Warning"),
-                                            unsigned(plat::MsgOk | plat::MsgIconWarning)));
-        // As a process on a system without message boxes, the warning is a line on stderr.
-        if (!kWindows) {
-            const Outcome o = Run({"/S=where", "/L=" + (root_ / "list.txt")});
-            EXPECT_EQ(o.code, c.code);
-            EXPECT_EQ(o.err.rfind("Warning: " + c.text + "\n", 0), 0u) << o.err;
+        EXPECT_EQ(scribedrop::Run(args, app_ + D), c.code);
+        const std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(shown.empty()) << "a box with standard error open: " << c.text;
+        EXPECT_NE(said.find(c.line), std::string::npos) << said;
+
+        struct Start {
+            const char* what;
+            StringList extra;
+            size_t boxes;
+        } starts[] = {{"without standard streams", {}, 1u}, {"without standard streams, /Q", {"/Q"}, 0u}};
+        for (const Start& start : starts) {
+            shown.clear();
+            StringList withExtra = args;
+            withExtra.insert(withExtra.end(), start.extra.begin(), start.extra.end());
+            int code = -1;
+            {
+                const NoStandardStreams none;
+                code = scribedrop::Run(withExtra, app_ + D);
+            }
+            EXPECT_EQ(code, c.code) << start.what;
+            ASSERT_EQ(shown.size(), start.boxes) << start.what << ": " << c.text;
+            if (start.boxes)
+                EXPECT_EQ(shown[0], std::make_tuple(c.text, std::string("Warning"),
+                                                    unsigned(plat::MsgOk | plat::MsgIconWarning)));
         }
+        plat::SetMessageHandler(nullptr);
+
+        // As a process with its standard error to a pipe: it ends at once with one line
+        // and its exit code (a box would hold it until someone clicks).
+        const fstest::Watchdog watchdog(60, "Scribedrop with a warning and standard error to a pipe");
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.code, c.code);
+        EXPECT_EQ(o.err.find("Warning: "), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.rfind("scribedrop: " + c.line, 0), 0u) << o.err;
     }
 }
 
@@ -1391,7 +1564,14 @@ TEST_F(Program, UsageTextNamesTheArguments) {
     // The few words that differ between the builds, each as the user reads it.
     const std::string program = kWindows ? "Scribedrop.exe" : "scribedrop";
     const std::string slash = kWindows ? "\\" : "/";
-    const std::string home = kWindows ? "c:\\totalcmd\\" : "<settings folder>/";
+    const std::string defaults =
+        kWindows ? "  pathSend2Wdx     the host's contplug.ini\n"
+                   "  Fieldscribe.ini  the plug-in's settings file\n"
+                   "                   (each by default the first found in the folder of %COMMANDER_INI%,\n"
+                   "                   in %APPDATA%\\GHISLER\\, beside the program, in c:\\totalcmd\\;\n"
+                   "                   contplug.ini found nowhere: beside Fieldscribe.ini)\n"
+                 : "  pathSend2Wdx     the host's contplug.ini (default <settings folder>/contplug.ini)\n"
+                   "  Fieldscribe.ini  the plug-in's settings file (default <settings folder>/Fieldscribe.ini)\n";
     const std::string where =
         kWindows ? "beside the program"
                  : "and scheme.use in the settings folder: the program's folder when either\n"
@@ -1417,12 +1597,14 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  whose name starts with a dot); without it they are left out\n"
         "  /?, -h, --help  show this text\n"
         "  --version       show the version\n"
+        "The switches may be written in either case (/l=, /s=, /o=, /q, /h); a value\n"
+        "runs to the end of its argument, '=' included.\n"
         "\n"
         "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
+        "Every message is a line on standard error; a message box shows only when the\n"
+        "program has neither standard output nor standard error, and never with /Q.\n"
         "\n"
-        "Settings: Scribedrop.ini " + where + ", section [Main]:\n"
-        "  pathSend2Wdx     the host's contplug.ini (default " + home + "contplug.ini)\n"
-        "  Fieldscribe.ini  the plug-in's settings file (default " + home + "Fieldscribe.ini)\n"
+        "Settings: Scribedrop.ini " + where + ", section [Main]:\n" + defaults +
         "  Fieldscribe.wcx  the plug-in library (default " + library + " beside the program)\n"
         "\n"
         "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"

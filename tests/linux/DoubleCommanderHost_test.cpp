@@ -111,10 +111,12 @@ TEST_F(DoubleCommanderHost, FirstUseWritesTheStarterSchemesAndCataloguesTheSampl
 }
 
 TEST_F(DoubleCommanderHost, StarterSchemesAlsoWhenTheHostIntroducesItselfAfterTheSettingsFolder) {
-    // Double Commander hands over the settings folder first, then introduces itself.
+    // Double Commander hands over the settings folder first, then introduces itself:
+    // the starter schemes are there from the first call, and the second leaves them.
     plugin_.SetDefaultParams(Cfg("wcx.ini"));
-    EXPECT_FALSE(plat::FileExists(Cfg("Scheme.ini")));
+    const std::string before = ReadFile(Cfg("Scheme.ini"));
     Introduce();
+    EXPECT_EQ(ReadFile(Cfg("Scheme.ini")), before);
     EXPECT_EQ(profile::ReadString(Cfg("Scheme.ini"), "Paths", "Use", "<missing>"), "ck");
     EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", ""), "Paths");
     EXPECT_EQ(PackAll(dir_ / "out.lst"), 0);
@@ -161,17 +163,16 @@ TEST_F(DoubleCommanderHost, TheStarterSchemesLeaveTheRegisteredExtensionToTheDia
     EXPECT_TRUE(HostBoxMessages().empty());
 }
 
-TEST_F(DoubleCommanderHost, AHostThatDoesNotIntroduceItselfGetsNoStarterSchemes) {
-    // Total Commander and programs loading the plug-in directly: nothing is written
-    // for them, and the first pack asks the user to configure the plug-in.
+TEST_F(DoubleCommanderHost, AHostThatDoesNotIntroduceItselfGetsTheStarterSchemesToo) {
+    // Total Commander and programs loading the plug-in directly: the same first use,
+    // so the first pack writes a listing instead of asking to configure the plug-in.
     plugin_.SetDefaultParams(Cfg("wcx.ini"));
-    EXPECT_FALSE(plat::FileExists(Cfg("Scheme.ini")));
-    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "PluginList", "fileprops.wdx", "<none>"),
-              "<none>");
-    EXPECT_EQ(PackAll(dir_ / "out.lst"), 21);  // E_EABORTED: no scheme to use
-    EXPECT_FALSE(plat::FileExists(dir_ / "out.lst"));
-    ASSERT_EQ(ShownMessages().size(), 1u);
-    EXPECT_EQ(ShownMessages()[0].text, "You have to Configure the Plugin");
+    EXPECT_EQ(profile::ReadString(Cfg("Scheme.ini"), "Paths", "Use", "<missing>"), "ck");
+    EXPECT_EQ(profile::ReadString(Cfg("Fieldscribe.ini"), "PluginList", "fileprops.wdx", ""),
+              BinFile("fileprops.wdx"));
+    EXPECT_EQ(PackAll(dir_ / "out.lst"), 0);
+    EXPECT_EQ(ReadFile(dir_ / "out.lst"), "a b.txt\r\n\xC3\xA9t\xC3\xA9.txt\r\n");
+    EXPECT_TRUE(ShownMessages().empty());
 }
 
 TEST_F(DoubleCommanderHost, TheUsersFilesAreNeverReplaced) {
@@ -194,7 +195,7 @@ TEST_F(DoubleCommanderHost, TheOverwriteQuestionGoesToTheHostAndItsAnswerCounts)
     HostBoxAnswers() = {plat::IdNo};
     EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
     ASSERT_EQ(HostBoxMessages().size(), 1u) << "the question did not reach the host's message box\n" << Offered();
-    EXPECT_EQ(HostBoxMessages()[0].text, "File exists, overwrite?");
+    EXPECT_EQ(HostBoxMessages()[0].text, target + "\nFile exists, overwrite?");
     EXPECT_EQ(HostBoxMessages()[0].caption, target);
     EXPECT_EQ(HostBoxMessages()[0].flags, unsigned(plat::MsgYesNoCancel | plat::MsgIconQuestion));
     EXPECT_EQ(ReadFile(target), "old");
@@ -210,6 +211,23 @@ TEST_F(DoubleCommanderHost, TheOverwriteQuestionGoesToTheHostAndItsAnswerCounts)
     EXPECT_EQ(PackAll(target), wcx::E_EABORTED);
     EXPECT_EQ(ShownMessages().size(), 1u);
     EXPECT_EQ(HostBoxMessages().size(), 2u);
+}
+
+// The HTML starter scheme renames weird.lst to weird.html: the host asks only about
+// the name it knows, so the plug-in asks about the file it would replace, through the
+// host's own message box, and a No keeps the user's edits.
+TEST_F(DoubleCommanderHost, ThePluginAsksAboutTheFileTheSchemesExtensionReplaces) {
+    Introduce();
+    plugin_.SetDefaultParams(Cfg("wcx.ini"));
+    profile::WriteString(Cfg("Fieldscribe.ini"), "Main", "LastScheme", "HTML");
+    const std::string replaced = dir_ / "weird.html";
+    WriteFile(replaced, "my edits");
+    HostBoxAnswers() = {plat::IdNo};
+    EXPECT_EQ(PackAll(dir_ / "weird.lst"), wcx::E_EABORTED);
+    ASSERT_EQ(HostBoxMessages().size(), 1u) << Offered();
+    EXPECT_EQ(HostBoxMessages()[0].text, replaced + "\nFile exists, overwrite?");
+    EXPECT_EQ(ReadFile(replaced), "my edits");
+    EXPECT_FALSE(plat::FileExists(dir_ / "weird.lst"));
 }
 
 TEST_F(DoubleCommanderHost, ARecordTooShortForTheMessageBoxLeavesItUnread) {

@@ -35,8 +35,10 @@ static void Bind(plat::LibHandle lib, T& fn, const char* name) {
     fn = reinterpret_cast<T>(plat::LibSymbol(lib, name));
 }
 
-PluginHost::PluginHost() {
-    lib_ = plat::LoadLib(BinFile(WcxName()));
+PluginHost::PluginHost() : PluginHost(BinFile(WcxName())) {}
+
+PluginHost::PluginHost(const std::string& library) {
+    lib_ = plat::LoadLib(library);
     if (!lib_) return;
     Bind(lib_, CopyWdxInfoToClip, "CopyWdxInfoToClip");
     Bind(lib_, CopyWdxInfoInPieces, "CopyWdxInfoInPieces");

@@ -49,6 +49,8 @@ public:
     using OpenArchiveWFn = void*(FS_STDCALL*)(wcx::tOpenArchiveDataW*);
 
     PluginHost();
+    // The plug-in library at `library`, e.g. a copy laid out as a host installs it.
+    explicit PluginHost(const std::string& library);
     ~PluginHost();
     PluginHost(const PluginHost&) = delete;
     PluginHost& operator=(const PluginHost&) = delete;
