@@ -33,8 +33,8 @@ bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const st
 
 // The folder the sample content plug-in ships in, for the plug-in in `moduleFolder`:
 // that folder itself when it holds it (the Linux package, a build), else the folder
-// Total Commander's installer puts the zip's "fileprops" folder in, plugins\wdx\fileprops\
-// beside plugins\wcx\<the plug-in's folder>\; `moduleFolder` when neither holds it.
+// Total Commander's installer puts the zip's "fileprops" folder in (plugins\wdx\fileprops
+// beside plugins\wcx\<the plug-in's folder>); `moduleFolder` when neither holds it.
 std::string SamplePluginFolder(const std::string& moduleFolder);
 
 }  // namespace fs
