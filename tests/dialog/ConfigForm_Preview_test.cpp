@@ -180,7 +180,8 @@ TEST_F(Preview, AWalkThatShowsNothingStopsAtItsCapAndSaysSo) {
 // system, not in time.
 class BigSample : public Preview {
 protected:
-    static constexpr int kFiles = 20000;
+    // More than the preview keeps of a folder it reads again at each key.
+    static constexpr int kFiles = 12000;
     void SetUp() override {
         Preview::SetUp();
         // Upper and lower case mixed: a run's order ignores case.
@@ -191,8 +192,10 @@ protected:
         }
         // A folder last changed a while ago: one changed just now is read again each
         // time, as a change in the same tick of the file system's clock would not show.
+        // (Windows reads no further than the lines need, whatever the folder's time.)
+        std::error_code ec;
         std::filesystem::last_write_time(Sample(), std::filesystem::file_time_type::clock::now() -
-                                                       std::chrono::hours(1));
+                                                       std::chrono::hours(1), ec);
     }
     // A run's first lines: the files in the order of a run's folder listing, then the
     // folder's tree.
