@@ -416,7 +416,7 @@ TEST_F(Preview, ASlowPluginHoldsUpNeitherTypingNorClosing) {
     d.Edit7.Text = "@Mod=Name@gate.wdx";
     d.EditorChange();
     // The plug-in has been asked for gate1.txt's value and waits at its gate.
-    ASSERT_TRUE(fstest::WaitUntil([&] { return plat::FileExists(gate); })) << "the plug-in was never asked";
+    ASSERT_TRUE(fstest::WaitBounded([&] { return plat::FileExists(gate); })) << "the plug-in was never asked";
 
     d.Edit7.Text += ";x";
     d.EditorChange();  // returns: typing goes on
@@ -426,8 +426,8 @@ TEST_F(Preview, ASlowPluginHoldsUpNeitherTypingNorClosing) {
     EXPECT_TRUE(plat::FileExists(gate)) << "the dialog closed while the plug-in still waited";
     dialog_.reset();
 
-    ASSERT_TRUE(fstest::WaitUntil([&] { return std::remove(gate.c_str()) == 0 || !plat::FileExists(gate); }));
-    EXPECT_TRUE(fstest::WaitUntil([&] { return fs::PreviewWorker::LiveThreads() == before; }))
+    ASSERT_TRUE(fstest::WaitBounded([&] { return std::remove(gate.c_str()) == 0 || !plat::FileExists(gate); }));
+    EXPECT_TRUE(fstest::WaitBounded([&] { return fs::PreviewWorker::LiveThreads() == before; }))
         << "the worker never ended after the plug-in returned";
     fstest::UnsetEnv("FSTEST_WDX_GATE");
 }

@@ -122,7 +122,7 @@ TEST(PreviewWorker, ClosingLeavesARenderStuckInAPluginToFinishOnItsOwn) {
     }
     alive.lock()->Release();
     // The worker ends by itself and lets the source go; the dialog hears nothing more.
-    ASSERT_TRUE(fstest::WaitUntil([&] { return PreviewWorker::LiveThreads() == before; }));
+    ASSERT_TRUE(fstest::WaitBounded([&] { return PreviewWorker::LiveThreads() == before; }));
     EXPECT_TRUE(alive.expired());
     EXPECT_EQ(ready.load(), 0);
 }

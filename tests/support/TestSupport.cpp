@@ -212,7 +212,7 @@ Watchdog::~Watchdog() {
     delete state_;
 }
 
-bool WaitUntil(const std::function<bool()>& done, int boundMs) {
+bool WaitBounded(const std::function<bool()>& done, int boundMs) {
     const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
     while (!done()) {
         if (std::chrono::steady_clock::now() >= end) return false;

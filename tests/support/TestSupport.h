@@ -79,12 +79,12 @@ private:
 // without it fails here: its separators would be unknown.
 std::string InLocale(const std::string& c, const std::string& german);
 
-// Library file names of the built plug-ins for this target.
 // Waits for `done` to hold, looking every few milliseconds and sleeping in between,
 // at most `boundMs`; false when it never held. A wait that goes wrong then fails the
 // test within seconds instead of spinning a processor until the suite's timeout.
-bool WaitUntil(const std::function<bool()>& done, int boundMs = 30000);
+bool WaitBounded(const std::function<bool()>& done, int boundMs = 30000);
 
+// Library file names of the built plug-ins for this target.
 std::string WdxName(const std::string& base);  // e.g. testplugin.wdx64 on win64
 std::string WcxName();                          // Fieldscribe.wcx / .wcx64
 
