@@ -28,6 +28,8 @@
 #include <cstdlib>
 #include <cstring>
 #if defined(FS_TESTPLUGIN_GATE)
+#include <sys/stat.h>
+
 #include <chrono>
 #include <thread>
 #endif
@@ -265,10 +267,10 @@ void waitAtGate(const char* baseName) {
     const char* gate = std::getenv("FSTEST_WDX_GATE");
     if (!gate || !*gate || std::strncmp(baseName, "gate", 4) != 0) return;
     if (std::FILE* file = std::fopen(gate, "wb")) std::fclose(file);
-    while (std::FILE* file = std::fopen(gate, "rb")) {
-        std::fclose(file);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-    }
+    // Looked at without opening it: on Windows a file held open cannot be removed, and a
+    // test whose removal met the moment of an open would wait for ever.
+    struct stat st;
+    while (stat(gate, &st) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
 }
 }  // namespace
 #endif

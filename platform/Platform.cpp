@@ -3,7 +3,10 @@
 #include "Platform.h"
 #include "HostUi.h"
 #include "PlatformInternal.h"
+#include "DirectoryReader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <mutex>
 
 namespace plat {
@@ -102,6 +105,26 @@ bool AtomicFileWriter::NotOpen(std::string& error, WriteFailure* failure) const 
         if (failure) *failure = WriteFailure::Write;
     }
     return false;
+}
+
+namespace {
+std::atomic<uint64_t> g_namesRead{0};
+}  // namespace
+
+void CountNamesRead(uint64_t names) { g_namesRead.fetch_add(names, std::memory_order_relaxed); }
+
+uint64_t DirectoryNamesRead() { return g_namesRead.load(std::memory_order_relaxed); }
+
+bool ListingNameBefore(std::string_view a, std::string_view b) {
+    const size_t common = std::min(a.size(), b.size());
+    for (size_t k = 0; k < common; ++k) {
+        unsigned char ca = static_cast<unsigned char>(a[k]), cb = static_cast<unsigned char>(b[k]);
+        if (ca >= 'a' && ca <= 'z') ca = static_cast<unsigned char>(ca - 'a' + 'A');
+        if (cb >= 'a' && cb <= 'z') cb = static_cast<unsigned char>(cb - 'a' + 'A');
+        if (ca != cb) return ca < cb;
+    }
+    if (a.size() != b.size()) return a.size() < b.size();
+    return a < b;
 }
 
 bool PassesAttributeFilter(const DirEntry& e, unsigned attrs) {

@@ -10,6 +10,8 @@ namespace plat {
 
 bool MatchesMask(const std::string& name, const std::string& mask);
 bool PassesAttributeFilter(const DirEntry& e, unsigned attrs);
+// Adds names taken from the system to the count DirectoryNamesRead tells.
+void CountNamesRead(uint64_t names);
 // The answer a question gets when nobody can be asked.
 int SafeAnswer(unsigned flags);
 

@@ -2,6 +2,7 @@
 #include "Platform.h"
 #include "PlatformFaults.h"
 #include "PlatformInternal.h"
+#include "DirectoryReader.h"
 
 #include <algorithm>
 #include <atomic>
@@ -351,6 +352,7 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
     folded.reserve(kUsualEntries * 24);
     const bool everyName = mask == "*.*" || mask == "*";
     int readError = 0;
+    uint64_t namesRead = 0;
     for (;;) {
         errno = 0;
         const dirent* de = readdir(d);
@@ -358,6 +360,7 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
             readError = errno;
             break;
         }
+        ++namesRead;
         const char* name = de->d_name;
         if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
         if (!everyName && !MatchesMask(name, mask)) continue;
@@ -386,6 +389,7 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
         result.push_back(std::move(e));
     }
     closedir(d);
+    CountNamesRead(namesRead);
     keyStart.push_back(folded.size());
     // Sorted by the first eight bytes of each folded name read as one number, which
     // settles most comparisons; the rest of the name, then the name as it stands,
@@ -418,6 +422,69 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
     if (readError == 0) return true;
     reason = std::strerror(readError);
     return false;
+}
+
+DirectoryReader::DirectoryReader(const std::string& folder) : folder_(folder) {
+    DIR* d = opendir(folder.empty() ? "." : folder.c_str());
+    if (!d) {
+        reason_ = std::strerror(errno);
+        return;
+    }
+    handle_ = d;
+    folderFd_ = dirfd(d);
+    open_ = true;
+}
+
+DirectoryReader::~DirectoryReader() {
+    if (handle_) closedir(static_cast<DIR*>(handle_));
+    CountNamesRead(read_);
+}
+
+bool DirectoryReader::Next(DirEntry& entry) {
+    if (!handle_) return false;
+    for (;;) {
+        errno = 0;
+        const dirent* de = readdir(static_cast<DIR*>(handle_));
+        if (!de) {
+            if (errno != 0) reason_ = std::strerror(errno);
+            return false;
+        }
+        ++read_;
+        const char* name = de->d_name;
+        if (name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'))) continue;
+        bool isDirectory = de->d_type == DT_DIR;
+        if (de->d_type == DT_UNKNOWN || de->d_type == DT_LNK) {
+            struct stat st;
+            if (fstatat(folderFd_, name, &st, 0) != 0) continue;  // dangling link
+            isDirectory = S_ISDIR(st.st_mode);
+        }
+        entry.name.assign(name);
+        entry.isDirectory = isDirectory;
+        entry.hidden = name[0] == '.';
+        entry.system = false;
+        entry.readOnly = false;
+        entry.size = 0;
+        return true;
+    }
+}
+
+bool DirectoryListingSorted() { return true; }
+
+std::string FolderVersion(const std::string& folder) {
+    struct stat st;
+    if (folder.empty() || stat(folder.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return std::string();
+    // File times advance in the kernel's coarse ticks: a change in the same tick as the
+    // last one leaves the time as it was. A folder whose last change is a few seconds
+    // old shows any further change in its modification time (and its change time
+    // catches a modification time set back by hand).
+    struct timespec now;
+    clock_gettime(CLOCK_REALTIME, &now);
+    if (st.st_mtim.tv_sec + 2 > now.tv_sec) return std::string();
+    char text[160];
+    std::snprintf(text, sizeof text, "%llu:%llu:%lld.%09ld:%lld.%09ld", static_cast<unsigned long long>(st.st_dev),
+                  static_cast<unsigned long long>(st.st_ino), static_cast<long long>(st.st_mtim.tv_sec),
+                  st.st_mtim.tv_nsec, static_cast<long long>(st.st_ctim.tv_sec), st.st_ctim.tv_nsec);
+    return text;
 }
 
 void PreferLargePages(void* start, size_t bytes) {

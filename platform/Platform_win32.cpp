@@ -5,6 +5,7 @@
 #include "PathWide_win32.h"
 #include "PlatformFaults.h"
 #include "PlatformInternal.h"
+#include "DirectoryReader.h"
 #include "TextCodec.h"
 
 #include <windows.h>
@@ -429,7 +430,9 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
         reason = LastErrorText();
         return false;
     }
+    uint64_t namesRead = 0;
     do {
+        ++namesRead;
         std::string name = Narrow(fd.cFileName);
         if (name == "." || name == "..") continue;
         DirEntry e;
@@ -444,7 +447,74 @@ bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned 
     const bool whole = GetLastError() == ERROR_NO_MORE_FILES;
     if (!whole) reason = LastErrorText();
     FindClose(h);
+    CountNamesRead(namesRead);
     return whole;
+}
+
+DirectoryReader::DirectoryReader(const std::string& folder) : folder_(folder) {
+    std::string base = folder;
+    if (!base.empty() && base.back() != '\\' && base.back() != ':') base += '\\';
+    auto* fd = new WIN32_FIND_DATAW;
+    HANDLE h = FindFirstFileW(WidePath(base + "*").c_str(), fd);
+    if (h == INVALID_HANDLE_VALUE) {
+        // Nothing at all (an empty drive has not even "." and ".."): read, and empty.
+        open_ = GetLastError() == ERROR_FILE_NOT_FOUND;
+        if (!open_) reason_ = LastErrorText();
+        delete fd;
+        return;
+    }
+    handle_ = h;
+    found_ = fd;
+    first_ = true;
+    open_ = true;
+}
+
+DirectoryReader::~DirectoryReader() {
+    if (handle_) FindClose(static_cast<HANDLE>(handle_));
+    delete static_cast<WIN32_FIND_DATAW*>(found_);
+    CountNamesRead(read_);
+}
+
+bool DirectoryReader::Next(DirEntry& entry) {
+    if (!handle_) return false;
+    auto& fd = *static_cast<WIN32_FIND_DATAW*>(found_);
+    for (;;) {
+        if (!first_ && !FindNextFileW(static_cast<HANDLE>(handle_), &fd)) {
+            if (GetLastError() != ERROR_NO_MORE_FILES) reason_ = LastErrorText();
+            FindClose(static_cast<HANDLE>(handle_));
+            handle_ = nullptr;
+            return false;
+        }
+        first_ = false;
+        ++read_;
+        const wchar_t* name = fd.cFileName;
+        if (name[0] == L'.' && (name[1] == L'\0' || (name[1] == L'.' && name[2] == L'\0'))) continue;
+        entry.name = Narrow(name);
+        entry.isDirectory = (fd.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0;
+        entry.hidden = (fd.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0;
+        entry.system = (fd.dwFileAttributes & FILE_ATTRIBUTE_SYSTEM) != 0;
+        entry.readOnly = (fd.dwFileAttributes & FILE_ATTRIBUTE_READONLY) != 0;
+        entry.size = entry.isDirectory ? 0 : (uint64_t(fd.nFileSizeHigh) << 32) | fd.nFileSizeLow;
+        return true;
+    }
+}
+
+bool DirectoryListingSorted() { return false; }
+
+std::string FolderVersion(const std::string& folder) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (folder.empty() || !GetFileAttributesExW(WidePath(folder).c_str(), GetFileExInfoStandard, &data) ||
+        !(data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY))
+        return std::string();
+    const auto ticks = [](const FILETIME& t) { return (uint64_t(t.dwHighDateTime) << 32) | t.dwLowDateTime; };
+    // A folder's last write time follows the entries added, removed and renamed in it,
+    // in coarse steps (and lazily on some file systems): only a folder left alone for a
+    // few seconds is told by it.
+    FILETIME now;
+    GetSystemTimeAsFileTime(&now);
+    const uint64_t written = ticks(data.ftLastWriteTime);
+    if (written + 2 * 10000000ull > ticks(now)) return std::string();
+    return std::to_string(ticks(data.ftCreationTime)) + ":" + std::to_string(written);
 }
 
 // Large pages on Windows need a privilege users do not have: no advice to give.

@@ -50,12 +50,20 @@ public:
     PreviewStop(const std::atomic<bool>& flag, Clock::time_point deadline)
         : flag_(flag), deadline_(deadline) {}
     bool Requested() const {
-        return flag_.load(std::memory_order_acquire) || Clock::now() >= deadline_;
+        return Superseded() || Clock::now() >= deadline_ + excused_;
     }
+    // Time that does not count against the deadline: reading the names of a big folder,
+    // which is no entry's rendering, and without which no line can be shown.
+    void Excuse(Clock::duration spent) const { excused_ += spent; }
+    // A newer request came or the dialog closes: the deadline left out. Reading the
+    // names of a big folder looks only at this, since a read cut short shows nothing
+    // at all, and would again at every key.
+    bool Superseded() const { return flag_.load(std::memory_order_acquire); }
 
 private:
     const std::atomic<bool>& flag_;
     Clock::time_point deadline_;
+    mutable Clock::duration excused_{};  // the worker's thread alone reads and changes it
 };
 
 class PreviewSource {

@@ -9,6 +9,7 @@
 #include "ListingRun.h"
 #include "ListingWriter.h"
 #include "Platform.h"
+#include "PreviewSampleWalk.h"
 #include "SchemeTextFiles.h"
 #include "TemplateCheck.h"
 
@@ -69,52 +70,6 @@ private:
     StringList lines_;
     std::string partial_;
     bool open_ = false, lastCr_ = false, cut_ = false;
-};
-
-// The sample folder's entries as a host hands over a selection of all of it: a
-// folder's files, then each subfolder (with its delimiter) followed by its own tree,
-// depth first; no deeper than `maxDepth` levels below the folder (-1: no limit).
-// Hidden and system folders are not entered, as Scribedrop's walk does not.
-class SampleWalk {
-public:
-    SampleWalk(const std::string& root, int maxDepth, const PreviewStop& stop,
-               const std::function<bool(const std::string&)>& entry)
-        : root_(root), maxDepth_(maxDepth), stop_(stop), entry_(entry) {}
-    void Walk() { Folder("", 0); }
-    // The walk gave up at its cap with entries left.
-    bool Capped() const { return count_ > kMaxEntries; }
-    // The sample folder itself could not be read (gone, or access denied).
-    bool RootUnreadable() const { return rootUnreadable_; }
-
-private:
-    bool Folder(const std::string& relative, int depth) {
-        const char delim = plat::PathDelim();
-        std::vector<plat::DirEntry> found;
-        std::string reason;
-        if (!plat::ReadDirectory(root_ + relative, "*", plat::AttrAny, true, found, reason) && relative.empty())
-            rootUnreadable_ = true;
-        for (const plat::DirEntry& e : found)
-            if (!e.isDirectory && !Hand(relative + e.name)) return false;
-        for (const plat::DirEntry& e : found) {
-            if (!e.isDirectory) continue;
-            const std::string folder = relative + e.name + delim;
-            if (!Hand(folder)) return false;
-            if (e.hidden || e.system || (maxDepth_ >= 0 && depth + 1 > maxDepth_)) continue;
-            if (!Folder(folder, depth + 1)) return false;
-        }
-        return true;
-    }
-    bool Hand(const std::string& name) {
-        if (++count_ > kMaxEntries || stop_.Requested()) return false;
-        return entry_(name);
-    }
-
-    const std::string root_;
-    const int maxDepth_;
-    const PreviewStop& stop_;
-    const std::function<bool(const std::string&)>& entry_;
-    size_t count_ = 0;
-    bool rootUnreadable_ = false;
 };
 
 // The listing file a packing run from that folder would write, for %D and %O of the
@@ -248,7 +203,8 @@ private:
             lines += 1 + size_t(std::count(line.begin(), line.end(), '\n'));
             return !out.Stopped();
         };
-        SampleWalk walk(srcPath, depthFilter ? int(std::min<uint32_t>(maxDepth, 64)) : -1, stop, entry);
+        SampleWalk walk(srcPath, depthFilter ? int(std::min<uint32_t>(maxDepth, 64)) : -1, kMaxEntries, stop,
+                        folders_, entry);
         walk.Walk();
         more = more || walk.Capped();
         result.SampleUnreadable = walk.RootUnreadable();
@@ -262,6 +218,7 @@ private:
 
     SharedPlugins shared_;
     std::string settingsFile_, unloadingFile_;
+    SampleFolderCache folders_;
 };
 
 }  // namespace

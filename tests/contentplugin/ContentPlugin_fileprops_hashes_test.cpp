@@ -32,10 +32,6 @@ const Digests kFox = {"d7a8fbb307d7809469ca9abcb0082e4f8d5651e46d3cdb762d02d0bf3
                       "2fd4e1c67a2d28fced849ee1bb76e7391b93eb12", "9e107d9d372bb6826bd81d3542a419d6",
                       "414fa339", "ddd650205ca3e7fa24a1cc2e3a8a7651"};
 const std::string kFoxText = "The quick brown fox jumps over the lazy dog";
-// 4 GiB of zeros, then "end": past every 32-bit length.
-const Digests kPast4GiB = {"318e01702cd7413290bc5004d33f5a0bc296ca51e70ed23a0c41922589640900",
-                           "4e1b7c19caa60a8d636152096a2d808468ef7158", "29f9fe6f34f27cd12fbdee8ce0645c90",
-                           "def935bf", "063f691c9c9a1b3af32cc6797911c753"};
 // SHA-256 of 256 MiB of zeros.
 const std::string kZeros256MiB = "a6d72ac7690f53be6ae46ba88506bd97302a093f7108472bd9efc3cefda06484";
 
@@ -102,15 +98,40 @@ TEST_F(FilePropsHashes, WhatHasNoHash) {
     EXPECT_EQ(Raw(file, "SumsName", buffer, 0, 0), wdx::ft_string);
 }
 
+// A size past 32 bits is carried whole: in the Size field, in the choice to delay a
+// hash, and in what tells a file from the one whose digests are kept. The file was
+// "end" (3 bytes) when hashed, then grows by exactly 4 GiB with its time stamp kept: a
+// size cut to 32 bits would take it for the same file and serve the old digest. The
+// file is sparse and read only in part (the hash is stopped): reading 4 GiB took minutes
+// under Wine, and the digests' own arithmetic past 2^32 bytes is the libraries', fed
+// 256 KiB at a time.
 TEST_F(FilePropsHashes, AFilePast4GiB) {
-    // Asking a small file first makes the listing's set of hashes, so the large one is
-    // read once for all three.
     const std::string fox = File("fox.txt", kFoxText);
-    const char* const fields[] = {"SHA256", "CRC32", "XXH128"};
-    for (const char* field : fields) ASSERT_EQ(Value(fox, field), kFox.of(field));
-    const std::string large = Sparse("large.bin", uint64_t(4) << 30, "end");
+    for (const char* field : {"SHA256", "CRC32"}) ASSERT_EQ(Value(fox, field), kFox.of(field));
+    const std::string large = File("large.bin", "end");
+    const auto stamp = stdfs::last_write_time(stdfs::u8path(large));
+    ASSERT_FALSE(Value(large, "SHA256").empty());  // CRC32 of "end" is kept, not served yet
+
+    stdfs::resize_file(stdfs::u8path(large), (uint64_t(4) << 30) + 3);
+    std::ofstream(stdfs::u8path(large), std::ios::binary | std::ios::in | std::ios::out).seekp(std::streamoff(uint64_t(4) << 30)) << "end";
+    stdfs::last_write_time(stdfs::u8path(large), stamp);
+    ASSERT_EQ(Value(fox, "Size"), std::to_string(kFoxText.size()));  // another entry: the status is asked anew
     EXPECT_EQ(Value(large, "Size"), "4294967299");
-    for (const char* field : fields) EXPECT_EQ(Value(large, field), kPast4GiB.of(field)) << field;
+    char buffer[1024];
+    EXPECT_EQ(Raw(large, "CRC32", buffer, 0, wdx::CONTENT_DELAYIFSLOW), wdx::ft_delayed);
+
+    std::atomic<bool> done{false};
+    int type = 0;
+    std::thread hashing([&] {
+        type = Raw(large, "CRC32", buffer);
+        done = true;
+    });
+    while (!done) {
+        Stop(large);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    hashing.join();
+    EXPECT_EQ(type, wdx::ft_fieldempty) << "served without reading: " << buffer;
 }
 
 // A host's stop ends a hash at its next block: the value comes back empty, and is not

@@ -5,10 +5,13 @@
 #include "DialogStory.h"
 #include "FirstUse.h"
 #include "PreviewRun.h"
+#include "DirectoryReader.h"
 #include "TextCodec.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <thread>
 
 using fs::ConfigForm;
@@ -169,6 +172,73 @@ TEST_F(Preview, AWalkThatShowsNothingStopsAtItsCapAndSaysSo) {
     d.SetChecked(d.CheckBox16, true);
     Type(d.Edit14, "zzz");
     EXPECT_EQ(d.Memo2.Items, StringList{kMore});
+}
+
+// A sample folder of many entries: the lines are a run's first lines, in a run's order,
+// but a key typed into the editor does not read the folder again, and a render that
+// is told to stop stops inside the folder's read. Counted in names taken from the
+// system, not in time.
+class BigSample : public Preview {
+protected:
+    // More than the preview keeps of a folder it reads again at each key.
+    static constexpr int kFiles = 12000;
+    void SetUp() override {
+        Preview::SetUp();
+        // Upper and lower case mixed: a run's order ignores case.
+        for (int i = 0; i < kFiles; ++i) {
+            char name[32];
+            std::snprintf(name, sizeof name, i % 3 ? "n%05d.txt" : "N%05d.TXT", (i * 7919) % kFiles);
+            if (std::FILE* f = std::fopen((Sample() + D + name).c_str(), "wb")) std::fclose(f);
+        }
+        // A folder last changed a while ago: one changed just now is read again each
+        // time, as a change in the same tick of the file system's clock would not show.
+        // (Windows reads no further than the lines need, whatever the folder's time.)
+        std::error_code ec;
+        std::filesystem::last_write_time(Sample(), std::filesystem::file_time_type::clock::now() -
+                                                       std::chrono::hours(1), ec);
+    }
+    // A run's first lines: the files in the order of a run's folder listing, then the
+    // folder's tree.
+    StringList RunsFirstLines() const {
+        StringList lines;
+        for (const plat::DirEntry& e : plat::ListDirectory(Sample(), "*", plat::AttrAny, true))
+            if (!e.isDirectory && lines.size() < ConfigForm::kPreviewLines) lines.push_back(e.name);
+        lines.push_back(kMore);
+        return lines;
+    }
+};
+
+TEST_F(BigSample, AKeyDoesNotReadTheFolderAgain) {
+    ConfigForm& d = ShowPlain();
+    EXPECT_EQ(d.Memo2.Items, RunsFirstLines());
+    const uint64_t before = plat::DirectoryNamesRead();
+    Type(d.Edit5, "%N!");
+    EXPECT_LT(plat::DirectoryNamesRead() - before, 1000u) << "a key read the whole folder again";
+    StringList expected = RunsFirstLines();
+    for (size_t i = 0; i + 1 < expected.size(); ++i) expected[i] += "!";
+    EXPECT_EQ(d.Memo2.Items, expected);
+}
+
+TEST_F(BigSample, ARenderToldToStopStopsInsideTheFolder) {
+    fs::PreviewRequest request;
+    request.Scheme.Use = "c";
+    request.Scheme.Name = "%N";
+    request.SampleFolder = Sample();
+    request.SettingsFile = SettingsPath();
+    const std::shared_ptr<fs::PreviewSource> source = fs::MakeRunPreviewSource();
+    std::atomic<bool> stop{false};
+    const fs::PreviewStop later(stop, fs::PreviewStop::Clock::now() + std::chrono::hours(1));
+    const fs::PreviewResult shown = source->Render(request, later);
+    EXPECT_EQ(shown.Lines.size(), ConfigForm::kPreviewLines);
+
+    // A newer request came: the render in progress gives up at once, wherever it is.
+    const std::shared_ptr<fs::PreviewSource> fresh = fs::MakeRunPreviewSource();
+    stop = true;
+    const uint64_t before = plat::DirectoryNamesRead();
+    const fs::PreviewResult stopped = fresh->Render(request, later);
+    EXPECT_LT(plat::DirectoryNamesRead() - before, 1000u) << "the whole folder was read before the stop was seen";
+    EXPECT_TRUE(stopped.Lines.empty());
+    EXPECT_TRUE(stopped.Cut);
 }
 
 struct FaultCase {
@@ -346,7 +416,7 @@ TEST_F(Preview, ASlowPluginHoldsUpNeitherTypingNorClosing) {
     d.Edit7.Text = "@Mod=Name@gate.wdx";
     d.EditorChange();
     // The plug-in has been asked for gate1.txt's value and waits at its gate.
-    while (!plat::FileExists(gate)) std::this_thread::yield();
+    ASSERT_TRUE(fstest::WaitBounded([&] { return plat::FileExists(gate); })) << "the plug-in was never asked";
 
     d.Edit7.Text += ";x";
     d.EditorChange();  // returns: typing goes on
@@ -356,8 +426,9 @@ TEST_F(Preview, ASlowPluginHoldsUpNeitherTypingNorClosing) {
     EXPECT_TRUE(plat::FileExists(gate)) << "the dialog closed while the plug-in still waited";
     dialog_.reset();
 
-    std::remove(gate.c_str());
-    while (fs::PreviewWorker::LiveThreads() != before) std::this_thread::yield();
+    ASSERT_TRUE(fstest::WaitBounded([&] { return std::remove(gate.c_str()) == 0 || !plat::FileExists(gate); }));
+    EXPECT_TRUE(fstest::WaitBounded([&] { return fs::PreviewWorker::LiveThreads() == before; }))
+        << "the worker never ended after the plug-in returned";
     fstest::UnsetEnv("FSTEST_WDX_GATE");
 }
 

@@ -2,6 +2,7 @@
 // delivered, nothing renders before the pause after the last change, and closing does
 // not wait for a render stuck in a plug-in beyond its bound.
 #include "PreviewWorker.h"
+#include "TestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -74,6 +75,24 @@ TEST(PreviewWorker, OnlyTheNewestRequestIsDelivered) {
     EXPECT_FALSE(worker.Take(result)) << "a result is taken once";
 }
 
+// A result rendered and not yet taken goes stale the moment a newer request comes:
+// the view must never show the older lines while the newer ones are being rendered.
+TEST(PreviewWorker, AResultOlderThanTheNewestRequestIsNeverTaken) {
+    auto source = std::make_shared<ScriptedSource>();
+    PreviewWorker worker(source, nullptr, 0ms);
+    worker.Post(Request("first"));
+    ASSERT_TRUE(worker.WaitRendered(60s));
+    worker.Post(Request("hold"));
+    source->WaitForRenders(2);
+    PreviewResult result;
+    EXPECT_FALSE(worker.Take(result)) << "the first request's lines were taken after a newer request";
+    EXPECT_FALSE(worker.WaitRendered(0ms));
+    source->Release();
+    ASSERT_TRUE(worker.WaitRendered(60s));
+    ASSERT_TRUE(worker.Take(result));
+    EXPECT_EQ(result.Lines, fs::StringList{"hold"});
+}
+
 TEST(PreviewWorker, NothingRendersBeforeThePauseAfterTheLastChange) {
     auto source = std::make_shared<ScriptedSource>();
     {
@@ -103,7 +122,7 @@ TEST(PreviewWorker, ClosingLeavesARenderStuckInAPluginToFinishOnItsOwn) {
     }
     alive.lock()->Release();
     // The worker ends by itself and lets the source go; the dialog hears nothing more.
-    while (PreviewWorker::LiveThreads() != before) std::this_thread::yield();
+    ASSERT_TRUE(fstest::WaitBounded([&] { return PreviewWorker::LiveThreads() == before; }));
     EXPECT_TRUE(alive.expired());
     EXPECT_EQ(ready.load(), 0);
 }

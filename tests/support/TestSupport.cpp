@@ -222,4 +222,13 @@ Watchdog::~Watchdog() {
     delete state_;
 }
 
+bool WaitBounded(const std::function<bool()>& done, int boundMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(boundMs);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() >= end) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 }  // namespace fstest

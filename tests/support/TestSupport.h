@@ -2,6 +2,7 @@
 // the folder that holds the built plug-ins.
 #pragma once
 
+#include <functional>
 #include <string>
 
 namespace fstest {
@@ -79,6 +80,11 @@ private:
 // under the C locale or under German, as FSTEST_LOCALE names the run's locale. A run
 // without it fails here: its separators would be unknown.
 std::string InLocale(const std::string& c, const std::string& german);
+
+// Waits for `done` to hold, looking every few milliseconds and sleeping in between,
+// at most `boundMs`; false when it never held. A wait that goes wrong then fails the
+// test within seconds instead of spinning a processor until the suite's timeout.
+bool WaitBounded(const std::function<bool()>& done, int boundMs = 30000);
 
 // Library file names of the built plug-ins for this target.
 std::string WdxName(const std::string& base);  // e.g. testplugin.wdx64 on win64
