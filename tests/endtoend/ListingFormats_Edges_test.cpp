@@ -114,6 +114,7 @@ TEST_F(ListingEdges, LongPathsAndLongValuesAreNeverCutInDataSchemes) {
         ASSERT_FALSE(out.empty()) << scheme;
         WriteFile(dir_ / (std::string(scheme) + ".out"), out);
     }
+    if (!OnLinux()) GTEST_SKIP() << "the readers (Python's) run in the Linux suite";
     if (!Have("python3")) GTEST_SKIP() << "no python3 to read the listings back";
     Read(kLongReader);
 }
@@ -190,6 +191,7 @@ TEST_F(ListingEdges, ALineCounterIsACellOrAMemberOfTheRecord) {
     // LineEnd=lf: not one CR in the listing.
     EXPECT_EQ(fstest::ReadFile(dir_ / "JsonBack.out").find('\r'), std::string::npos);
     EXPECT_NE(fstest::ReadFile(dir_ / "JsonFront.out").find("\r\n"), std::string::npos);
+    if (!OnLinux()) GTEST_SKIP() << "the readers (Python's) run in the Linux suite";
     if (!Have("python3")) GTEST_SKIP() << "no python3 to read the listings back";
     Read(kCounterReader);
 }
@@ -214,6 +216,7 @@ TEST_F(ListingEdges, MarkdownCellsRenderAsTheNames) {
     ASSERT_FALSE(md.empty());
     WriteFile(dir_ / "Markdown.out", md);
     EXPECT_NE(md.find("| Platform_posix.cpp |"), std::string::npos) << md;
+    if (!OnLinux()) GTEST_SKIP() << "the renderer (cmark-gfm) runs in the Linux suite";
     if (!Have("python3") || !Have("cmark-gfm")) GTEST_SKIP() << "no python3 or cmark-gfm to render the table";
     Read(R"py(
 import html, re, subprocess, sys

@@ -249,6 +249,7 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
         ASSERT_FALSE(out.empty()) << scheme;
         WriteFile(dir_ / (std::string(scheme) + ".out"), out);
     }
+    if (plat::PathDelim() != '/') GTEST_SKIP() << "the readers (Python's, Chromium) run in the Linux suite";
     if (!HavePython()) GTEST_SKIP() << "no python3 to read the listings back";
     WriteFile(dir_ / "reader.py", kReader);
     const std::string command = "python3 \"" + (dir_ / "reader.py") + "\" \"" + dir_.path() + "\" > \"" +
