@@ -180,14 +180,17 @@ TEST_F(Preview, AWalkThatShowsNothingStopsAtItsCapAndSaysSo) {
 // system, not in time.
 class BigSample : public Preview {
 protected:
-    // More than the preview keeps of a folder it reads again at each key.
-    static constexpr int kFiles = 12000;
+    // Where a run lists by name, more than the preview reads again at each key (a
+    // smaller folder costs less than keeping it); elsewhere enough to tell a whole
+    // read, and no more, as Wine makes files slowly.
+    const int files_ = plat::DirectoryListingSorted() ? 12000 : 2000;
+    static constexpr uint64_t kFewNames = 500;
     void SetUp() override {
         Preview::SetUp();
         // Upper and lower case mixed: a run's order ignores case.
-        for (int i = 0; i < kFiles; ++i) {
+        for (int i = 0; i < files_; ++i) {
             char name[32];
-            std::snprintf(name, sizeof name, i % 3 ? "n%05d.txt" : "N%05d.TXT", (i * 7919) % kFiles);
+            std::snprintf(name, sizeof name, i % 3 ? "n%05d.txt" : "N%05d.TXT", (i * 7919) % files_);
             if (std::FILE* f = std::fopen((Sample() + D + name).c_str(), "wb")) std::fclose(f);
         }
         // A folder last changed a while ago: one changed just now is read again each
@@ -213,7 +216,7 @@ TEST_F(BigSample, AKeyDoesNotReadTheFolderAgain) {
     EXPECT_EQ(d.Memo2.Items, RunsFirstLines());
     const uint64_t before = plat::DirectoryNamesRead();
     Type(d.Edit5, "%N!");
-    EXPECT_LT(plat::DirectoryNamesRead() - before, 1000u) << "a key read the whole folder again";
+    EXPECT_LT(plat::DirectoryNamesRead() - before, kFewNames) << "a key read the whole folder again";
     StringList expected = RunsFirstLines();
     for (size_t i = 0; i + 1 < expected.size(); ++i) expected[i] += "!";
     EXPECT_EQ(d.Memo2.Items, expected);
@@ -236,7 +239,7 @@ TEST_F(BigSample, ARenderToldToStopStopsInsideTheFolder) {
     stop = true;
     const uint64_t before = plat::DirectoryNamesRead();
     const fs::PreviewResult stopped = fresh->Render(request, later);
-    EXPECT_LT(plat::DirectoryNamesRead() - before, 1000u) << "the whole folder was read before the stop was seen";
+    EXPECT_LT(plat::DirectoryNamesRead() - before, kFewNames) << "the whole folder was read before the stop was seen";
     EXPECT_TRUE(stopped.Lines.empty());
     EXPECT_TRUE(stopped.Cut);
 }
