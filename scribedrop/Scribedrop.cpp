@@ -240,7 +240,11 @@ void FS_STDCALL TakeNote(void* owner, int32_t kind, int64_t count, const char* t
                 break;
             case FS_NOTE_LEFT_OUT:
                 ++notes->leftOut;
-                Complain(what + ": no regular file that can be read; left out of the listing");
+                // The plug-in leaves out an entry whose fields all came out empty in a
+                // scheme that keeps an error log; in a checksum list that is a file
+                // without a hash.
+                Complain(what + ": left out of the listing, its fields came out empty (in a checksum list: "
+                                "no regular file that can be read)");
                 break;
             case FS_NOTE_HIDDEN_FOLDERS:
                 notes->selection.hiddenFolders = true;

@@ -187,7 +187,7 @@ TEST_F(ChecksumList, Sha256SumsLeavesOutAndNamesWhatIsNoReadableFile) {
     EXPECT_EQ(Shell("cd " + Quoted(root_.path()) + " && sha256sum --strict --quiet -c " + Quoted(list)), 0);
     const std::string err = fstest::ReadFile(root_ / "err.txt");
     for (const char* named : {"locked.bin", "pipe", "sock", "device-link"})
-        EXPECT_NE(err.find(Join(data, named) + ": no regular file that can be read"), std::string::npos)
+        EXPECT_NE(err.find(Join(data, named) + ": left out of the listing"), std::string::npos)
             << named << "\n" << err;
     EXPECT_NE(err.find("5 entries were left out"), std::string::npos) << err;
 }
