@@ -216,7 +216,7 @@ TEST_F(ListingEdges, MarkdownCellsRenderAsTheNames) {
     ASSERT_FALSE(md.empty());
     WriteFile(dir_ / "Markdown.out", md);
     EXPECT_NE(md.find("| Platform_posix.cpp |"), std::string::npos) << md;
-    if (!OnLinux()) GTEST_SKIP() << "the renderer (cmark-gfm) runs in the Linux suite";
+    if (!OnLinux()) GTEST_SKIP() << "the Markdown renderer runs in the Linux suite";
     if (!Have("python3") || !Have("cmark-gfm")) GTEST_SKIP() << "no python3 or cmark-gfm to render the table";
     Read(R"py(
 import html, re, subprocess, sys
