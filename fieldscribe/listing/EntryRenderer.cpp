@@ -160,19 +160,22 @@ void ListingRun::RenderAddListEntry(const std::string& subPath, const std::strin
     if (EntryLine.TextCut && !skip) Cuts.Count(srcPath + entry);
 }
 
+// The room of a header or footer: a listing line's, a file's when it comes from one,
+// none in a data scheme.
+size_t ListingRun::FrameRoom(const std::string& fileText) const {
+    if (Scheme->IsDataScheme()) return LineTemplate::kNoLimit;
+    return fileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
+}
+
 void ListingRun::WriteHeader(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    const size_t room = Scheme->HeaderFileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
-    const std::string header = Scheme->IsDataScheme() ? RenderHeader(srcPath, target)
-                                                       : Cut(RenderHeader(srcPath, target), room);
+    const std::string header = Cut(RenderHeader(srcPath, target), FrameRoom(Scheme->HeaderFileText));
     if (header != "-1") listing.WriteHeader(header);
 }
 
 void ListingRun::WriteFooter(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    const size_t room = Scheme->FooterFileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
-    const std::string footer = Scheme->IsDataScheme() ? RenderFooter(srcPath, target)
-                                                       : Cut(RenderFooter(srcPath, target), room);
+    const std::string footer = Cut(RenderFooter(srcPath, target), FrameRoom(Scheme->FooterFileText));
     if (footer != "-1") listing.Write(footer, false);
 }
 

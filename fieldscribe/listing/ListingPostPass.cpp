@@ -23,7 +23,6 @@ ListingPostPass::ListingPostPass(ListingRun& run) {
     interval_ = run.UsesLetter('j');
     if (interval_) extra_ = run.RenderAdditionalText();
     every_ = s.IntervalNbr;
-    csvCells_ = s.Escaping.mode == EscapeMode::Csv;
     if (s.Escaping.mode == EscapeMode::Csv) {
         record_ = Record::Csv;
         sep_.assign(1, s.Escaping.csvSeparator);
@@ -38,7 +37,7 @@ ListingPostPass::ListingPostPass(ListingRun& run) {
 
 // Where the line that starts at `start` ends: its CR or LF, else `size`.
 size_t ListingPostPass::LineEnd(const char* p, size_t start, size_t size) {
-    if (csvCells_) {
+    if (record_ == Record::Csv) {
         for (size_t i = start; i < size; ++i) {
             const char c = p[i];
             if (c == '"')
@@ -81,7 +80,7 @@ void ListingPostPass::Feed(std::string_view text, std::string& out) {
 }
 
 void ListingPostPass::FeedLine(std::string_view text, std::string& out) {
-    if (csvCells_) {
+    if (record_ == Record::Csv) {
         // The CR LF may fall inside a quoted cell: only the whole text can tell.
         Feed(text, out);
         Feed("\r\n", out);
@@ -137,6 +136,14 @@ void ListingPostPass::AppendNumber(std::string& out) const {
     out.append(d + k, digits);
 }
 
+// With Escape=csv the header's lines get the number cell's caption instead.
+void ListingPostPass::AppendNumberCell(std::string& out) const {
+    if (header_ && record_ == Record::Csv)
+        out.push_back('#');
+    else
+        AppendNumber(out);
+}
+
 void ListingPostPass::AppendSeparator(std::string& out) const {
     if (sep_.size() == 1)
         out.push_back(sep_[0]);
@@ -154,43 +161,19 @@ void ListingPostPass::Line(std::string_view text, std::string& out) {
         }
         ++sinceExtra_;
     }
-    if (counter_ && record_ == Record::Csv) {
-        NumberCsv(text, out);
-        return;
-    }
     if (counter_ && record_ == Record::Json) {
         NumberJson(text, out);
         return;
     }
     // Every line passes here: one-byte pieces are pushed, not appended as strings.
     if (counter_ && atFront_) {
-        AppendNumber(out);
+        AppendNumberCell(out);
         AppendSeparator(out);
     }
     out += text;
     if (counter_ && !atFront_) {
         AppendSeparator(out);
-        AppendNumber(out);
-    }
-    out += lineEnd_;
-    ++index_;
-}
-
-void ListingPostPass::NumberCsv(std::string_view text, std::string& out) {
-    auto number = [&] {
-        if (header_)
-            out += '#';
-        else
-            AppendNumber(out);
-    };
-    if (atFront_) {
-        number();
-        out += sep_;
-    }
-    out += text;
-    if (!atFront_) {
-        out += sep_;
-        number();
+        AppendNumberCell(out);
     }
     out += lineEnd_;
     ++index_;

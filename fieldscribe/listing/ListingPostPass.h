@@ -37,11 +37,11 @@ public:
 
 private:
     void Line(std::string_view text, std::string& out);
-    void NumberCsv(std::string_view text, std::string& out);
     void NumberJson(std::string_view text, std::string& out);
     // The line of p[from, to), after what waits in partial_.
     void Complete(const char* p, size_t from, size_t to, std::string& out);
     void AppendNumber(std::string& out) const;
+    void AppendNumberCell(std::string& out) const;
     void AppendSeparator(std::string& out) const;
     size_t LineEnd(const char* p, size_t start, size_t size);
 
@@ -53,9 +53,9 @@ private:
     long sinceExtra_ = 0;  // lines since the last additional text
     std::string partial_;  // a line whose end has not come yet
     bool skipLf_ = false;  // the last text ended with a CR that may pair with an LF
-    bool csvCells_ = false;  // line breaks inside quoted CSV cells are no line ends
-    bool inQuotes_ = false;  // ... and the text so far has opened a quoted cell
-    enum class Record { Text, Csv, Json } record_ = Record::Text;  // how a number joins a line
+    // How a number joins a line; with Csv, line breaks inside quoted cells are no line ends.
+    enum class Record { Text, Csv, Json } record_ = Record::Text;
+    bool inQuotes_ = false;  // Csv: the text so far has opened a quoted cell
     bool header_ = false;
     bool extraOwnLine_ = false;  // a data scheme: the additional text is a line of its own
     const char* lineEnd_ = "\r\n";

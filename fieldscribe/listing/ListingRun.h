@@ -106,6 +106,7 @@ private:
     std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& fileText,
                                const std::string& srcPath, const std::string& target);
     bool PassesExtensionFilter() const;
+    size_t FrameRoom(const std::string& fileText) const;
 };
 
 // Appends a text (and CR LF when asked) to a stream; an empty text writes nothing.
