@@ -136,14 +136,6 @@ void ListingPostPass::AppendNumber(std::string& out) const {
     out.append(d + k, digits);
 }
 
-// With Escape=csv the header's lines get the number cell's caption instead.
-void ListingPostPass::AppendNumberCell(std::string& out) const {
-    if (header_ && record_ == Record::Csv)
-        out.push_back('#');
-    else
-        AppendNumber(out);
-}
-
 void ListingPostPass::AppendSeparator(std::string& out) const {
     if (sep_.size() == 1)
         out.push_back(sep_[0]);

@@ -33,7 +33,10 @@ public:
     // The last line, when it has no end of its own.
     void Finish(std::string& out);
     // The lines fed until the next call are the header's.
-    void HeaderLines(bool on) { header_ = on; }
+    void HeaderLines(bool on) {
+        header_ = on;
+        caption_ = on && record_ == Record::Csv;
+    }
 
 private:
     void Line(std::string_view text, std::string& out);
@@ -41,7 +44,13 @@ private:
     // The line of p[from, to), after what waits in partial_.
     void Complete(const char* p, size_t from, size_t to, std::string& out);
     void AppendNumber(std::string& out) const;
-    void AppendNumberCell(std::string& out) const;
+    // With Escape=csv the header's lines get the number cell's caption instead.
+    void AppendNumberCell(std::string& out) const {
+        if (caption_)
+            out.push_back('#');
+        else
+            AppendNumber(out);
+    }
     void AppendSeparator(std::string& out) const;
     size_t LineEnd(const char* p, size_t start, size_t size);
 
@@ -57,6 +66,7 @@ private:
     enum class Record { Text, Csv, Json } record_ = Record::Text;
     bool inQuotes_ = false;  // Csv: the text so far has opened a quoted cell
     bool header_ = false;
+    bool caption_ = false;  // the header's lines, and the number is a CSV cell
     bool extraOwnLine_ = false;  // a data scheme: the additional text is a line of its own
     const char* lineEnd_ = "\r\n";
 };
