@@ -4,6 +4,7 @@
 #include "HostUi.h"
 #include "PlatformInternal.h"
 #include "DirectoryReader.h"
+#include "AsciiCase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -27,7 +28,6 @@ FolderChooser& FolderChooserSlot() {
 
 using HostMessageFn = int (*)(const char*, const char*, unsigned);
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 bool MatchFrom(const char* mask, const char* name) {
     // Iterative wildcard match with single backtracking point for '*'.

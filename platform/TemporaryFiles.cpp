@@ -3,6 +3,7 @@
 // interruption removes.
 #include "Platform.h"
 #include "PlatformInternal.h"
+#include "AsciiCase.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,7 +21,6 @@ const char kSuffix[] = ".tmp";
 
 std::atomic<unsigned> g_tempCounter{0};
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 size_t NameStart(const std::string& path) {
     const size_t last = path.find_last_of(PathDelim() == '\\' ? "\\/:" : "/");

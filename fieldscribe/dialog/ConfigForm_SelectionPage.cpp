@@ -5,7 +5,6 @@
 namespace fs {
 
 namespace {
-constexpr size_t kPathCapacity = 259;
 
 // What a rescan found, so that an empty or wrong folder is noticed at once rather than
 // at the next pack.

@@ -16,7 +16,6 @@ const char kPluginPathList[] = "PluginPathList";
 const char kPathListWord[] = "List_Of_Path_In_Ini_File";
 const char kCommanderPath[] = "%COMMANDER_PATH%";
 const char kWdxMask[] = "*.wdx";
-constexpr size_t kPathCapacity = 259;
 
 std::string DropOneTrailingDelim(std::string folder) {
     if (!folder.empty() && folder.back() == plat::PathDelim()) folder.pop_back();

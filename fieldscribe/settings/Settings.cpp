@@ -8,7 +8,6 @@ namespace fs {
 
 namespace {
 const char kMain[] = "Main";
-constexpr size_t kPathCapacity = 259;
 constexpr size_t kWdxLngCapacity = 4;
 
 bool ReadFlag(const profile::Document& doc, const char* key, bool def) {

@@ -12,6 +12,9 @@ namespace fs {
 // there by every rebuild, wherever the rebuild searches.
 constexpr const char* kShippedPlugin = "fileprops.wdx";
 
+// The room of every path the settings file keeps (FileName and the [Main] paths).
+constexpr size_t kPathCapacity = 259;
+
 // The [Main] options of Fieldscribe.ini plus the catalogue operations.
 // Every call reaches the file at once; a refused write throws profile::WriteError.
 class SettingsFile {

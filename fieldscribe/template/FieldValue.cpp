@@ -5,6 +5,7 @@
 
 #include "TextCodec.h"
 #include "ValueSinks.h"
+#include "AsciiCase.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -24,7 +25,6 @@ const char kPluginMissing[] = "the wanted plugin is missing";
 const char kTooLong[] = "max length limit reached";
 const char kBadAsciiPair[] = "Error in the ascii values";
 
-char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 
 // Every `from` becomes `to`; a letter is replaced in both its cases. A code of 128 or
 // more stands for a character of the code page, which the text holds in UTF-8: it is
@@ -33,9 +33,9 @@ char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c
 // (a clipboard copy would end there).
 void ReplaceCharacter(std::string& text, char from, char to) {
     if (static_cast<unsigned char>(from) < 0x80 && static_cast<unsigned char>(to) < 0x80) {
-        const char folded = FoldAscii(from);
+        const char folded = plat::FoldAscii(from);
         const bool letter = folded >= 'A' && folded <= 'Z';
-        auto matches = [&](char c) { return c == from || (letter && FoldAscii(c) == folded); };
+        auto matches = [&](char c) { return c == from || (letter && plat::FoldAscii(c) == folded); };
         if (to == '\0') {
             text.erase(std::remove_if(text.begin(), text.end(), matches), text.end());
             return;

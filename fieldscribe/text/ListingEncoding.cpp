@@ -1,6 +1,7 @@
 #include "ListingEncoding.h"
 
 #include "TextCodec.h"
+#include "TextUtil.h"
 
 namespace fs {
 
@@ -29,19 +30,15 @@ void Encode(ListingEncoding encoding, std::string& text) {
     text.swap(out);
 }
 
-char FoldAscii(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
-
 }  // namespace
 
 ListingEncoding ListingEncodingFromText(std::string_view value) {
     while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
     while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-    std::string v(value);
-    for (char& c : v) c = FoldAscii(c);
-    if (v == "ansi") return ListingEncoding::Ansi;
-    if (v == "utf8") return ListingEncoding::Utf8;
-    if (v == "utf8bom") return ListingEncoding::Utf8Bom;
-    if (v == "utf16") return ListingEncoding::Utf16;
+    if (SameText(value, "ansi")) return ListingEncoding::Ansi;
+    if (SameText(value, "utf8")) return ListingEncoding::Utf8;
+    if (SameText(value, "utf8bom")) return ListingEncoding::Utf8Bom;
+    if (SameText(value, "utf16")) return ListingEncoding::Utf16;
     return ListingEncoding::Auto;
 }
 

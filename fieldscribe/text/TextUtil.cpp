@@ -2,11 +2,11 @@
 
 #include "Platform.h"
 #include "TextCodec.h"
+#include "AsciiCase.h"
 
 namespace fs {
 
 namespace {
-inline char FoldAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 'a' + 'A') : c; }
 inline bool IsSeparatorByte(unsigned char c, bool blanksSeparate) {
     return c >= 1 && c <= 32 && (blanksSeparate || c != 32);
 }
@@ -52,15 +52,15 @@ std::string TrimBlanks(const std::string& s) {
 }
 
 std::string UpperAscii(std::string s) {
-    for (char& c : s) c = FoldAscii(c);
+    for (char& c : s) c = plat::FoldAscii(c);
     return s;
 }
 
-bool SameText(const std::string& a, const std::string& b) {
+bool SameText(std::string_view a, std::string_view b) {
     if (a.size() != b.size()) return false;
     if (a == b) return true;  // the usual case, compared in one go
     for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
+        if (plat::FoldAscii(a[i]) != plat::FoldAscii(b[i])) return false;
     return true;
 }
 
@@ -73,11 +73,11 @@ namespace {
 size_t FindIgnoringCase(const std::string& hay, const std::string& needle, size_t from) {
     const size_t n = needle.size();
     if (hay.size() < n) return std::string::npos;
-    const char first = FoldAscii(needle[0]);
+    const char first = plat::FoldAscii(needle[0]);
     for (size_t i = from; i + n <= hay.size(); ++i) {
-        if (FoldAscii(hay[i]) != first) continue;
+        if (plat::FoldAscii(hay[i]) != first) continue;
         size_t k = 1;
-        while (k < n && FoldAscii(hay[i + k]) == FoldAscii(needle[k])) ++k;
+        while (k < n && plat::FoldAscii(hay[i + k]) == plat::FoldAscii(needle[k])) ++k;
         if (k == n) return i;
     }
     return std::string::npos;

@@ -43,7 +43,7 @@ std::string Utf8Substr(std::string_view s, size_t from, size_t count);
 std::string TrimBlanks(const std::string& s);
 
 std::string UpperAscii(std::string s);
-bool SameText(const std::string& a, const std::string& b);  // ASCII case ignored
+bool SameText(std::string_view a, std::string_view b);  // ASCII case ignored
 bool Contains(const std::string& text, const std::string& part);
 // Every occurrence, left to right, non-overlapping; `ignoreCase` folds ASCII only.
 std::string ReplaceAll(const std::string& text, const std::string& from, const std::string& to,

@@ -9,15 +9,6 @@ namespace {
 
 const char kReplacement[] = "\xEF\xBF\xBD";  // U+FFFD
 
-char FoldAscii(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-bool SameAscii(std::string_view a, std::string_view b) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-        if (FoldAscii(a[i]) != FoldAscii(b[i])) return false;
-    return true;
-}
-
 // The length of the valid UTF-8 sequence at `i`, 0 when the byte there starts none
 // (overlong forms, surrogates and values past U+10FFFF are not valid).
 size_t ValidSequence(std::string_view s, size_t i) {
@@ -89,7 +80,7 @@ bool ParseEscapeMode(std::string_view name, EscapeMode& mode) {
     static const EscapeMode kAll[] = {EscapeMode::None, EscapeMode::Csv,  EscapeMode::Json,
                                       EscapeMode::Html, EscapeMode::Xml, EscapeMode::Markdown};
     for (const EscapeMode m : kAll)
-        if (SameAscii(name, EscapeModeName(m))) {
+        if (SameText(name, EscapeModeName(m))) {
             mode = m;
             return true;
         }
@@ -113,7 +104,7 @@ bool ParseCsvSeparator(std::string_view name, char& separator) {
         separator = name[0];
         return true;
     }
-    if (SameAscii(name, "tab")) {
+    if (SameText(name, "tab")) {
         separator = '\t';
         return true;
     }

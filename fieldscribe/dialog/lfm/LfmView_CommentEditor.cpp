@@ -11,7 +11,7 @@ struct CommentState {
 };
 CommentState* g_comment = nullptr;
 
-intptr_t Send(uintptr_t dlg, const char* item, intptr_t msg, intptr_t w = 0, intptr_t l = 0) {
+intptr_t EditorSend(uintptr_t dlg, const char* item, intptr_t msg, intptr_t w = 0, intptr_t l = 0) {
     return g_comment->engine->SendDlgMsg(dlg, const_cast<char*>(item), msg, w, l);
 }
 
@@ -37,20 +37,20 @@ intptr_t CommentProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, in
     const std::string name = item ? item : "";
     CommentForm& form = *g_comment->form;
     if (msg == dcx::DN_INITDIALOG) {
-        Send(dlg, "Memo1", dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(form.Memo1Text.c_str()));
-        Send(dlg, "Memo1", dcx::DM_SETFOCUS);
+        EditorSend(dlg, "Memo1", dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(form.Memo1Text.c_str()));
+        EditorSend(dlg, "Memo1", dcx::DM_SETFOCUS);
         return 0;
     }
     if (msg != dcx::DN_CLICK || form.Closed) return 0;
     if (name == "Button1") {
-        const char* text = reinterpret_cast<const char*>(Send(dlg, "Memo1", dcx::DM_GETTEXT));
+        const char* text = reinterpret_cast<const char*>(EditorSend(dlg, "Memo1", dcx::DM_GETTEXT));
         form.Button1Click(MemoLines(text ? text : ""));
     } else if (name == "Button2") {
         form.Button2Click();
     } else {
         return 0;
     }
-    Send(dlg, "", dcx::DM_CLOSE, name == "Button1" ? ConfigForm::kModalOk : ConfigForm::kModalCancel);
+    EditorSend(dlg, "", dcx::DM_CLOSE, name == "Button1" ? ConfigForm::kModalOk : ConfigForm::kModalCancel);
     return 0;
 }
 

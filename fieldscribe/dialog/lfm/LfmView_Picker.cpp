@@ -15,15 +15,15 @@ PickerState* g_picker = nullptr;
 
 constexpr const char* kList = "FieldList";
 
-intptr_t Send(uintptr_t dlg, const char* item, intptr_t msg, intptr_t w = 0, intptr_t l = 0) {
+intptr_t PickerSend(uintptr_t dlg, const char* item, intptr_t msg, intptr_t w = 0, intptr_t l = 0) {
     return g_picker->engine->SendDlgMsg(dlg, const_cast<char*>(item), msg, w, l);
 }
 
 void Choose(uintptr_t dlg) {
-    const int index = int(Send(dlg, kList, dcx::DM_LISTGETITEMINDEX));
+    const int index = int(PickerSend(dlg, kList, dcx::DM_LISTGETITEMINDEX));
     if (index < 0 || size_t(index) >= g_picker->entries->size()) return;
     g_picker->chosen = index;
-    Send(dlg, "", dcx::DM_CLOSE, ConfigForm::kModalOk);
+    PickerSend(dlg, "", dcx::DM_CLOSE, ConfigForm::kModalOk);
 }
 
 intptr_t PickerProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, intptr_t /*l*/) {
@@ -31,15 +31,15 @@ intptr_t PickerProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, int
     const std::string name = item ? item : "";
     if (msg == dcx::DN_INITDIALOG) {
         for (const PickerEntry& e : *g_picker->entries)
-            Send(dlg, kList, dcx::DM_LISTADDSTR, reinterpret_cast<intptr_t>(e.text.c_str()));
-        if (!g_picker->entries->empty()) Send(dlg, kList, dcx::DM_LISTSETITEMINDEX, 0);
-        Send(dlg, kList, dcx::DM_SETFOCUS);
+            PickerSend(dlg, kList, dcx::DM_LISTADDSTR, reinterpret_cast<intptr_t>(e.text.c_str()));
+        if (!g_picker->entries->empty()) PickerSend(dlg, kList, dcx::DM_LISTSETITEMINDEX, 0);
+        PickerSend(dlg, kList, dcx::DM_SETFOCUS);
         return 0;
     }
     if ((msg == dcx::DN_CLICK && name == "PickOk") || (msg == dcx::DN_DBLCLICK && name == kList))
         Choose(dlg);
     else if (msg == dcx::DN_CLICK && name == "PickCancel")
-        Send(dlg, "", dcx::DM_CLOSE, ConfigForm::kModalCancel);
+        PickerSend(dlg, "", dcx::DM_CLOSE, ConfigForm::kModalCancel);
     return 0;
 }
 
