@@ -8,6 +8,7 @@
 namespace fs {
 
 ListingPostPass::ListingPostPass(ListingRun& run) {
+    std::memset(number_, '0', sizeof number_);
     const SchemeStore& s = *run.Scheme;
     counter_ = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
     atFront_ = s.CounterPos == 1;
@@ -121,19 +122,24 @@ void ListingPostPass::Finish(std::string& out) {
 }
 
 void ListingPostPass::AppendNumber(std::string& out) const {
-    // The digits and their padding from the back of a small buffer, appended in one go;
-    // only a very wide counter pads through a second append.
-    char d[48];
-    size_t k = sizeof d;
-    size_t i = index_;
-    do {
-        d[--k] = char('0' + i % 10);
-        i /= 10;
-    } while (i != 0);
-    while (sizeof d - k < width_ && k > 0) d[--k] = '0';
-    const size_t digits = sizeof d - k;
-    if (width_ > digits) out.append(width_ - digits, '0');
-    out.append(d + k, digits);
+    const size_t shown = std::max(width_, numberDigits_);
+    if (shown <= sizeof number_) {
+        out.append(number_ + sizeof number_ - shown, shown);
+    } else {  // a very wide counter pads through a second append
+        out.append(shown - sizeof number_, '0');
+        out.append(number_, sizeof number_);
+    }
+}
+
+void ListingPostPass::CountLine() {
+    size_t k = sizeof number_;
+    while (k > sizeof number_ - numberDigits_ && number_[k - 1] == '9') number_[--k] = '0';
+    if (k > sizeof number_ - numberDigits_) {
+        ++number_[k - 1];
+    } else {  // all nines: one digit more (20 digits hold any line count)
+        ++numberDigits_;
+        number_[sizeof number_ - numberDigits_] = '1';
+    }
 }
 
 void ListingPostPass::AppendSeparator(std::string& out) const {
@@ -168,7 +174,7 @@ void ListingPostPass::Line(std::string_view text, std::string& out) {
         AppendNumberCell(out);
     }
     out += lineEnd_;
-    ++index_;
+    CountLine();
 }
 
 void ListingPostPass::NumberJson(std::string_view text, std::string& out) {
@@ -202,7 +208,7 @@ void ListingPostPass::NumberJson(std::string_view text, std::string& out) {
         }
     }
     out += lineEnd_;
-    ++index_;
+    CountLine();
 }
 
 }  // namespace fs

@@ -58,7 +58,12 @@ private:
     size_t width_ = 0;
     std::string sep_, extra_;
     long every_ = 0;
-    size_t index_ = 0;     // the next line's number
+    // The next line's number as its decimal digits at the end of number_, every place in
+    // front of them a '0' that pads it: counting up in place costs a few instructions a
+    // line, converting the number anew a hundred.
+    char number_[48];
+    size_t numberDigits_ = 1;
+    void CountLine();
     long sinceExtra_ = 0;  // lines since the last additional text
     std::string partial_;  // a line whose end has not come yet
     bool skipLf_ = false;  // the last text ended with a CR that may pair with an LF

@@ -101,6 +101,15 @@ TEST(ListingPostPass, SameLinesWhereverTheTextIsCut) {
                           c.expected)
                     << c.what << ": cut at " << i << " and " << j;
     }
+    // The number carries across every digit boundary up to four digits; the width pads
+    // only the numbers shorter than it.
+    std::string text, expected;
+    for (int i = 0; i <= 1000; ++i) {
+        text += "x\n";
+        expected += (i < 10 ? "0" : "") + std::to_string(i) + " x\r\n";
+    }
+    SchemeRun run("Use=c\nAddCounter=1\nCounterPos=1\nCounterLength=2\n");
+    EXPECT_EQ(PostPass(run.get(), {text}), expected);
 }
 
 // The export in pieces, driven as Scribedrop drives it: names handed over `perPiece`
