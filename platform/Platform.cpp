@@ -227,4 +227,13 @@ void SetShellOpener(ShellOpener opener) {
     ShellOpenerSlot() = std::move(opener);
 }
 
+// The entries alone, for callers that treat an unreadable folder as an empty one.
+std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
+                                    unsigned attrs, bool kindsOnly) {
+    std::vector<DirEntry> entries;
+    std::string reason;
+    ReadDirectory(folder, mask, attrs, kindsOnly, entries, reason);
+    return entries;
+}
+
 }  // namespace plat

@@ -409,14 +409,6 @@ bool AtomicFileWriter::Commit(std::string& error, WriteFailure* failure) {
     return true;
 }
 
-std::vector<DirEntry> ListDirectory(const std::string& folder, const std::string& mask,
-                                    unsigned attrs, bool kindsOnly) {
-    std::vector<DirEntry> entries;
-    std::string reason;
-    ReadDirectory(folder, mask, attrs, kindsOnly, entries, reason);
-    return entries;
-}
-
 bool ReadDirectory(const std::string& folder, const std::string& mask, unsigned attrs, bool /*kindsOnly*/,
                    std::vector<DirEntry>& result, std::string& reason) {
     result.clear();
