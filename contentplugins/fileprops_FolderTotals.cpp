@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <mutex>
+#include <thread>
 #include <unordered_map>
 #include <vector>
 
@@ -39,10 +40,20 @@ bool isBelow(const SystemPath& path, const SystemPath& root) {
     return path.size() > prefix.size() && path.compare(0, prefix.size(), prefix) == 0;
 }
 
+using FolderRecords = std::unordered_map<SystemPath, FolderTotals>;
+
+void addBelow(FolderTotals& up, const FolderTotals& below) {
+    up.bytes += below.bytes;
+    up.files += below.files;
+    up.folders += below.folders;
+    up.unreadable += below.unreadable;
+    up.newest = std::max(up.newest, below.newest);
+}
+
 // Walks `top` depth first without recursion (a deep tree never exhausts the stack);
 // each folder's totals are its own files plus its folders' totals, recorded as the
 // walk leaves it.
-bool walk(const SystemPath& top, std::unordered_map<SystemPath, FolderTotals>& out, FolderTotals& topTotals) {
+bool walk(const SystemPath& top, FolderRecords& out, FolderTotals& topTotals, size_t maxRecords = kMaxRecords) {
     struct Frame {
         SystemPath path;
         FolderTotals totals;
@@ -92,19 +103,85 @@ bool walk(const SystemPath& top, std::unordered_map<SystemPath, FolderTotals>& o
         }
         Frame done = std::move(stack.back());
         stack.pop_back();
-        if (out.size() < kMaxRecords) out[done.path] = done.totals;
+        if (out.size() < maxRecords) out[done.path] = done.totals;
         if (stack.empty()) {
             topTotals = done.totals;
             break;
         }
-        FolderTotals& up = stack.back().totals;
-        up.bytes += done.totals.bytes;
-        up.files += done.totals.files;
-        up.folders += done.totals.folders;
-        up.unreadable += done.totals.unreadable;
-        up.newest = std::max(up.newest, done.totals.newest);
+        addBelow(stack.back().totals, done.totals);
     }
     return topRead;
+}
+
+// The same totals and records as walk(top), the folders directly below `top` shared out
+// to two walkers: reading a tree is mostly the system's work on each entry, and a
+// second processor halves it where there is one. A tree with a single folder below the
+// top gains nothing and is walked as one.
+bool walkShared(const SystemPath& top, FolderRecords& out, FolderTotals& topTotals) {
+    if (std::thread::hardware_concurrency() < 2) return walk(top, out, topTotals);
+    std::vector<FolderItem> items;
+    bool unexamined = false;
+#ifdef FILEPROPS_TEST_COUNTS
+    g_folderReads.fetch_add(1);
+#endif
+    if (!listFolder(top, items, &unexamined)) {
+        topTotals = FolderTotals();
+        topTotals.unreadable = 1;
+        return false;
+    }
+    FolderTotals totals;
+    if (unexamined) totals.unreadable = 1;  // its entries are missing from the totals
+    std::vector<SystemPath> below;
+    for (FolderItem& item : items) {
+        if (item.kind == FolderItem::File) {
+            totals.bytes += item.size;
+            ++totals.files;
+        }
+        if (item.kind == FolderItem::File || item.kind == FolderItem::Folder)
+            totals.newest = std::max(totals.newest, item.modified);
+        if (item.kind == FolderItem::Folder) {
+            ++totals.folders;
+            below.push_back(childPath(top, item.name));
+        }
+    }
+    items.clear();
+
+    // Each walker takes the next folder not taken yet, and keeps what it found apart.
+    struct Share {
+        FolderRecords records;
+        FolderTotals totals;
+    };
+    std::atomic<size_t> next{0};
+    auto work = [&](Share& share) {
+        for (size_t i; (i = next.fetch_add(1)) < below.size();) {
+            FolderTotals sub;
+            walk(below[i], share.records, sub, kMaxRecords / 2);  // an unreadable one is in its totals
+            addBelow(share.totals, sub);
+        }
+    };
+    Share mine, theirs;
+    if (below.size() >= 2) {
+        std::thread other;
+        try {
+            other = std::thread(work, std::ref(theirs));
+        } catch (const std::system_error&) {
+            // no thread to be had: this one walks them all
+        }
+        work(mine);
+        if (other.joinable()) other.join();
+    } else {
+        work(mine);
+    }
+    for (Share* share : {&mine, &theirs}) {
+        addBelow(totals, share->totals);
+        for (auto& record : share->records) {
+            if (out.size() >= kMaxRecords) break;
+            out.insert(std::move(record));
+        }
+    }
+    if (out.size() < kMaxRecords) out[top] = totals;
+    topTotals = totals;
+    return true;
 }
 
 bool idleTooLong() {
@@ -137,7 +214,7 @@ bool folderTotals(const SystemPath& asked, FolderTotals& totals) {
         r.folders.clear();
         r.root = folder;
     }
-    const bool read = walk(folder, r.folders, totals);
+    const bool read = walkShared(folder, r.folders, totals);
     noteActivity();
     if (!read) r.folders.erase(folder);  // an unreadable folder is tried again when asked again
     return read;
