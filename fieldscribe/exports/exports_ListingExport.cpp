@@ -6,6 +6,7 @@
 
 #include "ListingRun.h"
 #include "GrowingBuffer.h"
+#include "ListingWalk.h"
 #include "ListingWriter.h"
 #include "Platform.h"
 
@@ -42,12 +43,7 @@ public:
         if (!run_.WritesNothing() && run_.Scheme->HiddenFolders) Note(FS_NOTE_HIDDEN_FOLDERS, 1, "");
         if (catalogued > 0) table_ = run_.LoadRunPlugins();
         slots_ = int(table_.size());
-        divider_ = run_.UsesLetter('h');
-        depthFilter_ = run_.UsesLetter('l');
-        maxDepth_ = run_.Scheme->RecursionDepth;
-        // No +1 here: the listing export lists one level shallower than a packing run.
-        depthBase_ = CountChar(srcPath_, plat::PathDelim());
-        folderLines_ = run_.UsesLetter('k');
+        walk_ = std::make_unique<ListingWalk>(run_, srcPath_, ListingWalk::Depth::ListingExport);
         errorLog_ = run_.Scheme->SaveErrorLog != 0;
         out_ = std::make_unique<ListingWriter>(run_, sink_);
         run_.WriteHeader(*out_, srcPath_, target_);
@@ -67,15 +63,12 @@ public:
     // false once the sink refused a piece.
     bool Add(const char* addList) {
         if (!out_ || out_->Stopped()) return false;
-        const char delim = plat::PathDelim();
         for (const char* p = addList; p && *p; p += entry_.size() + 1) {
             entry_.assign(p);
-            if (depthFilter_ && CountChar(srcPath_ + entry_, delim) - depthBase_ > maxDepth_) continue;
-            bool skip = false, error = false;
-            run_.RenderAddListEntry(noSubPath_, srcPath_, entry_, ++number_, table_, divider_, folderLines_,
-                                    skip, error, line_);
-            if (!skip) out_->Write(line_, true);
-            if (errorLog_ && error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
+            if (walk_->LeftOut(entry_)) continue;
+            const ListingWalk::Rendered rendered = walk_->Render(noSubPath_, entry_, table_, line_);
+            if (rendered.write) out_->Write(line_, true);
+            if (errorLog_ && rendered.error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
             if (out_->Stopped()) return false;
         }
         NoteUnknownFields();
@@ -114,9 +107,7 @@ private:
     PluginTable table_;
     int slots_ = 0;
     int result_ = 0;
-    bool divider_ = false, depthFilter_ = false, folderLines_ = false;
-    int maxDepth_ = 0, depthBase_ = 0;
-    int32_t number_ = 0;
+    std::unique_ptr<ListingWalk> walk_;
     std::string entry_, line_;  // one buffer each for every name
     std::unique_ptr<ListingWriter> out_;
 };

@@ -3,6 +3,7 @@
 
 #include "ListingRun.h"
 #include "FirstUse.h"
+#include "ListingWalk.h"
 #include "ListingWriter.h"
 #include "Platform.h"
 
@@ -41,8 +42,6 @@ int ToResult(plat::WriteFailure failure) {
 
 int RunPackFiles(const std::string& packedFile, const std::string& subPath,
                  const std::string& srcPath, const std::string& addList) {
-    const char delim = plat::PathDelim();
-
     ListingRun run;
     const int catalogued = run.PrepareRun(Module().DefaultIniName);
     if (!run.CanRun(packedFile)) {
@@ -86,28 +85,20 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
     ListingWriter out(run, sink);
     run.WriteHeader(out, srcPath, target);
 
-    const bool divider = run.UsesLetter('h');
-    const bool depthFilter = run.UsesLetter('l');
-    const uint32_t maxDepth = uint32_t(run.Scheme->RecursionDepth);
-    const int depthBase = CountChar(srcPath, delim) + 1;
     const bool errorLog = run.Scheme->SaveErrorLog != 0;
-    const bool folderLines = run.UsesLetter('k');
     const bool progress = Module().ProcessDataProc || Module().ProcessDataProcW;
 
+    ListingWalk walk(run, srcPath, ListingWalk::Depth::PackingRun);
     bool goOn = true;
-    int32_t number = 0;
-    std::string fullName, line;
+    std::string line;
     for (const char* p = addList.c_str(); *p && goOn; p += std::strlen(p) + 1) {
         const std::string entry = p;
         room.Entry(listing, entry.size(), size_t(out.Rendered()));
-        fullName = srcPath + entry;
-        if (depthFilter && uint32_t(CountChar(fullName, delim) - depthBase) > maxDepth) continue;
-        if (progress && !ReportProgress(fullName)) goOn = false;
-        bool skip = false, error = false;
-        run.RenderAddListEntry(subPath, srcPath, entry, ++number, table, divider, folderLines, skip,
-                               error, line);
-        if (!skip) out.Write(line, true);
-        if (errorLog && error) WriteText(entry, errors, true);
+        if (walk.LeftOut(entry)) continue;
+        if (progress && !ReportProgress(srcPath + entry)) goOn = false;
+        const ListingWalk::Rendered rendered = walk.Render(subPath, entry, table, line);
+        if (rendered.write) out.Write(line, true);
+        if (errorLog && rendered.error) WriteText(entry, errors, true);
     }
 
     run.WriteFooter(out, srcPath, target);

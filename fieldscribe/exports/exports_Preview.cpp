@@ -7,6 +7,7 @@
 
 #include "ConfigForm.h"
 #include "ListingRun.h"
+#include "ListingWalk.h"
 #include "ListingWriter.h"
 #include "Platform.h"
 #include "PreviewSampleWalk.h"
@@ -180,12 +181,9 @@ private:
         run.WriteHeader(out, srcPath, target);
 
         // The packing run's walk: the same depth filter, numbers and lines.
-        const bool divider = run.UsesLetter('h');
+        ListingWalk listed(run, srcPath, ListingWalk::Depth::PackingRun);
         const bool depthFilter = run.UsesLetter('l');
         const uint32_t maxDepth = uint32_t(run.Scheme->RecursionDepth);
-        const int depthBase = CountChar(srcPath, delim) + 1;
-        const bool folderLines = run.UsesLetter('k');
-        int32_t number = 0;
         size_t lines = 0;  // lines written, to stop reading entries once enough are in
         bool more = false;
         std::string line;
@@ -194,11 +192,8 @@ private:
                 more = true;
                 return false;
             }
-            if (depthFilter && uint32_t(CountChar(srcPath + name, delim) - depthBase) > maxDepth) return true;
-            bool skip = false, error = false;
-            run.RenderAddListEntry(std::string(), srcPath, name, ++number, table, divider, folderLines,
-                                   skip, error, line);
-            if (skip || line.empty()) return true;
+            if (listed.LeftOut(name)) return true;
+            if (!listed.Render(std::string(), name, table, line).write || line.empty()) return true;
             out.Write(line, true);
             lines += 1 + size_t(std::count(line.begin(), line.end(), '\n'));
             return !out.Stopped();

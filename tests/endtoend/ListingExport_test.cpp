@@ -48,7 +48,10 @@ TEST_F(ListingExport, RendersTheNamedSchemeIntoMemory) {
 
 TEST_F(ListingExport, DepthIsOneLevelShallowerThanAPackingRun) {
     const std::vector<std::string> names = {"a.txt", "sub" + D, "sub" + D + "c.txt"};
+    // Compared as signed numbers: a negative limit lists nothing here, where a packing
+    // run reads it as no limit.
     const std::pair<int, std::string> cases[] = {
+        {-1, ""},
         {0, ""},
         {1, "a.txt\r\nsub" + D + "\r\n"},
         {2, "a.txt\r\nsub" + D + "\r\nsub" + D + "c.txt\r\n"},

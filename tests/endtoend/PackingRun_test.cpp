@@ -174,6 +174,8 @@ TEST_F(PackingRun, ListingsFromSchemes) {
         {"header and footer", {{"Use", "agc"}, {"Name", "%I %O"}, {"Header", "== %O =="}, {"footer", "end%%"}},
          "== list ==\r\n1 a\r\n2 b\r\n4 c\r\n6 d\r\nend%"},
         {"depth 0", {{"Use", "cl"}, {"Name", "%N"}, {"RecursionDepth", "0"}}, "a.txt\r\nb.jpg\r\n"},
+        {"a negative depth is no limit", {{"Use", "cl"}, {"Name", "%N"}, {"RecursionDepth", "-1"}},
+         "a.txt\r\nb.jpg\r\nsub" + S + "c.txt\r\nsub" + S + "deeper" + S + "d.txt\r\n"},
         {"depth 1", {{"Use", "ckl"}, {"Name", "%N"}, {"DirectoryText", "%N"}, {"RecursionDepth", "1"}},
          "a.txt\r\nb.jpg\r\nsub" + S + "\r\nsub" + S + "c.txt\r\nsub" + S + "deeper" + S + "\r\n"},
         {"extension filter", {{"Use", "ci"}, {"Name", "%N"}, {"ExtensionList", "JPG|png"}}, "b.jpg\r\n"},

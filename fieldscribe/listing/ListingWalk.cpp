@@ -1,0 +1,35 @@
+#include "ListingWalk.h"
+
+#include "Platform.h"
+
+namespace fs {
+
+ListingWalk::ListingWalk(ListingRun& run, const std::string& srcPath, Depth depth)
+    : run_(run),
+      srcPath_(srcPath),
+      depth_(depth),
+      divider_(run.UsesLetter('h')),
+      depthFilter_(run.UsesLetter('l')),
+      folderLines_(run.UsesLetter('k')),
+      maxDepth_(run.Scheme->RecursionDepth),
+      // The source folder ends in a delimiter, which CountChar never counts (it is the
+      // text's last character) but counts in the source folder and an entry together.
+      base_(CountChar(srcPath, plat::PathDelim()) + (depth == Depth::PackingRun ? 1 : 0)) {}
+
+bool ListingWalk::LeftOut(const std::string& entry) {
+    if (!depthFilter_) return false;
+    full_.assign(srcPath_).append(entry);
+    const int depth = CountChar(full_, plat::PathDelim()) - base_;
+    if (depth_ == Depth::ListingExport) return depth > maxDepth_;
+    return uint32_t(depth) > uint32_t(maxDepth_);
+}
+
+ListingWalk::Rendered ListingWalk::Render(const std::string& subPath, const std::string& entry,
+                                          PluginTable& table, std::string& line) {
+    bool skip = false, error = false;
+    run_.RenderAddListEntry(subPath, srcPath_, entry, ++number_, table, divider_, folderLines_, skip, error,
+                            line);
+    return {!skip, error};
+}
+
+}  // namespace fs
