@@ -174,10 +174,9 @@ bool walkShared(const SystemPath& top, FolderRecords& out, FolderTotals& topTota
     }
     for (Share* share : {&mine, &theirs}) {
         addBelow(totals, share->totals);
-        for (auto& record : share->records) {
-            if (out.size() >= kMaxRecords) break;
-            out.insert(std::move(record));
-        }
+        // The records move over whole (no path copied), as far as the cut allows.
+        for (auto it = share->records.begin(); it != share->records.end() && out.size() < kMaxRecords;)
+            out.insert(share->records.extract(it++));
     }
     if (out.size() < kMaxRecords) out[top] = totals;
     topTotals = totals;

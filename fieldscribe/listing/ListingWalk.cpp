@@ -16,8 +16,7 @@ ListingWalk::ListingWalk(ListingRun& run, const std::string& srcPath, Depth dept
       // text's last character) but counts in the source folder and an entry together.
       base_(CountChar(srcPath, plat::PathDelim()) + (depth == Depth::PackingRun ? 1 : 0)) {}
 
-bool ListingWalk::LeftOut(const std::string& entry) {
-    if (!depthFilter_) return false;
+bool ListingWalk::Deeper(const std::string& entry) {
     full_.assign(srcPath_).append(entry);
     const int depth = CountChar(full_, plat::PathDelim()) - base_;
     if (depth_ == Depth::ListingExport) return depth > maxDepth_;

@@ -21,7 +21,7 @@ public:
     ListingWalk(ListingRun& run, const std::string& srcPath, Depth depth);
 
     // True when the depth limit leaves `entry` out: it gets no number and no line.
-    bool LeftOut(const std::string& entry);
+    bool LeftOut(const std::string& entry) { return depthFilter_ && Deeper(entry); }
 
     struct Rendered {
         bool write = false;  // the line is to be written (an entry may render none)
@@ -32,6 +32,8 @@ public:
                     std::string& line);
 
 private:
+    bool Deeper(const std::string& entry);
+
     ListingRun& run_;
     const std::string srcPath_;
     const Depth depth_;
