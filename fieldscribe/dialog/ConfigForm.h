@@ -80,8 +80,6 @@ public:
     // OpenDialog1 of the custom fields page.
     static constexpr const char* kOpenDialogFilter = "TCMD INI|*.ini";
     static constexpr const char* kOpenDialogInitialDir = "%COMMANDER_PATH%";
-    static constexpr const char* kExtendedHint =
-        "It's an extended scheme, it will not be saved in the GUI";
     static constexpr char kEnter = 13;
     static constexpr char kEscape = 27;
     static constexpr int kModalOk = 1;
@@ -253,6 +251,13 @@ private:
     template <typename F>
     void Guard(F&& body) noexcept;
     void ShowDialogAgain();
+    // A message box's text in the dialog's language (English where it says none).
+    std::string Say(Msg which, const std::vector<std::string>& args = {}) const;
+    // A warning box with the language's caption.
+    void Warn(Msg which, const std::vector<std::string>& args = {}) const;
+    void ShowError(const std::string& text) const;
+    // A combo box's list is open: Enter and Escape are the list's.
+    bool AnyListOpen() const;
     // A write the load and close steps make on their own. A file that refuses it is
     // reported once and then left alone for the rest of the session, so the dialog
     // still works on what it could read; a write the user asks for is always tried.
@@ -273,6 +278,13 @@ private:
     bool SaveEditedScheme();
     bool ReadWholeNumber(const ControlModel& edit, int& value, bool tell = true);
     void FillColumnSets();
+    std::string RescanReport(int found, const std::string& folder, int catalogued) const;
+    // "__" + the language's name of the empty scheme + "__".
+    std::string EmptySchemeEntry() const;
+    // After a language change: the texts the captions do not cover.
+    void RetranslateShownTexts(const std::string& oldEmptyEntry);
+    // Label37 from the last preview's mistakes, in the dialog's language.
+    void ShowPreviewStatus();
 
     DialogView& view_;
     SettingsFile settings_;
@@ -292,6 +304,7 @@ private:
     StringList previewNames_, previewPaths_;  // the catalogue, read when page 2 shows
     PreviewWorker::Duration previewPause_ = PreviewWorker::kPause;
     StringList refusedFiles_;  // files that refused a write of QuietWrite
+    PreviewResult lastPreview_;   // the mistakes of the preview shown (its lines are not kept)
 };
 
 // The launcher: runs one configuration dialog and returns when it is closed.

@@ -40,14 +40,14 @@ void ConfigForm::Button14Click() {
         ClearEditor();
         Edit13.Text = TrimBlanks(Edit13.Text);
         if (Edit13.Text.empty()) {
-            Warn("Select a column to import...");
+            Warn(Msg::SelectColumnSet);
             return;
         }
         bool goOn = true;
         if (settings_.CheckBeforeSave && scheme_.SchemeExists(Edit13.Text)) {
             const int answer =
-                plat::ShowMessage("A Scheme with the same name already exist, overwrite?",
-                                  "Warning", plat::MsgOkCancel | plat::MsgIconQuestion);
+                plat::ShowMessage(Say(Msg::SchemeExists, {Edit13.Text}), Say(Msg::CaptionWarning),
+                                  plat::MsgOkCancel | plat::MsgIconQuestion);
             if (answer != plat::IdOk) goOn = false;
         }
         if (goOn) {

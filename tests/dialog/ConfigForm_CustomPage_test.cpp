@@ -109,7 +109,7 @@ TEST_F(CustomFields, ImportingOverAnExistingScheme) {
         d.Button14Click();
         if (c.asked) {
             ASSERT_EQ(messages_.size(), 1u);
-            EXPECT_EQ(messages_[0].text, "A Scheme with the same name already exist, overwrite?");
+            EXPECT_EQ(messages_[0].text, "A scheme named \"Photos\" already exists. Overwrite it?");
             EXPECT_EQ(messages_[0].caption, "Warning");
             EXPECT_EQ(messages_[0].flags, plat::MsgOkCancel | plat::MsgIconQuestion);
         } else {
@@ -131,7 +131,7 @@ TEST_F(CustomFields, ImportingWithoutAChosenColumnSetOnlyClearsTheEditor) {
     messages_.clear();
     d.Button14Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Select a column to import...");
+    EXPECT_EQ(messages_[0].text, "Select the column set to import.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_EQ(d.Edit5.Text, "");

@@ -16,7 +16,7 @@ TEST_F(DialogFrame, FirstOpeningAsksForThePluginFolderAndWarnsThatNoSchemeExists
     folderAnswer_ = WdxFolder();
     ConfigForm& d = Open();
 
-    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, fstest::NoSchemeWarning());
     EXPECT_EQ(messages_[0].caption, "Warning");
@@ -121,7 +121,7 @@ TEST_F(DialogFrame, AboutBoxNamesThePluginAndTheFilesInUse) {
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].caption, "Field Scribe v1.4.1");
         EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconInformation);
-        EXPECT_EQ(messages_[0].text, dir_ / "plugins/Fieldscribe.wcx" + "\r\n\r\nIniFiles:\r\n" +
+        EXPECT_EQ(messages_[0].text, dir_ / "plugins/Fieldscribe.wcx" + "\r\n\r\nSettings files:\r\n" +
                                          SettingsPath() + "\r\n" + c.expected);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(DialogFrame, HandingOverWithNothingSelectedIsRefused) {
     messages_.clear();
     d.Button1Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Select a Scheme to Use");
+    EXPECT_EQ(messages_[0].text, "Select the scheme to use.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_FALSE(d.Closed());
@@ -149,7 +149,7 @@ TEST_F(DialogFrame, AHandOverWithAnInvalidNumberWritesNothingAndStaysOpen) {
     messages_.clear();
     d.Button1Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "'two' is not a valid whole number");
+    EXPECT_EQ(messages_[0].text, "\"two\" is not a whole number.");
     EXPECT_EQ(messages_[0].caption, "Error");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
     EXPECT_FALSE(d.Closed());
@@ -275,15 +275,43 @@ TEST_F(DialogFrame, EnterAndEscape) {
          ConfigForm::kEnter, true, true, "Copy", ""},
         {"Enter on the editor without a name still hands over",
          [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text.clear(); },
-         ConfigForm::kEnter, true, true, "", "Give a name to the Scheme first!"},
+         ConfigForm::kEnter, true, true, "", "Give the scheme a name first."},
         {"Enter on the editor with a bad number neither saves nor hands over",
          [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text = "Copy"; d.Edit17.Text = "4x"; },
-         ConfigForm::kEnter, false, false, "", "'4x' is not a valid whole number"},
+         ConfigForm::kEnter, false, false, "", "\"4x\" is not a whole number."},
         {"Enter on the custom fields page does nothing", [](ConfigForm& d) { d.SelectPage(2); },
          ConfigForm::kEnter, false, false, "", ""},
         {"another key does nothing", [this](ConfigForm&) { ClickScheme("Names"); }, 'x', false, false, "", ""},
         {"Escape closes without handing over", [this](ConfigForm&) { ClickScheme("Names"); },
          ConfigForm::kEscape, true, false, "", ""},
+        // An open drop-down list takes Enter and Escape for itself.
+        {"Escape in the open escaping list on the editor",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.ComboBox2.DroppedDown = true; },
+         ConfigForm::kEscape, false, false, "", ""},
+        {"Enter in the open escaping list on the editor",
+         [this](ConfigForm& d) {
+             ClickScheme("Names");
+             d.SelectPage(1);
+             d.Edit1.Text = "Copy";
+             d.ComboBox2.DroppedDown = true;
+         },
+         ConfigForm::kEnter, false, false, "", ""},
+        {"Enter in the open separator list",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.ComboBox3.DroppedDown = true; },
+         ConfigForm::kEnter, false, false, "", ""},
+        {"Enter in the open language list on the first page",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.ComboBox1.DroppedDown = true; },
+         ConfigForm::kEnter, false, false, "", ""},
+        {"Escape in the open language list",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.ComboBox1.DroppedDown = true; },
+         ConfigForm::kEscape, false, false, "", ""},
+        {"Enter once the list has closed again acts on the dialog",
+         [this](ConfigForm& d) {
+             ClickScheme("Names");
+             d.ComboBox1.DroppedDown = true;
+             d.ComboBox1.DroppedDown = false;
+         },
+         ConfigForm::kEnter, true, true, "", ""},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,8 +320,13 @@ TEST_F(DialogFrame, EnterAndEscape) {
         ConfigForm& d = Open();
         c.prepare(d);
         messages_.clear();
+        const std::string settings = ReadFile(SettingsPath()), schemes = ReadFile(SchemeFile());
         char key = c.key;
         d.FormKeyPress(key);
+        if (!c.closed) {
+            EXPECT_EQ(ReadFile(SettingsPath()), settings) << "nothing written while the dialog stays";
+            EXPECT_EQ(ReadFile(SchemeFile()), schemes);
+        }
         EXPECT_EQ(key, c.key) << "the key goes on to the focused control";
         EXPECT_EQ(d.Closed(), c.closed);
         EXPECT_EQ(HasScheme("RunTemp"), c.handedOver);
@@ -316,10 +349,10 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
     } cases[] = {
         {"Enter, Cancel to the overwrite question",
          [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, ConfigForm::kEnter,
-         "A Scheme with the same name already exist, overwrite?"},
+         "A scheme named \"Names\" already exists. Overwrite it?"},
         {"Save, Cancel to the overwrite question",
          [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, 0,
-         "A Scheme with the same name already exist, overwrite?"},
+         "A scheme named \"Names\" already exists. Overwrite it?"},
         {"Enter with a counter and no position",
          [](ConfigForm& d) {
              d.Edit1.Text = "Counted";
@@ -327,7 +360,7 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
              d.SetChecked(d.RadioButton1, false);
              d.SetChecked(d.RadioButton2, false);
          },
-         {}, ConfigForm::kEnter, "You have to specified a position for the counter !"},
+         {}, ConfigForm::kEnter, "Choose where the line numbers go: before or after the line."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,7 +478,7 @@ TEST_F(DialogFrame, AMissingHelpFileIsReportedAndNothingIsOpened) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].text, "The help file " + dir_ / "plugins/Fieldscribe.html" +
-                                     " is missing; install Fieldscribe again to get it back");
+                                     " is missing; install Fieldscribe again to get it back.");
 }
 
 TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {

@@ -142,7 +142,7 @@ TEST_F(ConfigureDialogInHost, SavesTheSchemeTypedIntoTheEditor) {
         EXPECT_EQ(f.At("Edit1").text, "");
         EXPECT_FALSE(f.At("CheckBox3").checked);
         f.Click("Button6");
-        EXPECT_EQ(HostTexts(), std::vector<std::string>{"Give a name to the Scheme first!"})
+        EXPECT_EQ(HostTexts(), std::vector<std::string>{"Give the scheme a name first."})
             << "the message reached the host's message box";
 
         f.Type("Edit1", "Photo list");
@@ -273,7 +273,7 @@ TEST_F(ConfigureDialogInHost, CommentEditorShowsTheLinesAndJoinsThemOnConfirm) {
 TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
     bool reopened = false;
     engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
-        EXPECT_EQ(f.At("ComboBox1").text, "Choose a language");
+        EXPECT_EQ(f.At("ComboBox1").text, "English.lng (English)") << "the language in use";
         EXPECT_EQ(f.At("CheckBox13").text, "Remember the last scheme");
         EXPECT_EQ(f.At("ComboBox1").items, (std::vector<std::string>{"English.lng (English)",
                                                                       "French.lng (Fran\xC3\xA7" "ais)",
@@ -288,7 +288,7 @@ TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
         EXPECT_EQ(f.At("CheckBox13").text, "Letztes Schema merken");
         EXPECT_EQ(f.At("CheckBox5").text, "Plugin-Felder (mit + ausw\xC3\xA4hlen)");
         EXPECT_EQ(f.At("RadioButton1").text, "Vor der Zeile");
-        EXPECT_EQ(f.At("ComboBox1").text, "Sprache w\xC3\xA4hlen");
+        EXPECT_EQ(f.At("ComboBox1").text, "German.lng (Deutsch)");
         EXPECT_TRUE(f.Showing("ListBox1"));
         EXPECT_EQ(f.At("ListBox1").itemIndex, 1);
         f.Click("Button2");

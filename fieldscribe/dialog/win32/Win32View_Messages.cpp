@@ -29,6 +29,11 @@ bool Win32View::PreviewKey(const MSG& msg) {
     HWND hwnd = hwnd_;
     if (msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd)) return false;
     char key = msg.wParam == VK_RETURN ? ConfigForm::kEnter : ConfigForm::kEscape;
+    // An open drop-down list takes Enter (its entry) and Escape (closing it) itself;
+    // the form learns which lists are open as the key arrives.
+    for (Widget& widget : widgets_)
+        if (widget.layout->kind == WidgetKind::ComboBox)
+            Model(widget).DroppedDown = SendMessageW(widget.hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
     dialog_->FormKeyPress(key);
     Refresh();
     if (ended_ || key == 0) return true;
@@ -117,7 +122,11 @@ void Win32View::OnCommand(int id, int code, HWND control) {
             } else if (code == CBN_EDITCHANGE) {
                 model.Text = widget->shown.Text = WindowText(control);
                 return;
+            } else if (code == CBN_DROPDOWN) {
+                model.DroppedDown = true;
+                return;
             } else if (code == CBN_CLOSEUP) {
+                model.DroppedDown = false;
                 PostMessageW(hwnd_, kResyncComboMessage, WPARAM(id), 0);
                 return;
             } else {
