@@ -43,7 +43,7 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     ShowEscaping(ValueEscaping{});
     Label39.Text = "Preview";
     Button15.Text = "...";
-    for (ControlModel* label : {&Label37, &Label38, &Label39}) label->Color = ControlColor::DialogColor;
+    for (ControlModel* label : {&Label37, &Label38, &Label39, &Memo2}) label->Color = ControlColor::DialogColor;
     // No role in this dialog; kept so every number of the button row exists.
     Button13.Visible = false;
     PopupMenu1.AutoHotkeys = false;

@@ -70,8 +70,8 @@ public:
               Handler dbl = nullptr) {
         Add({m, n, FormKind::ListBox, page, x, y, w, h, 0, click, dbl});
     }
-    void Memo(Model m, const char* n, int x, int y, int w, int h) {
-        Add({m, n, FormKind::Memo, page, x, y, w, h, kNoPrefix, nullptr, nullptr});
+    void Memo(Model m, const char* n, int x, int y, int w, int h, unsigned style = 0) {
+        Add({m, n, FormKind::Memo, page, x, y, w, h, kNoPrefix | style, nullptr, nullptr});
     }
     void Combo(Model m, const char* n, int x, int y, int w, int dropHeight, Handler change,
                unsigned style = 0) {
@@ -188,7 +188,8 @@ std::vector<FormPlace> Build() {
         b.Label(M(Label39), a.x, a.y, a.w, 34);
         b.Label(M(Label38), a.x, a.y + 36, a.w, 17, kNoWrap | kNoPrefix | kPathEllipsis);
         b.Memo(M(Memo2), a.x, a.y + 56, a.w, 384);
-        b.Label(M(Label37), a.x, a.y + 444, a.w, 48, kWrapAnywhere | kNoPrefix);
+        // Every mistake of the scheme, however many: the lines wrap and scroll.
+        b.Memo(M(Label37), a.x, a.y + 444, a.w, 52, kWrapLines);
         b.Button(M(Button15), a.x, a.Bottom() - 25, 150, 25, &D::Button15Click);
     }
 

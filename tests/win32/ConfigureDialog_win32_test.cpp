@@ -425,7 +425,7 @@ TEST_F(ConfigureDialogOnScreen, ThePreviewFollowsWhatIsTypedAndNamesMistakes) {
     Play([&](HWND dialog, DWORD) {
         ClickTab(Control(dialog, kPageControlId), 1);
         HWND memo = Control(dialog, MemoId(2));
-        HWND status = Control(dialog, LabelId(37));
+        HWND status = Control(dialog, MemoId(37));
         const std::string folder = Text(Control(dialog, LabelId(38)));
         EXPECT_EQ(folder.substr(folder.size() - 7), "Sample\\") << folder;
         auto startsWith = [&](const std::string& head) {
@@ -443,6 +443,39 @@ TEST_F(ConfigureDialogOnScreen, ThePreviewFollowsWhatIsTypedAndNamesMistakes) {
     });
     EXPECT_EQ(SchemeKey("Inventory", "Name"), "%N") << "the preview saves nothing";
     EXPECT_FALSE(HasScheme("RunTemp"));
+}
+
+// However many mistakes a scheme holds, the status names every one: its lines wrap
+// within the column and scroll, nothing is cut off.
+TEST_F(ConfigureDialogOnScreen, ThePreviewNamesEveryMistake) {
+    Play([&](HWND dialog, DWORD) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND status = Control(dialog, MemoId(37));
+        Replace(Control(dialog, EditId(7)),
+                "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;@Mod=Length.furlongs@testplugin.wdx;"
+                "@Mod=Name@testplugin.wdx->Q;x%");
+        Replace(Control(dialog, EditId(5)), "[%O]:1-x");
+        const std::vector<std::string> names = {"unknown field", "unknown plug-in", "unknown unit",
+                                                "unknown modifier", "% without a code", "malformed range"};
+        auto all = [&] {
+            const std::string text = Text(status);
+            return std::all_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return text.find(n) != std::string::npos; });
+        };
+        EXPECT_TRUE(WaitUntil(all)) << Text(status);
+        // What the box shows, line by line as it wrapped them, is the whole status.
+        std::string shown;
+        for (const std::string& line : DisplayedLines(status)) shown += line;
+        std::string whole = Text(status);
+        whole.erase(std::remove(whole.begin(), whole.end(), ' '), whole.end());
+        shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+        EXPECT_EQ(shown, whole);
+        EXPECT_GT(SendMessageA(status, EM_GETLINECOUNT, 0, 0), 3) << "more lines than the box is high";
+        EXPECT_TRUE(GetWindowLongA(status, GWL_STYLE) & WS_VSCROLL) << "so it scrolls";
+        EXPECT_FALSE(GetWindowLongA(status, GWL_STYLE) & ES_AUTOHSCROLL) << "and wraps";
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
 }
 
 // Wide windows: a name and a template in CJK are typed, saved, and shown again when
