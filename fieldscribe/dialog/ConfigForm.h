@@ -202,6 +202,8 @@ public:
     // ---- custom fields page ---------------------------------------------------------
     void TabSheet3Show();
     void Button12Click();
+    // A path typed into Edit12 is Total Commander's settings file from then on.
+    void Edit12Change();
     void ListBox2Click();
     void Button14Click();
 

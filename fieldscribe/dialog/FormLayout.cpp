@@ -51,8 +51,9 @@ public:
     void Link(Model m, const char* n, int x, int y, int w, Handler click) {
         Add({m, n, FormKind::Link, page, x, y, w, 0, kNoPrefix, click, nullptr});
     }
-    void Edit(Model m, const char* n, int x, int y, int w) {
-        Add({m, n, FormKind::Edit, page, x, y, w, kEditHeight, 0, nullptr, nullptr});
+    // `change` runs on every change the user types.
+    void Edit(Model m, const char* n, int x, int y, int w, Handler change = nullptr) {
+        Add({m, n, FormKind::Edit, page, x, y, w, kEditHeight, 0, change, nullptr});
     }
     void Box(Model m, const char* n, int x, int y, int w) {
         Add({m, n, FormKind::CheckBox, page, x, y, w, kBoxHeight, 0, nullptr, nullptr});
@@ -196,7 +197,7 @@ std::vector<FormPlace> Build() {
     // ---- the custom fields page -------------------------------------------------------
     b.page = 2;
     b.Label(M(Label13), 8, 8 + kLabelShift);
-    b.Edit(M(Edit12), 160, 8, 540);
+    b.Edit(M(Edit12), 160, 8, 540, &D::Edit12Change);
     b.Button(M(Button12), 706, 8, 25, 21, &D::Button12Click);
     b.Label(M(Label14), 8, 44);
     b.List(M(ListBox2), 8, 64, 192, 377, &D::ListBox2Click);

@@ -48,7 +48,7 @@ struct FormPlace {
     int page;          // 0 to 2, or kFormBottomBar
     int x, y, w, h;
     unsigned style;    // form_style flags
-    void (ConfigForm::*click)();  // a click, a selection or a chosen entry
+    void (ConfigForm::*click)();  // a click, a selection, a chosen entry or typed text
     void (ConfigForm::*doubleClick)();
 
     // The number at the end of the name: 7 for "Edit7".

@@ -151,8 +151,9 @@ void LfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
         case Kind::Edit:
             if (msg == dcx::DN_CHANGE) {
                 model.Text = shown.model.Text = GetText(widget.name);
-                // Typing runs no handler but the preview's.
+                // Typing runs no handler but the preview's, and the box's own.
                 if (widget.page == 1) dialog_->EditorChange();
+                if (widget.click) (dialog_->*widget.click)();
                 return;
             }
             if (msg == dcx::DN_KEYDOWN && wParam &&

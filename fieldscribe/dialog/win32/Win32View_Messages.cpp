@@ -78,9 +78,12 @@ void Win32View::OnCommand(int id, int code, HWND control) {
         case WidgetKind::Edit:
             if (code != EN_CHANGE) return;
             model.Text = widget->shown.Text = WindowText(control);
-            // Typing runs no handler but the preview's, which only posts a request.
+            // Typing runs no handler but the preview's, which only posts a request, and
+            // the box's own where it has one (a typed path is taken as it is typed).
             if (layout.page == 1) dialog_->EditorChange();
-            return;
+            if (!layout.click) return;
+            (dialog_->*layout.click)();
+            break;
         case WidgetKind::Button:
             if (code != BN_CLICKED || !layout.click) return;
             (dialog_->*layout.click)();
