@@ -74,6 +74,8 @@ void ConfigForm::FormCreate() {
                                  kSettingsPathCapacity);
         if (modulePath_.empty()) modulePath_ = plat::ModulePath();
         ReloadDialog();
+        // An editor nobody has filled yet holds no edits.
+        editorBaseline_ = EditorSnapshot();
     });
 }
 
@@ -293,6 +295,8 @@ void ConfigForm::Button1Click() {
             scheme_.WriteScheme(SchemeStore::kRunTemp);
         settings_.VerifyWdx = CheckBox12.Checked;
         settings_.RememberLast = CheckBox13.Checked;
+        // The scheme handed over is the last one used.
+        if (settings_.RememberLast) settings_.SetLastScheme(ListBox1.SelectedText());
         settings_.CheckBeforeSave = CheckBox14.Checked;
         settings_.AssocSchemExt = CheckBox15.Checked;
         settings_.Run = true;
@@ -302,7 +306,46 @@ void ConfigForm::Button1Click() {
     });
 }
 
-void ConfigForm::Button2Click() { CloseDialog(kModalCancel); }
+void ConfigForm::Button2Click() { RequestClose(); }
+
+std::string ConfigForm::EditorSnapshot() const {
+    std::string s;
+    for (const ControlModel* edit :
+         {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10, &Edit14,
+          &Edit15, &Edit16, &Edit17, &Edit18, &Edit19, &Edit20, &Edit21})
+        s += edit->Text + '\0';
+    for (const ControlModel* box :
+         {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7,
+          &CheckBox8, &CheckBox9, &CheckBox10, &CheckBox11, &CheckBox16, &CheckBox17, &CheckBox18,
+          &CheckBox19, &CheckBox20, &CheckBox22, &RadioButton1, &RadioButton2})
+        s += box->Checked ? '1' : '0';
+    s += std::to_string(ComboBox2.ItemIndex) + '\0' + std::to_string(ComboBox3.ItemIndex) + '\0';
+    return s + scheme_.DisplayComment;
+}
+
+bool ConfigForm::EditorEdited() const {
+    // An extended scheme cannot be saved from the editor: nothing to ask about.
+    return Button6.Enabled && EditorSnapshot() != editorBaseline_;
+}
+
+void ConfigForm::RequestClose(bool canStay) {
+    Guard([&] {
+        if (closed_) return;
+        if (EditorEdited()) {
+            const int answer = plat::ShowMessage(
+                Say(Msg::UnsavedEdits, {Edit1.Text}), Say(Msg::CaptionQuestion),
+                (canStay ? plat::MsgYesNoCancel : plat::MsgYesNo) | plat::MsgIconQuestion);
+            if (answer == plat::IdCancel && canStay) return;
+            // A save that is refused (no name, a bad number, Cancel to overwriting)
+            // keeps the dialog open with the edits, where it can.
+            if (answer == plat::IdYes) {
+                const bool named = !TrimBlanks(Edit1.Text).empty();
+                if ((!SaveEditedScheme() || !named) && canStay) return;
+            }
+        }
+        CloseDialog(kModalCancel);
+    });
+}
 
 void ConfigForm::Button3Click() {
     Guard([&] {
@@ -316,7 +359,7 @@ void ConfigForm::FormKeyPress(char& key) {
     Guard([&] {
         if ((key == kEscape || key == kEnter) && AnyListOpen()) return;
         if (key == kEscape) {
-            CloseDialog(kModalCancel);
+            RequestClose();
             return;
         }
         if (key != kEnter || !ready_) return;

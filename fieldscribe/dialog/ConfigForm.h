@@ -230,6 +230,13 @@ public:
     // Closes the dialog whichever way the user chose (Button2, Escape, the close box):
     // FormClose runs once, then the view ends the modal loop.
     void CloseDialog(int modalResult = kModalCancel);
+    // The user asks to close (Close, Escape, the close box). Edits of the editor that
+    // are not saved are asked about first: Yes saves them, No drops them, Cancel keeps
+    // the dialog open. `canStay` false: the window is already gone (a host that tells
+    // only afterwards), so the question has no Cancel.
+    void RequestClose(bool canStay = true);
+    // The editor page differs from what was last shown or saved there.
+    bool EditorEdited() const;
 
     // ---- read access ----------------------------------------------------------------
     const SettingsFile& Settings() const { return settings_; }
@@ -260,6 +267,8 @@ private:
     void ShowError(const std::string& text) const;
     // A combo box's list is open: Enter and Escape are the list's.
     bool AnyListOpen() const;
+    // Everything the editor page would save, as one text, to notice edits.
+    std::string EditorSnapshot() const;
     // A write the load and close steps make on their own. A file that refuses it is
     // reported once and then left alone for the rest of the session, so the dialog
     // still works on what it could read; a write the user asks for is always tried.
@@ -307,6 +316,7 @@ private:
     PreviewWorker::Duration previewPause_ = PreviewWorker::kPause;
     StringList refusedFiles_;  // files that refused a write of QuietWrite
     PreviewResult lastPreview_;   // the mistakes of the preview shown (its lines are not kept)
+    std::string editorBaseline_;  // EditorSnapshot() when a scheme was last shown or saved
 };
 
 // The launcher: runs one configuration dialog and returns when it is closed.

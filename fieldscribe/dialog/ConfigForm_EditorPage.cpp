@@ -98,6 +98,7 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
             Button6.Enabled = true;
         }
     });
+    editorBaseline_ = EditorSnapshot();
     EditorChange();
 }
 
@@ -208,8 +209,12 @@ bool ConfigForm::SaveEditedScheme() {
     // Written anew, so keys the editor does not know leave the section.
     scheme_.DeleteScheme(Edit1.Text);
     scheme_.WriteScheme(Edit1.Text);
+    // The scheme just saved is the one the user works with now, as a click on it would
+    // make it (set before the reload, which writes the settings and selects it).
+    if (settings_.RememberLast) settings_.SetLastScheme(Edit1.Text);
     ReloadAndSelect(Edit1.Text);
     ShowSchemeComment(Edit1.Text);
+    editorBaseline_ = EditorSnapshot();
     return true;
 }
 

@@ -563,3 +563,126 @@ TEST_F(DialogFrame, ARefusedWriteIsReportedAndTheDialogGoesOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// Saved under a new name with a new comment, then handed over: the new scheme is the
+// one remembered and the one handed over, with its new comment; the old one keeps its.
+TEST_F(DialogFrame, UseAfterSavingUnderANewNameHandsOverTheNewScheme) {
+    WriteSettings("RememberLast=1\nLastScheme=Old\n");
+    WriteSchemes(Section("Old", {{"Use", "\"c\""}, {"Name", "\"%N\""}, {"DisplayComment", "\"old comment\""}}));
+    ConfigForm& d = Open();
+    ClickScheme("Old");
+    d.SelectPage(1);
+    d.Edit1.Text = "New";
+    d.Edit5.Text = "%P%N";
+    view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"new comment"}); };
+    d.Edit1MouseDown(fs::MouseButton::Right);
+    d.Button6Click();
+    EXPECT_EQ(d.ListBox1.SelectedText(), "New");
+    EXPECT_EQ(Setting("LastScheme"), "New") << "the saved scheme is the last one";
+    d.Button1Click();
+    EXPECT_TRUE(d.Closed());
+    EXPECT_EQ(Setting("LastScheme"), "New");
+    EXPECT_EQ(SchemeKey("New", "DisplayComment"), "new comment");
+    EXPECT_EQ(SchemeKey("New", "Name"), "%P%N");
+    EXPECT_EQ(SchemeKey("RunTemp", "DisplayComment"), "new comment");
+    EXPECT_EQ(SchemeKey("RunTemp", "Name"), "%P%N");
+    EXPECT_EQ(SchemeKey("Old", "DisplayComment"), "old comment");
+    EXPECT_EQ(SchemeKey("Old", "Name"), "%N");
+}
+
+}  // namespace
+
+namespace {
+
+// Closing with edits the editor has not saved asks first: Yes saves them, No drops
+// them (every file as it was), Cancel keeps the dialog open with the edits. Without
+// edits, or with nothing the editor could save, nothing is asked.
+TEST_F(DialogFrame, ClosingWithUnsavedEditsAsksFirst) {
+    const std::string ask = "The scheme \"Names\" has changes that are not saved. Save them before closing?";
+    // Saving onto a scheme that exists asks its own question as Save does.
+    const std::string overwrite = "A scheme named \"Names\" already exists. Overwrite it?";
+    struct Case {
+        const char* what;
+        std::function<void(ConfigForm&)> edit;
+        std::function<void(ConfigForm&)> close;
+        std::deque<int> answers;
+        StringList messages;
+        bool closed;
+        std::string savedName;  // Names' Name afterwards
+    } cases[] = {
+        {"no edits: Close asks nothing", [](ConfigForm&) {}, [](ConfigForm& d) { d.Button2Click(); }, {}, {},
+         true, "%N"},
+        {"Close, Yes: saved", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
+        {"Close, Yes, then Cancel to overwriting: the dialog stays", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdYes, plat::IdCancel}, {ask, overwrite}, false, "%N"},
+        {"Close, No: dropped", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdNo}, {ask}, true, "%N"},
+        {"Close, Cancel: the dialog stays", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdCancel}, {ask}, false, "%N"},
+        {"Escape, No", [](ConfigForm& d) { d.SetChecked(d.CheckBox1, true); },
+         [](ConfigForm& d) { char key = ConfigForm::kEscape; d.FormKeyPress(key); }, {plat::IdNo}, {ask},
+         true, "%N"},
+        {"the close box, Cancel", [](ConfigForm& d) { d.ComboBox2.ItemIndex = 1; d.ComboBox2Change(); },
+         [](ConfigForm& d) { d.RequestClose(); }, {plat::IdCancel}, {ask}, false, "%N"},
+        {"a new comment counts", [](ConfigForm& d) { d.Edit1MouseDown(fs::MouseButton::Right); },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdNo}, {ask}, true, "%N"},
+        {"edits typed back as they were ask nothing",
+         [](ConfigForm& d) { d.Edit5.Text = "x"; d.Edit5.Text = "%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {}, {}, true, "%N"},
+        {"a window already gone: Yes still saves",
+         [](ConfigForm& d) { d.Edit5.Text = "%P%N"; }, [](ConfigForm& d) { d.RequestClose(false); },
+         {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings();
+        WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
+        ConfigForm& d = Open();
+        ClickScheme("Names");
+        d.SelectPage(1);
+        view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"a new comment"}); };
+        c.edit(d);
+        const std::string schemes = ReadFile(SchemeFile()), settings = ReadFile(SettingsPath());
+        messages_.clear();
+        answers_ = c.answers;
+        c.close(d);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        if (!c.messages.empty())
+            EXPECT_EQ(messages_[0].flags & 0x0F, unsigned(c.what == std::string("a window already gone: Yes still saves")
+                                                              ? plat::MsgYesNo : plat::MsgYesNoCancel));
+        EXPECT_EQ(d.Closed(), c.closed);
+        EXPECT_EQ(SchemeKey("Names", "Name"), c.savedName);
+        if (c.savedName == "%N") EXPECT_EQ(ReadFile(SchemeFile()), schemes) << "byte for byte";
+        if (!c.closed) EXPECT_EQ(ReadFile(SettingsPath()), settings);
+        EXPECT_FALSE(HasScheme("RunTemp"));
+    }
+}
+
+// An extended scheme cannot be saved from the editor: closing asks nothing about it.
+TEST_F(DialogFrame, ClosingOnAnExtendedSchemeAsksNothing) {
+    WriteSettings();
+    WriteSchemes(Section("Ext", {{"Use", "\"b\""}, {"before", "\"%extended%|p1\""}, {"p1", "\"x\""}}));
+    ConfigForm& d = Open();
+    ClickScheme("Ext");
+    d.SelectPage(1);
+    d.Edit4.Text = "changed";
+    messages_.clear();
+    d.Button2Click();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(d.Closed());
+}
+
+// Closing without a scheme list (a first opening) asks nothing either.
+TEST_F(DialogFrame, ClosingAnUntouchedEmptyDialogAsksNothing) {
+    WriteSettings();
+    ConfigForm& d = Open();
+    messages_.clear();
+    d.Button2Click();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(d.Closed());
+}
+
+}  // namespace

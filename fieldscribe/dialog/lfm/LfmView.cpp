@@ -63,7 +63,7 @@ int LfmView::ShowModal(ConfigForm& dialog) {
     // Closed by the window's close box: the engine tells nobody.
     if (!dialog.Closed()) {
         ended_ = true;  // the form is gone: nothing left to close
-        dialog.CloseDialog(ConfigForm::kModalCancel);
+        dialog.RequestClose(/*canStay=*/false);
     }
     dialog_ = nullptr;
     return result_;

@@ -67,7 +67,7 @@ void Win32View::OnCommand(int id, int code, HWND control) {
     Widget* widget = FindById(id);
     if (!widget) {
         // The close box, Alt+F4 and the system menu end up here.
-        if (id == IDCANCEL) dialog_->CloseDialog(ConfigForm::kModalCancel);
+        if (id == IDCANCEL) dialog_->RequestClose();
         return;
     }
     // While the view writes into a widget, the widget's echo is no news.
@@ -196,7 +196,10 @@ INT_PTR CALLBACK Win32View::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LP
             return TRUE;
         }
         case WM_CLOSE:
-            if (view->dialog_) view->dialog_->CloseDialog(ConfigForm::kModalCancel);
+            if (view->dialog_) {
+                view->dialog_->RequestClose();
+                view->Refresh();
+            }
             return TRUE;
         case WM_PAINT:
             view->PaintPanels(hwnd);
