@@ -72,8 +72,8 @@ enum class MouseButton { Left, Right, Middle };
 
 class ConfigForm {
 public:
-    static constexpr const char* kCaption = "Field Scribe";
-    static constexpr const char* kAboutCaption = "Field Scribe v" FS_VERSION;
+    static constexpr const char* kCaption = "Fieldscribe";
+    static constexpr const char* kAboutCaption = "Fieldscribe v" FS_VERSION;
     // The user's guide ships beside the plug-in in every package, so the help links
     // open it without a network.
     static constexpr const char* kHelpFile = "Fieldscribe.html";

@@ -191,7 +191,7 @@ std::vector<FormPlace> Build() {
         b.Memo(M(Memo2), a.x, a.y + 56, a.w, 384);
         // Every mistake of the scheme, however many: the lines wrap and scroll.
         b.Memo(M(Label37), a.x, a.y + 444, a.w, 52, kWrapLines);
-        b.Button(M(Button15), a.x, a.Bottom() - 25, 150, 25, &D::Button15Click);
+        b.Button(M(Button15), a.x, a.Bottom() - 25, 170, 25, &D::Button15Click);
     }
 
     // ---- the custom fields page -------------------------------------------------------

@@ -119,7 +119,7 @@ TEST_F(DialogFrame, AboutBoxNamesThePluginAndTheFilesInUse) {
         messages_.clear();
         d.Button3Click();
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].caption, "Field Scribe v1.4.1");
+        EXPECT_EQ(messages_[0].caption, "Fieldscribe v1.4.1");
         EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconInformation);
         EXPECT_EQ(messages_[0].text, dir_ / "plugins/Fieldscribe.wcx" + "\r\n\r\nSettings files:\r\n" +
                                          SettingsPath() + "\r\n" + c.expected);

@@ -233,7 +233,7 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
 
     Choose("German.lng");
     EXPECT_EQ(d.Settings().Language, "German.lng");
-    EXPECT_EQ(d.Button4.Text, "Bearbeiten");
+    EXPECT_EQ(d.Button4.Text, "&Bearbeiten");
     EXPECT_EQ(d.ComboBox1.Hint, german.ComboBox1);
     const std::pair<const std::string&, const std::string&> shown[] = {
         {d.TabSheet1.Text, german.TabSheet[1]}, {d.TabSheet3.Text, german.TabSheet[3]},

@@ -104,12 +104,12 @@ TEST_F(ConfigureDialogInHost, OpensOnTheFirstPageAndTheTabsSwitchPages) {
     bool played = false;
     Play([&](FakeForm& f) {
         played = true;
-        EXPECT_EQ(f.caption, "Field Scribe");
+        EXPECT_EQ(f.caption, "Fieldscribe");
         EXPECT_EQ(f.At("TabSheet1").text, "Schemes");
         EXPECT_EQ(f.At("TabSheet2").text, "Scheme editor");
         EXPECT_EQ(f.At("TabSheet3").text, "Custom columns");
-        EXPECT_EQ(f.At("Button1").text, "Use");
-        EXPECT_EQ(f.At("Button2").text, "Close");
+        EXPECT_EQ(f.At("Button1").text, "&Use") << "Alt+U presses it";
+        EXPECT_EQ(f.At("Button2").text, "&Close");
         EXPECT_EQ(f.At("Button2").props["Cancel"], "True") << "Escape closes";
         EXPECT_EQ(f.At("ListBox1").items,
                   (std::vector<std::string>{"__Empty scheme__", "Inventory", "Paths"}));
@@ -279,7 +279,7 @@ TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
                                                                       "French.lng (Fran\xC3\xA7" "ais)",
                                                                       "German.lng (Deutsch)"}));
         f.Select("ComboBox1", "German.lng (Deutsch)");
-        EXPECT_EQ(f.At("Button1").text, "Verwenden");
+        EXPECT_EQ(f.At("Button1").text, "&Verwenden");
         EXPECT_TRUE(f.closed) << "closed to be shown anew";
     });
     engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {

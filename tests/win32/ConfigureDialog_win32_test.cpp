@@ -279,7 +279,7 @@ TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
     Play([&](HWND dialog, DWORD) {
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), host_.hwnd());
         EXPECT_FALSE(IsWindowEnabled(host_.hwnd())) << "the host takes no input meanwhile";
-        EXPECT_EQ(Text(dialog), "Field Scribe");
+        EXPECT_EQ(Text(dialog), "Fieldscribe");
         const LONG style = GetWindowLongA(dialog, GWL_STYLE);
         EXPECT_TRUE((style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) ==
                     (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
