@@ -117,7 +117,6 @@ void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx 
             if (widget.style & form_style::kWrapLines) {
                 w.Prop("ScrollBars", "ssAutoVertical");
                 w.Prop("WordWrap", "True");
-                w.Str("Text", m.Text);
             } else {
                 w.Prop("ScrollBars", "ssAutoBoth");
                 w.Prop("WordWrap", "False");

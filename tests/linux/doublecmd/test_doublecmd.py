@@ -163,7 +163,8 @@ def story_configure(stage):
 
 def story_preview(stage):
     """Typing into the editor's name template changes the preview column a moment later
-    (the shipped sample folder, listed by the scheme shown); closing saves nothing."""
+    (the shipped sample folder, listed by the scheme shown); closing asks about the
+    unsaved change, and No saves nothing."""
     schemes = os.path.join(stage.config, "Scheme.ini")
     with stage.run() as dc:
         d = stage.display
@@ -193,6 +194,8 @@ def story_preview(stage):
         d.type("#")
         wait_for(lambda: preview() != shown, PATIENCE, "the preview to follow the typing")
         d.key("Escape")
+        # The typed change is not saved: closing asks first, and No drops it.
+        answer_question(d, "Question", "alt+n")
         wait_for(lambda: not d.windows("^Fieldscribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)
