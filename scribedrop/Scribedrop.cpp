@@ -53,7 +53,12 @@ bool OnWindows() { return plat::PathDelim() == '\\'; }
 // Total Commander's folder of old, the last place its settings are looked for.
 const char kOldHostFolder[] = "c:\\totalcmd\\";
 
-std::string ProgramName() { return OnWindows() ? "Scribedrop.exe" : "scribedrop"; }
+// As the packages ship it: the 64-bit Windows program beside the 32-bit one has a name
+// of its own.
+std::string ProgramName() {
+    if (!OnWindows()) return "scribedrop";
+    return sizeof(void*) == 8 ? "Scribedrop64.exe" : "Scribedrop.exe";
+}
 
 // The library this build of the program can load: a 64-bit Windows program needs
 // the 64-bit plug-in.

@@ -43,7 +43,7 @@ ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     ShowEscaping(ValueEscaping{});
     Label39.Text = "Preview";
     Button15.Text = "...";
-    for (ControlModel* label : {&Label37, &Label38, &Label39}) label->Color = ControlColor::DialogColor;
+    for (ControlModel* label : {&Label37, &Label38, &Label39, &Memo2}) label->Color = ControlColor::DialogColor;
     // No role in this dialog; kept so every number of the button row exists.
     Button13.Visible = false;
     PopupMenu1.AutoHotkeys = false;
@@ -74,10 +74,25 @@ void ConfigForm::FormCreate() {
                                  kSettingsPathCapacity);
         if (modulePath_.empty()) modulePath_ = plat::ModulePath();
         ReloadDialog();
+        // An editor nobody has filled yet holds no edits.
+        editorBaseline_ = EditorSnapshot();
     });
 }
 
 void ConfigForm::ShowDialogAgain() { view_.ShowDialog(); }
+
+std::string ConfigForm::Say(Msg which, const std::vector<std::string>& args) const {
+    if (language_) return language_->Say(which, args);
+    return FillMessage(MessageTexts()[size_t(which)].english, args);
+}
+
+void ConfigForm::Warn(Msg which, const std::vector<std::string>& args) const {
+    plat::ShowMessage(Say(which, args), Say(Msg::CaptionWarning), plat::MsgOk | plat::MsgIconWarning);
+}
+
+void ConfigForm::ShowError(const std::string& text) const {
+    plat::ShowMessage(text, Say(Msg::CaptionError), plat::MsgOk | plat::MsgIconError);
+}
 
 void ConfigForm::QuietWrite(const std::string& file, const std::function<void()>& write) {
     for (const std::string& refused : refusedFiles_)
@@ -86,7 +101,7 @@ void ConfigForm::QuietWrite(const std::string& file, const std::function<void()>
         write();
     } catch (const profile::WriteError& e) {
         refusedFiles_.push_back(file);
-        plat::ShowMessage(e.what(), "Error", plat::MsgOk | plat::MsgIconError);
+        ShowError(e.what());
     }
 }
 
@@ -143,27 +158,32 @@ void ConfigForm::ReloadDialog() {
             QuietWrite(settings_.FileName, [&] { settings_.RebuildPluginList(ExtractFilePath(modulePath_)); });
         }
 
+        // The language first: the folder chooser of a first opening speaks it too.
+        StringList languages;
+        language_->ListLanguages(languages);
+        std::string current = settings_.Language;
+        if (current.empty() && !languages.empty()) current = languages.front();
+        if (!current.empty()) language_->LoadLanguage(current);
+        ApplyLanguage(*language_);
+        // The chooser shows each file with its language's name; the setting keeps the
+        // file. It shows the language in use.
+        languageChoices_ = language_->ListLanguageChoices();
+        StringList names;
+        for (const LanguageChoice& c : languageChoices_) names.push_back(c.name);
+        ComboBox1.SetItems(names);
+        for (size_t i = 0; i < languageChoices_.size(); ++i)
+            if (SameText(languageChoices_[i].file, current)) ComboBox1.ItemIndex = int(i);
+        ComboBox1.Text = ComboBox1.SelectedText();
+
         if (!settings_.KnownPlugin) {
-            QuietWrite(settings_.FileName, [&] { settings_.ScanWdxFolder(); });
+            QuietWrite(settings_.FileName, [&] { settings_.ScanWdxFolder(Say(Msg::ChoosePluginFolder)); });
             settings_.KnownPlugin = true;
         }
         Edit11.Text = settings_.WdxFolder;
         settings_.Run = false;
 
-        StringList languages;
-        language_->ListLanguages(languages);
-        if (!settings_.Language.empty())
-            language_->LoadLanguage(settings_.Language);
-        else if (!languages.empty())
-            language_->LoadLanguage(languages.front());
-        ApplyLanguage(*language_);
-        // The chooser shows each file with its language's name; the setting keeps the file.
-        languageChoices_ = language_->ListLanguageChoices();
-        StringList names;
-        for (const LanguageChoice& c : languageChoices_) names.push_back(c.name);
-        ComboBox1.SetItems(names);
 
-        StringList schemes{"__" + language_->EmptyScheme + "__"};
+        StringList schemes{EmptySchemeEntry()};
         QuietWrite(scheme_.FileName, [&] { scheme_.DeleteScheme(SchemeStore::kRunTemp); });
         scheme_.ListSchemes(schemes);
         schemeComments_.clear();
@@ -186,10 +206,7 @@ void ConfigForm::ReloadDialog() {
                 ListBox1.ItemIndex = 0;
             }
         } else {
-            plat::ShowMessage(
-                "You have no predefine Scheme, Go on the 2nd page to create new one\r\n"
-                "that you will be able to use after, see the readme for more informations",
-                "Warning", plat::MsgOk);
+            plat::ShowMessage(Say(Msg::NoSchemes), Say(Msg::CaptionWarning), plat::MsgOk);
         }
 
         QuietWrite(settings_.FileName, [&] { settings_.WriteSettings(); });
@@ -254,7 +271,9 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
     ComboBox2.Items[0] = lang.ComboBox2.empty() ? std::string("-") : lang.ComboBox2;
     if (ComboBox2.ItemIndex == 0) ComboBox2.Text = ComboBox2.Items[0];
 
-    ComboBox1.Text = lang.ComboBox1;
+    // The chooser shows the language in use; its old caption becomes its hint.
+    ComboBox1.Hint = lang.ComboBox1;
+    ComboBox1.ShowHint = !lang.ComboBox1.empty();
     RadioButton1.Text = lang.Radio[1];
     RadioButton2.Text = lang.Radio[2];
     GroupBox1.Text = lang.GroupBox[1];
@@ -266,7 +285,7 @@ void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
 void ConfigForm::Button1Click() {
     Guard([&] {
         if (ListBox1.ItemIndex < 0) {
-            Warn("Select a Scheme to Use");
+            Warn(Msg::SelectSchemeToUse);
             return;
         }
         if (!TransferEditor()) return;
@@ -276,6 +295,8 @@ void ConfigForm::Button1Click() {
             scheme_.WriteScheme(SchemeStore::kRunTemp);
         settings_.VerifyWdx = CheckBox12.Checked;
         settings_.RememberLast = CheckBox13.Checked;
+        // The scheme handed over is the last one used.
+        if (settings_.RememberLast) settings_.SetLastScheme(ListBox1.SelectedText());
         settings_.CheckBeforeSave = CheckBox14.Checked;
         settings_.AssocSchemExt = CheckBox15.Checked;
         settings_.Run = true;
@@ -285,20 +306,60 @@ void ConfigForm::Button1Click() {
     });
 }
 
-void ConfigForm::Button2Click() { CloseDialog(kModalCancel); }
+void ConfigForm::Button2Click() { RequestClose(); }
+
+std::string ConfigForm::EditorSnapshot() const {
+    std::string s;
+    for (const ControlModel* edit :
+         {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10, &Edit14,
+          &Edit15, &Edit16, &Edit17, &Edit18, &Edit19, &Edit20, &Edit21})
+        s += edit->Text + '\0';
+    for (const ControlModel* box :
+         {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7,
+          &CheckBox8, &CheckBox9, &CheckBox10, &CheckBox11, &CheckBox16, &CheckBox17, &CheckBox18,
+          &CheckBox19, &CheckBox20, &CheckBox22, &RadioButton1, &RadioButton2})
+        s += box->Checked ? '1' : '0';
+    s += std::to_string(ComboBox2.ItemIndex) + '\0' + std::to_string(ComboBox3.ItemIndex) + '\0';
+    return s + scheme_.DisplayComment;
+}
+
+bool ConfigForm::EditorEdited() const {
+    // An extended scheme cannot be saved from the editor: nothing to ask about.
+    return Button6.Enabled && EditorSnapshot() != editorBaseline_;
+}
+
+void ConfigForm::RequestClose(bool canStay) {
+    Guard([&] {
+        if (closed_) return;
+        if (EditorEdited()) {
+            const int answer = plat::ShowMessage(
+                Say(Msg::UnsavedEdits, {Edit1.Text}), Say(Msg::CaptionQuestion),
+                (canStay ? plat::MsgYesNoCancel : plat::MsgYesNo) | plat::MsgIconQuestion);
+            if (answer == plat::IdCancel && canStay) return;
+            // A save that is refused (no name, a bad number, Cancel to overwriting)
+            // keeps the dialog open with the edits, where it can.
+            if (answer == plat::IdYes) {
+                const bool named = !TrimBlanks(Edit1.Text).empty();
+                if ((!SaveEditedScheme() || !named) && canStay) return;
+            }
+        }
+        CloseDialog(kModalCancel);
+    });
+}
 
 void ConfigForm::Button3Click() {
     Guard([&] {
-        plat::ShowMessage(modulePath_ + "\r\n\r\nIniFiles:\r\n" + settings_.FileName + "\r\n" +
-                              scheme_.FileName,
+        plat::ShowMessage(modulePath_ + "\r\n\r\n" + Say(Msg::AboutFiles) + "\r\n" +
+                              settings_.FileName + "\r\n" + scheme_.FileName,
                           kAboutCaption, plat::MsgOk | plat::MsgIconInformation);
     });
 }
 
 void ConfigForm::FormKeyPress(char& key) {
     Guard([&] {
+        if ((key == kEscape || key == kEnter) && AnyListOpen()) return;
         if (key == kEscape) {
-            CloseDialog(kModalCancel);
+            RequestClose();
             return;
         }
         if (key != kEnter || !ready_) return;
@@ -316,6 +377,12 @@ void ConfigForm::FormKeyPress(char& key) {
                 break;
         }
     });
+}
+
+bool ConfigForm::AnyListOpen() const {
+    for (const ControlModel* combo : {&ComboBox1, &ComboBox2, &ComboBox3})
+        if (combo->DroppedDown) return true;
+    return false;
 }
 
 void ConfigForm::FormClose() {
@@ -341,7 +408,7 @@ void ConfigForm::Label31Click() {
     Guard([&] {
         const std::string help = ExtractFilePath(modulePath_) + kHelpFile;
         if (!plat::FileExists(help)) {
-            Warn("The help file " + help + " is missing; install Fieldscribe again to get it back");
+            Warn(Msg::HelpMissing, {help});
             return;
         }
         plat::ShellOpen(help);

@@ -72,16 +72,14 @@ enum class MouseButton { Left, Right, Middle };
 
 class ConfigForm {
 public:
-    static constexpr const char* kCaption = "Field Scribe";
-    static constexpr const char* kAboutCaption = "Field Scribe v" FS_VERSION;
+    static constexpr const char* kCaption = "Fieldscribe";
+    static constexpr const char* kAboutCaption = "Fieldscribe v" FS_VERSION;
     // The user's guide ships beside the plug-in in every package, so the help links
     // open it without a network.
     static constexpr const char* kHelpFile = "Fieldscribe.html";
     // OpenDialog1 of the custom fields page.
     static constexpr const char* kOpenDialogFilter = "TCMD INI|*.ini";
     static constexpr const char* kOpenDialogInitialDir = "%COMMANDER_PATH%";
-    static constexpr const char* kExtendedHint =
-        "It's an extended scheme, it will not be saved in the GUI";
     static constexpr char kEnter = 13;
     static constexpr char kEscape = 27;
     static constexpr int kModalOk = 1;
@@ -204,6 +202,8 @@ public:
     // ---- custom fields page ---------------------------------------------------------
     void TabSheet3Show();
     void Button12Click();
+    // A path typed into Edit12 is Total Commander's settings file from then on.
+    void Edit12Change();
     void ListBox2Click();
     void Button14Click();
 
@@ -230,6 +230,13 @@ public:
     // Closes the dialog whichever way the user chose (Button2, Escape, the close box):
     // FormClose runs once, then the view ends the modal loop.
     void CloseDialog(int modalResult = kModalCancel);
+    // The user asks to close (Close, Escape, the close box). Edits of the editor that
+    // are not saved are asked about first: Yes saves them, No drops them, Cancel keeps
+    // the dialog open. `canStay` false: the window is already gone (a host that tells
+    // only afterwards), so the question has no Cancel.
+    void RequestClose(bool canStay = true);
+    // The editor page differs from what was last shown or saved there.
+    bool EditorEdited() const;
 
     // ---- read access ----------------------------------------------------------------
     const SettingsFile& Settings() const { return settings_; }
@@ -253,6 +260,15 @@ private:
     template <typename F>
     void Guard(F&& body) noexcept;
     void ShowDialogAgain();
+    // A message box's text in the dialog's language (English where it says none).
+    std::string Say(Msg which, const std::vector<std::string>& args = {}) const;
+    // A warning box with the language's caption.
+    void Warn(Msg which, const std::vector<std::string>& args = {}) const;
+    void ShowError(const std::string& text) const;
+    // A combo box's list is open: Enter and Escape are the list's.
+    bool AnyListOpen() const;
+    // Everything the editor page would save, as one text, to notice edits.
+    std::string EditorSnapshot() const;
     // A write the load and close steps make on their own. A file that refuses it is
     // reported once and then left alone for the rest of the session, so the dialog
     // still works on what it could read; a write the user asks for is always tried.
@@ -273,6 +289,13 @@ private:
     bool SaveEditedScheme();
     bool ReadWholeNumber(const ControlModel& edit, int& value, bool tell = true);
     void FillColumnSets();
+    std::string RescanReport(int found, const std::string& folder, int catalogued) const;
+    // "__" + the language's name of the empty scheme + "__".
+    std::string EmptySchemeEntry() const;
+    // After a language change: the texts the captions do not cover.
+    void RetranslateShownTexts(const std::string& oldEmptyEntry);
+    // Label37 from the last preview's mistakes, in the dialog's language.
+    void ShowPreviewStatus();
 
     DialogView& view_;
     SettingsFile settings_;
@@ -292,6 +315,8 @@ private:
     StringList previewNames_, previewPaths_;  // the catalogue, read when page 2 shows
     PreviewWorker::Duration previewPause_ = PreviewWorker::kPause;
     StringList refusedFiles_;  // files that refused a write of QuietWrite
+    PreviewResult lastPreview_;   // the mistakes of the preview shown (its lines are not kept)
+    std::string editorBaseline_;  // EditorSnapshot() when a scheme was last shown or saved
 };
 
 // The launcher: runs one configuration dialog and returns when it is closed.

@@ -17,10 +17,21 @@ void ConfigForm::TabSheet3Show() {
 
 void ConfigForm::Button12Click() {
     Guard([&] {
+        // The chooser starts where the file named now lies; without one, in the host's folder.
+        const std::string current = Edit12.Text.empty() ? settings_.TCIni : Edit12.Text;
+        const std::string start = current.empty() ? std::string(kOpenDialogInitialDir) : ExtractFilePath(current);
         std::string chosen;
-        if (!plat::ChooseFile(kOpenDialogFilter, kOpenDialogInitialDir, chosen)) return;
+        if (!plat::ChooseFile(kOpenDialogFilter, start.empty() ? kOpenDialogInitialDir : start, chosen)) return;
         settings_.SetTCIni(chosen);
         Edit12.Text = settings_.TCIni;
+        FillColumnSets();
+    });
+}
+
+void ConfigForm::Edit12Change() {
+    Guard([&] {
+        if (Edit12.Text == settings_.TCIni) return;
+        settings_.SetTCIni(Edit12.Text);
         FillColumnSets();
     });
 }
@@ -40,14 +51,14 @@ void ConfigForm::Button14Click() {
         ClearEditor();
         Edit13.Text = TrimBlanks(Edit13.Text);
         if (Edit13.Text.empty()) {
-            Warn("Select a column to import...");
+            Warn(Msg::SelectColumnSet);
             return;
         }
         bool goOn = true;
         if (settings_.CheckBeforeSave && scheme_.SchemeExists(Edit13.Text)) {
             const int answer =
-                plat::ShowMessage("A Scheme with the same name already exist, overwrite?",
-                                  "Warning", plat::MsgOkCancel | plat::MsgIconQuestion);
+                plat::ShowMessage(Say(Msg::SchemeExists, {Edit13.Text}), Say(Msg::CaptionWarning),
+                                  plat::MsgOkCancel | plat::MsgIconQuestion);
             if (answer != plat::IdOk) goOn = false;
         }
         if (goOn) {

@@ -88,7 +88,7 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
 
         if (DialogModule().ExtendedMark) {
             Edit1.Color = ControlColor::Red;
-            Edit1.Hint = kExtendedHint;
+            Edit1.Hint = Say(Msg::ExtendedHint);
             Edit1.ShowHint = true;
             Button6.Enabled = false;
         } else {
@@ -98,6 +98,7 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
             Button6.Enabled = true;
         }
     });
+    editorBaseline_ = EditorSnapshot();
     EditorChange();
 }
 
@@ -133,8 +134,7 @@ bool ConfigForm::ReadWholeNumber(const ControlModel& edit, int& value, bool tell
     if (profile::ParseInteger(edit.Text, value)) return true;
     value = 0;
     if (!tell) return true;
-    plat::ShowMessage("'" + edit.Text + "' is not a valid whole number", "Error",
-                      plat::MsgOk | plat::MsgIconError);
+    ShowError(Say(Msg::NotWholeNumber, {edit.Text}));
     return false;
 }
 
@@ -186,18 +186,17 @@ bool ConfigForm::SaveEditedScheme() {
     // Blanks around a name would not survive the scheme file: they go before saving.
     Edit1.Text = TrimBlanks(Edit1.Text);
     if (Edit1.Text.empty()) {
-        plat::ShowMessage("Give a name to the Scheme first!", "Error",
-                          plat::MsgOk | plat::MsgIconError);
+        ShowError(Say(Msg::NameSchemeFirst));
         return true;
     }
     bool goOn = true;
     if (CheckBox9.Checked && !RadioButton1.Checked && !RadioButton2.Checked) {
-        Warn("You have to specified a position for the counter !");
+        Warn(Msg::CounterPosition);
         goOn = false;
     }
     if (settings_.CheckBeforeSave && scheme_.SchemeExists(Edit1.Text)) {
-        const int answer = plat::ShowMessage("A Scheme with the same name already exist, overwrite?",
-                                             "Warning", plat::MsgOkCancel | plat::MsgIconWarning);
+        const int answer = plat::ShowMessage(Say(Msg::SchemeExists, {Edit1.Text}), Say(Msg::CaptionWarning),
+                                             plat::MsgOkCancel | plat::MsgIconWarning);
         if (answer != plat::IdOk) goOn = false;
     }
     // A Cancel to the overwrite question, or a counter without its position, leaves
@@ -210,8 +209,12 @@ bool ConfigForm::SaveEditedScheme() {
     // Written anew, so keys the editor does not know leave the section.
     scheme_.DeleteScheme(Edit1.Text);
     scheme_.WriteScheme(Edit1.Text);
+    // The scheme just saved is the one the user works with now, as a click on it would
+    // make it (set before the reload, which writes the settings and selects it).
+    if (settings_.RememberLast) settings_.SetLastScheme(Edit1.Text);
     ReloadAndSelect(Edit1.Text);
     ShowSchemeComment(Edit1.Text);
+    editorBaseline_ = EditorSnapshot();
     return true;
 }
 

@@ -50,11 +50,14 @@ void ConfigForm::FieldMenuClick(size_t plugin, size_t field, int unit) {
         const MenuItem& p = PopupMenu1.Items[plugin];
         if (field >= p.Items.size()) return;
         const MenuItem& f = p.Items[field];
+        const std::string before = Edit7.Text;
         if (unit < 0) {
             if (f.Items.empty()) picker_->InsertField(p, f);
-            return;
+        } else if (size_t(unit) < f.Items.size()) {
+            picker_->InsertFieldUnit(p, f, f.Items[size_t(unit)]);
         }
-        if (size_t(unit) < f.Items.size()) picker_->InsertFieldUnit(p, f, f.Items[size_t(unit)]);
+        // A field picked is a field to list: the use box of the field template goes on.
+        if (Edit7.Text != before) SetChecked(CheckBox5, true);
     });
     EditorChange();
 }

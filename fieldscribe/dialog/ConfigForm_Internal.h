@@ -16,19 +16,16 @@ void ConfigForm::Guard(F&& body) noexcept {
         body();
     } catch (const std::exception& e) {
         try {
-            plat::ShowMessage(e.what(), "Error", plat::MsgOk | plat::MsgIconError);
+            plat::ShowMessage(e.what(), Say(Msg::CaptionError), plat::MsgOk | plat::MsgIconError);
         } catch (...) {
         }
     } catch (...) {
         try {
-            plat::ShowMessage("Unexpected error", "Error", plat::MsgOk | plat::MsgIconError);
+            plat::ShowMessage(Say(Msg::UnexpectedError), Say(Msg::CaptionError),
+                              plat::MsgOk | plat::MsgIconError);
         } catch (...) {
         }
     }
-}
-
-inline void Warn(const std::string& text, unsigned icon = plat::MsgIconWarning) {
-    plat::ShowMessage(text, "Warning", plat::MsgOk | icon);
 }
 
 }  // namespace fs

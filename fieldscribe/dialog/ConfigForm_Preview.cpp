@@ -76,22 +76,29 @@ void ConfigForm::DeliverPreview() {
         for (const std::string& line : result.Lines) Memo2.Items.push_back(plat::ValidUtf8(line));
         if (result.Cut) Memo2.Items.push_back(kPreviewMore);
         Memo2.Text = JoinLines(Memo2.Items);
-        auto text = [&](size_t which) {
-            const std::string said = language_ ? language_->PreviewStatusText[which] : std::string();
-            return said.empty() ? std::string(kStatusTexts[which]) : said;
-        };
-        std::string status = result.SampleUnreadable ? text(kSampleUnreadable) : std::string();
-        if (!result.SchemeFileError.empty()) {
-            if (!status.empty()) status += "; ";
-            status += plat::ValidUtf8(result.SchemeFileError);
-        }
-        for (const PreviewFault& f : result.Faults) {
-            if (!status.empty()) status += "; ";
-            status += text(size_t(f.What)) + ": " + f.Item;
-        }
-        Label37.Text = status;
-        Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
+        result.Lines.clear();
+        lastPreview_ = std::move(result);
+        ShowPreviewStatus();
     });
+}
+
+void ConfigForm::ShowPreviewStatus() {
+    const PreviewResult& result = lastPreview_;
+    auto text = [&](size_t which) {
+        const std::string said = language_ ? language_->PreviewStatusText[which] : std::string();
+        return said.empty() ? std::string(kStatusTexts[which]) : said;
+    };
+    std::string status = result.SampleUnreadable ? text(kSampleUnreadable) : std::string();
+    if (!result.SchemeFileError.empty()) {
+        if (!status.empty()) status += "; ";
+        status += plat::ValidUtf8(result.SchemeFileError);
+    }
+    for (const PreviewFault& f : result.Faults) {
+        if (!status.empty()) status += "; ";
+        status += text(size_t(f.What)) + ": " + f.Item;
+    }
+    Label37.Text = status;
+    Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
 }
 
 bool ConfigForm::WaitForPreview(PreviewWorker::Duration bound) {

@@ -27,6 +27,9 @@ struct ControlModel {
     int ItemIndex = -1;
     bool Sorted = false;       // the box keeps its items in the dialog's list order
     bool AutoComplete = true;  // combo box: completes typed text from its items
+    // Combo box: its list is open. Enter and Escape then belong to the list (pick the
+    // entry, close the list) and the dialog's own keys stay out of it.
+    bool DroppedDown = false;
 
     // Replaces the items (sorted when the box is sorted); nothing stays selected.
     void SetItems(const StringList& items);

@@ -51,8 +51,9 @@ public:
     void Link(Model m, const char* n, int x, int y, int w, Handler click) {
         Add({m, n, FormKind::Link, page, x, y, w, 0, kNoPrefix, click, nullptr});
     }
-    void Edit(Model m, const char* n, int x, int y, int w) {
-        Add({m, n, FormKind::Edit, page, x, y, w, kEditHeight, 0, nullptr, nullptr});
+    // `change` runs on every change the user types.
+    void Edit(Model m, const char* n, int x, int y, int w, Handler change = nullptr) {
+        Add({m, n, FormKind::Edit, page, x, y, w, kEditHeight, 0, change, nullptr});
     }
     void Box(Model m, const char* n, int x, int y, int w) {
         Add({m, n, FormKind::CheckBox, page, x, y, w, kBoxHeight, 0, nullptr, nullptr});
@@ -70,8 +71,8 @@ public:
               Handler dbl = nullptr) {
         Add({m, n, FormKind::ListBox, page, x, y, w, h, 0, click, dbl});
     }
-    void Memo(Model m, const char* n, int x, int y, int w, int h) {
-        Add({m, n, FormKind::Memo, page, x, y, w, h, kNoPrefix, nullptr, nullptr});
+    void Memo(Model m, const char* n, int x, int y, int w, int h, unsigned style = 0) {
+        Add({m, n, FormKind::Memo, page, x, y, w, h, kNoPrefix | style, nullptr, nullptr});
     }
     void Combo(Model m, const char* n, int x, int y, int w, int dropHeight, Handler change,
                unsigned style = 0) {
@@ -188,14 +189,15 @@ std::vector<FormPlace> Build() {
         b.Label(M(Label39), a.x, a.y, a.w, 34);
         b.Label(M(Label38), a.x, a.y + 36, a.w, 17, kNoWrap | kNoPrefix | kPathEllipsis);
         b.Memo(M(Memo2), a.x, a.y + 56, a.w, 384);
-        b.Label(M(Label37), a.x, a.y + 444, a.w, 48, kWrapAnywhere | kNoPrefix);
-        b.Button(M(Button15), a.x, a.Bottom() - 25, 150, 25, &D::Button15Click);
+        // Every mistake of the scheme, however many: the lines wrap and scroll.
+        b.Memo(M(Label37), a.x, a.y + 444, a.w, 52, kWrapLines);
+        b.Button(M(Button15), a.x, a.Bottom() - 25, 170, 25, &D::Button15Click);
     }
 
     // ---- the custom fields page -------------------------------------------------------
     b.page = 2;
     b.Label(M(Label13), 8, 8 + kLabelShift);
-    b.Edit(M(Edit12), 160, 8, 540);
+    b.Edit(M(Edit12), 160, 8, 540, &D::Edit12Change);
     b.Button(M(Button12), 706, 8, 25, 21, &D::Button12Click);
     b.Label(M(Label14), 8, 44);
     b.List(M(ListBox2), 8, 64, 192, 377, &D::ListBox2Click);

@@ -30,6 +30,7 @@ constexpr unsigned kNoPrefix = 4;       // "&" is a character, never an accelera
 constexpr unsigned kWrapAnywhere = 8;   // one long word (a converted template)
 constexpr unsigned kPickOnly = 16;      // a combo box whose text is one of its entries
 constexpr unsigned kPathEllipsis = 32;  // a path too long for its place loses its middle
+constexpr unsigned kWrapLines = 64;     // a memo that wraps its lines and scrolls down
 }  // namespace form_style
 
 struct FormRect {
@@ -47,7 +48,7 @@ struct FormPlace {
     int page;          // 0 to 2, or kFormBottomBar
     int x, y, w, h;
     unsigned style;    // form_style flags
-    void (ConfigForm::*click)();  // a click, a selection or a chosen entry
+    void (ConfigForm::*click)();  // a click, a selection, a chosen entry or typed text
     void (ConfigForm::*doubleClick)();
 
     // The number at the end of the name: 7 for "Edit7".

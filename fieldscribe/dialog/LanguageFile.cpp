@@ -51,10 +51,16 @@ std::vector<LanguageChoice> LanguageFile::ListLanguageChoices() const {
 
 void LanguageFile::LoadLanguage(const std::string& fileName) {
     const profile::Document file = OpenLanguageFile(folder_ + fileName);
+    // English fills the keys a translation lacks; a file is never its own fallback.
+    const bool fallback = !SameText(fileName, kEnglish);
+    const profile::Document english = OpenLanguageFile(fallback ? folder_ + kEnglish : std::string());
     auto read = [&](std::string& slot, const char* section, const std::string& key,
                     size_t capacity) {
         slot.clear();
-        slot = Cut(file.ReadString(section, key, ""), capacity);
+        std::string text = file.ReadString(section, key, "");
+        if (text.empty() && fallback && std::string(section) != "Translation")
+            text = english.ReadString(section, key, "");
+        slot = Cut(text, capacity);
     };
     auto numbered = [](const char* prefix, int n) { return prefix + std::to_string(n); };
 
@@ -87,6 +93,13 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
     read(FieldPickerTitle, "Other", "FieldPickerTitle", kShortText);
     for (size_t i = 0; i < PreviewStatusText.size(); ++i)
         read(PreviewStatusText[i], "Other", kPreviewStatusKeys[i], kText);
+    for (size_t i = 0; i < Messages.size(); ++i)
+        read(Messages[i], "Message", MessageTexts()[i].key, kLongText);
+}
+
+std::string LanguageFile::Say(Msg which, const std::vector<std::string>& args) const {
+    const std::string& said = Messages[size_t(which)];
+    return FillMessage(said.empty() ? std::string(MessageTexts()[size_t(which)].english) : said, args);
 }
 
 }  // namespace fs

@@ -1,6 +1,7 @@
 // The dialog's language files: listing them and reading one into fixed-width texts.
 #pragma once
 
+#include "DialogMessages.h"
 #include "TextUtil.h"
 
 #include <array>
@@ -16,7 +17,10 @@ struct LanguageChoice {
 };
 
 // The texts of one language file. Each text is cleared before it is read and cut to
-// its capacity (50, 100 or 260 characters); a missing file or key leaves it empty.
+// its capacity (50, 100 or 260 characters). A key the file lacks takes the text of
+// English.lng beside it (the translation facts excepted: they name this file's
+// language and translator); a missing file, or a key neither file has, leaves it
+// empty. Message texts fall back on the built-in English at last.
 class LanguageFile {
 public:
     static constexpr size_t kShortText = 50;
@@ -26,6 +30,7 @@ public:
 
     // The language files live in the folder "Lng" beside the plug-in file `modulePath`.
     explicit LanguageFile(const std::string& modulePath);
+    static constexpr const char* kEnglish = "English.lng";
 
     const std::string& Folder() const { return folder_; }
     // Appends the name of every file of the language folder, in the order the file
@@ -61,6 +66,11 @@ public:
     // PreviewUnknownField, PreviewUnknownUnit, PreviewStrayPercent; then
     // PreviewSampleUnreadable, said when the sample folder cannot be read.
     std::array<std::string, 7> PreviewStatusText;
+    // [Message] 260 each, keyed as MessageTexts() lists them.
+    std::array<std::string, size_t(Msg::Count)> Messages;
+
+    // A message box's text, filled in with `args` (see FillMessage).
+    std::string Say(Msg which, const std::vector<std::string>& args = {}) const;
 
 private:
     std::string folder_;

@@ -26,7 +26,7 @@ void RunConfigurePacker(void* /*parent*/) {
     plat::ShowMessage("Fieldscribe has no configuration window on this system yet.\n"
                       "Edit the settings in " + run.Settings->FileName +
                           "\nand the schemes in " + run.Scheme->FileName + " by hand.",
-                      "Field Scribe", plat::MsgOk | plat::MsgIconInformation);
+                      "Fieldscribe", plat::MsgOk | plat::MsgIconInformation);
 }
 
 }  // namespace fs

@@ -91,21 +91,21 @@ void SearchFolderOnce(const std::string& folder, const std::string& mask, String
 }
 }  // namespace
 
-bool SettingsFile::ChooseWdxFolder() {
+bool SettingsFile::ChooseWdxFolder(const std::string& title) {
     std::string chosen;
-    if (!plat::ChooseFolder("Choose Your Wdx Folder", chosen)) return false;
+    if (!plat::ChooseFolder(title, chosen)) return false;
     WdxFolder = Cut(chosen, kPathCapacity);
     return true;
 }
 
-void SettingsFile::BrowseWdxFolder() {
-    if (ChooseWdxFolder()) return;
+void SettingsFile::BrowseWdxFolder(const std::string& title) {
+    if (ChooseWdxFolder(title)) return;
     const std::string d(1, plat::PathDelim());
     WdxFolder = kCommanderPath + d + "plugins" + d + "wdx";
 }
 
-void SettingsFile::ScanWdxFolder() {
-    BrowseWdxFolder();
+void SettingsFile::ScanWdxFolder(const std::string& title) {
+    BrowseWdxFolder(title);
     StringList names, paths;
     SearchTree(WdxFolder, names, paths);
     WriteCatalogue(FileName, names, paths);

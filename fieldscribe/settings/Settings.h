@@ -11,6 +11,7 @@ namespace fs {
 // The content plug-in that ships beside Fieldscribe: catalogued on first use, and kept
 // there by every rebuild, wherever the rebuild searches.
 constexpr const char* kShippedPlugin = "fileprops.wdx";
+constexpr const char* kChooseWdxTitle = "Choose Your Wdx Folder";
 
 // The room of every path the settings file keeps (FileName and the [Main] paths).
 constexpr size_t kPathCapacity = 259;
@@ -47,10 +48,11 @@ public:
     // Plug-in catalogue (section PluginList).
     // Asks for the folder; a chosen one becomes WdxFolder, a cancelled chooser leaves
     // WdxFolder as it was and answers false.
-    bool ChooseWdxFolder();
+    // `title` heads the chooser (the dialog gives it in the user's language).
+    bool ChooseWdxFolder(const std::string& title = kChooseWdxTitle);
     // The same, but a cancelled chooser gives the host's own plug-in folder.
-    void BrowseWdxFolder();
-    void ScanWdxFolder();
+    void BrowseWdxFolder(const std::string& title = kChooseWdxTitle);
+    void ScanWdxFolder(const std::string& title = kChooseWdxTitle);
     // Replaces the catalogue with the plug-ins found below WdxFolder (or the folders of
     // [PluginPathList]). The catalogue's kShippedPlugin in `shippedFolder` stays when the
     // search found none of that name. Answers how many plug-ins the search found (a name

@@ -17,16 +17,18 @@ const char* Codes(CodeSet set) {
     return "";
 }
 
-// A percent sign at the end, or before a letter that is no code of the set: the run
-// drops both characters without a word.
-bool HasStrayPercent(const std::string& text, CodeSet set) {
+// A percent sign at the end, or before a character that is no code of the set: the
+// run drops both characters without a word. The answer is that bad code ("%Q", or "%"
+// at the end), so the user sees which of the item's codes is meant; empty when none.
+std::string StrayPercent(const std::string& text, CodeSet set) {
     const std::string codes = Codes(set);
     for (size_t i = 0; i < text.size(); ++i) {
         if (text[i] != '%') continue;
-        if (i + 1 == text.size() || codes.find(text[i + 1]) == std::string::npos) return true;
+        if (i + 1 == text.size()) return "%";
+        if (codes.find(text[i + 1]) == std::string::npos) return Utf8Substr(text.substr(i), 0, 2);
         ++i;
     }
-    return false;
+    return std::string();
 }
 
 bool IsWholeNumberOrEmpty(const std::string& text) {
@@ -93,7 +95,8 @@ void CheckTextItem(const std::string& item, CodeSet codes, std::vector<TemplateF
     std::string text, range;
     if (items::SplitBracketed(item, text, range) && !IsWellFormedRange(range))
         faults.push_back(Fault(item, TemplateFaultKind::MalformedRange));
-    if (HasStrayPercent(item, codes)) faults.push_back(Fault(item, TemplateFaultKind::StrayPercent));
+    const std::string stray = StrayPercent(item, codes);
+    if (!stray.empty()) faults.push_back(Fault(stray, TemplateFaultKind::StrayPercent));
 }
 
 }  // namespace

@@ -109,7 +109,7 @@ TEST_F(CustomFields, ImportingOverAnExistingScheme) {
         d.Button14Click();
         if (c.asked) {
             ASSERT_EQ(messages_.size(), 1u);
-            EXPECT_EQ(messages_[0].text, "A Scheme with the same name already exist, overwrite?");
+            EXPECT_EQ(messages_[0].text, "A scheme named \"Photos\" already exists. Overwrite it?");
             EXPECT_EQ(messages_[0].caption, "Warning");
             EXPECT_EQ(messages_[0].flags, plat::MsgOkCancel | plat::MsgIconQuestion);
         } else {
@@ -131,7 +131,7 @@ TEST_F(CustomFields, ImportingWithoutAChosenColumnSetOnlyClearsTheEditor) {
     messages_.clear();
     d.Button14Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Select a column to import...");
+    EXPECT_EQ(messages_[0].text, "Select the column set to import.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_EQ(d.Edit5.Text, "");
@@ -148,6 +148,29 @@ TEST_F(CustomFields, ACancelledFileChooserOrAMissingFileChangesNothing) {
     EXPECT_EQ(d.Edit12.Text, dir_ / "missing.ini");
     d.Button2Click();
     EXPECT_EQ(Setting("TCIni"), dir_ / "missing.ini");
+}
+
+// A path typed into the settings file box is taken as typed: the column sets of the
+// file it names are listed, and it is the file from then on. The chooser starts in the
+// folder of the file named now.
+TEST_F(CustomFields, ATypedPathIsTakenAndTheChooserStartsBesideIt) {
+    WriteSettings();
+    ConfigForm& d = Open();
+    d.SelectPage(2);
+    EXPECT_TRUE(d.ListBox2.Items.empty());
+    d.Edit12.Text = TcIni();
+    d.Edit12Change();
+    EXPECT_EQ(d.ListBox2.Items, (StringList{"Photos", "Music Files", "Wide"}));
+    d.Edit12.Text = dir_ / "tc/nothing.ini";
+    d.Edit12Change();
+    EXPECT_TRUE(d.ListBox2.Items.empty()) << "a name typed half way lists nothing";
+    d.Edit12.Text = TcIni();
+    d.Edit12Change();
+    d.Button12Click();  // cancelled
+    ASSERT_EQ(fileRequests_.size(), 1u);
+    EXPECT_EQ(fileRequests_[0].second, dir_ / "tc" + D) << "beside the file named now";
+    d.Button2Click();
+    EXPECT_EQ(Setting("TCIni"), TcIni());
 }
 
 }  // namespace

@@ -199,7 +199,7 @@ TEST_F(SchemeEditor, SavingOverAnExistingSchemeAsksFirst) {
         d.Button6Click();
         if (c.asked) {
             ASSERT_EQ(messages_.size(), 1u);
-            EXPECT_EQ(messages_[0].text, "A Scheme with the same name already exist, overwrite?");
+            EXPECT_EQ(messages_[0].text, "A scheme named \"" + c.typed + "\" already exists. Overwrite it?");
             EXPECT_EQ(messages_[0].caption, "Warning");
             EXPECT_EQ(messages_[0].flags, plat::MsgOkCancel | plat::MsgIconWarning);
         } else {
@@ -220,7 +220,7 @@ TEST_F(SchemeEditor, SavingWithoutANameIsRefusedWithoutReloading) {
     view_.Events.clear();
     d.Button6Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Give a name to the Scheme first!");
+    EXPECT_EQ(messages_[0].text, "Give the scheme a name first.");
     EXPECT_EQ(messages_[0].caption, "Error");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
     EXPECT_TRUE(view_.Events.empty());
@@ -233,7 +233,7 @@ TEST_F(SchemeEditor, ACounterWithoutPositionIsNotSavedNorReloaded) {
     view_.Events.clear();
     d.Button6Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "You have to specified a position for the counter !");
+    EXPECT_EQ(messages_[0].text, "Choose where the line numbers go: before or after the line.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_FALSE(HasScheme("Counted"));
@@ -253,7 +253,7 @@ TEST_F(SchemeEditor, TextThatIsNotAWholeNumberStopsTheSave) {
         view_.Events.clear();
         d.Button6Click();
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].text, "'" + text + "' is not a valid whole number");
+        EXPECT_EQ(messages_[0].text, "\"" + text + "\" is not a whole number.");
         EXPECT_EQ(messages_[0].caption, "Error");
         EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
         EXPECT_EQ(ReadFile(SchemeFile()), before);
@@ -271,7 +271,7 @@ TEST_F(SchemeEditor, AnExtendedSchemeCannotBeSavedFromTheEditor) {
     ClickScheme("Ext");
     EXPECT_EQ(d.Edit4.Text, "x");
     EXPECT_EQ(d.Edit1.Color, ControlColor::Red);
-    EXPECT_EQ(d.Edit1.Hint, "It's an extended scheme, it will not be saved in the GUI");
+    EXPECT_EQ(d.Edit1.Hint, "This scheme is put together from further keys; the editor cannot save it.");
     EXPECT_TRUE(d.Edit1.ShowHint);
     EXPECT_FALSE(d.Button6.Enabled);
     EXPECT_TRUE(fs::DialogModule().ExtendedMark);

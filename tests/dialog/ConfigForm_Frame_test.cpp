@@ -16,7 +16,7 @@ TEST_F(DialogFrame, FirstOpeningAsksForThePluginFolderAndWarnsThatNoSchemeExists
     folderAnswer_ = WdxFolder();
     ConfigForm& d = Open();
 
-    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, fstest::NoSchemeWarning());
     EXPECT_EQ(messages_[0].caption, "Warning");
@@ -119,9 +119,9 @@ TEST_F(DialogFrame, AboutBoxNamesThePluginAndTheFilesInUse) {
         messages_.clear();
         d.Button3Click();
         ASSERT_EQ(messages_.size(), 1u);
-        EXPECT_EQ(messages_[0].caption, "Field Scribe v1.4.1");
+        EXPECT_EQ(messages_[0].caption, "Fieldscribe v1.4.1");
         EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconInformation);
-        EXPECT_EQ(messages_[0].text, dir_ / "plugins/Fieldscribe.wcx" + "\r\n\r\nIniFiles:\r\n" +
+        EXPECT_EQ(messages_[0].text, dir_ / "plugins/Fieldscribe.wcx" + "\r\n\r\nSettings files:\r\n" +
                                          SettingsPath() + "\r\n" + c.expected);
     }
 }
@@ -132,7 +132,7 @@ TEST_F(DialogFrame, HandingOverWithNothingSelectedIsRefused) {
     messages_.clear();
     d.Button1Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Select a Scheme to Use");
+    EXPECT_EQ(messages_[0].text, "Select the scheme to use.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_FALSE(d.Closed());
@@ -149,7 +149,7 @@ TEST_F(DialogFrame, AHandOverWithAnInvalidNumberWritesNothingAndStaysOpen) {
     messages_.clear();
     d.Button1Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "'two' is not a valid whole number");
+    EXPECT_EQ(messages_[0].text, "\"two\" is not a whole number.");
     EXPECT_EQ(messages_[0].caption, "Error");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
     EXPECT_FALSE(d.Closed());
@@ -275,15 +275,43 @@ TEST_F(DialogFrame, EnterAndEscape) {
          ConfigForm::kEnter, true, true, "Copy", ""},
         {"Enter on the editor without a name still hands over",
          [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text.clear(); },
-         ConfigForm::kEnter, true, true, "", "Give a name to the Scheme first!"},
+         ConfigForm::kEnter, true, true, "", "Give the scheme a name first."},
         {"Enter on the editor with a bad number neither saves nor hands over",
          [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text = "Copy"; d.Edit17.Text = "4x"; },
-         ConfigForm::kEnter, false, false, "", "'4x' is not a valid whole number"},
+         ConfigForm::kEnter, false, false, "", "\"4x\" is not a whole number."},
         {"Enter on the custom fields page does nothing", [](ConfigForm& d) { d.SelectPage(2); },
          ConfigForm::kEnter, false, false, "", ""},
         {"another key does nothing", [this](ConfigForm&) { ClickScheme("Names"); }, 'x', false, false, "", ""},
         {"Escape closes without handing over", [this](ConfigForm&) { ClickScheme("Names"); },
          ConfigForm::kEscape, true, false, "", ""},
+        // An open drop-down list takes Enter and Escape for itself.
+        {"Escape in the open escaping list on the editor",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.ComboBox2.DroppedDown = true; },
+         ConfigForm::kEscape, false, false, "", ""},
+        {"Enter in the open escaping list on the editor",
+         [this](ConfigForm& d) {
+             ClickScheme("Names");
+             d.SelectPage(1);
+             d.Edit1.Text = "Copy";
+             d.ComboBox2.DroppedDown = true;
+         },
+         ConfigForm::kEnter, false, false, "", ""},
+        {"Enter in the open separator list",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.ComboBox3.DroppedDown = true; },
+         ConfigForm::kEnter, false, false, "", ""},
+        {"Enter in the open language list on the first page",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.ComboBox1.DroppedDown = true; },
+         ConfigForm::kEnter, false, false, "", ""},
+        {"Escape in the open language list",
+         [this](ConfigForm& d) { ClickScheme("Names"); d.ComboBox1.DroppedDown = true; },
+         ConfigForm::kEscape, false, false, "", ""},
+        {"Enter once the list has closed again acts on the dialog",
+         [this](ConfigForm& d) {
+             ClickScheme("Names");
+             d.ComboBox1.DroppedDown = true;
+             d.ComboBox1.DroppedDown = false;
+         },
+         ConfigForm::kEnter, true, true, "", ""},
     };
     for (const KeyCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -292,8 +320,13 @@ TEST_F(DialogFrame, EnterAndEscape) {
         ConfigForm& d = Open();
         c.prepare(d);
         messages_.clear();
+        const std::string settings = ReadFile(SettingsPath()), schemes = ReadFile(SchemeFile());
         char key = c.key;
         d.FormKeyPress(key);
+        if (!c.closed) {
+            EXPECT_EQ(ReadFile(SettingsPath()), settings) << "nothing written while the dialog stays";
+            EXPECT_EQ(ReadFile(SchemeFile()), schemes);
+        }
         EXPECT_EQ(key, c.key) << "the key goes on to the focused control";
         EXPECT_EQ(d.Closed(), c.closed);
         EXPECT_EQ(HasScheme("RunTemp"), c.handedOver);
@@ -316,10 +349,10 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
     } cases[] = {
         {"Enter, Cancel to the overwrite question",
          [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, ConfigForm::kEnter,
-         "A Scheme with the same name already exist, overwrite?"},
+         "A scheme named \"Names\" already exists. Overwrite it?"},
         {"Save, Cancel to the overwrite question",
          [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, 0,
-         "A Scheme with the same name already exist, overwrite?"},
+         "A scheme named \"Names\" already exists. Overwrite it?"},
         {"Enter with a counter and no position",
          [](ConfigForm& d) {
              d.Edit1.Text = "Counted";
@@ -327,7 +360,7 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
              d.SetChecked(d.RadioButton1, false);
              d.SetChecked(d.RadioButton2, false);
          },
-         {}, ConfigForm::kEnter, "You have to specified a position for the counter !"},
+         {}, ConfigForm::kEnter, "Choose where the line numbers go: before or after the line."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -445,7 +478,7 @@ TEST_F(DialogFrame, AMissingHelpFileIsReportedAndNothingIsOpened) {
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].text, "The help file " + dir_ / "plugins/Fieldscribe.html" +
-                                     " is missing; install Fieldscribe again to get it back");
+                                     " is missing; install Fieldscribe again to get it back.");
 }
 
 TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {
@@ -526,6 +559,129 @@ TEST_F(DialogFrame, ARefusedWriteIsReportedAndTheDialogGoesOn) {
     EXPECT_FALSE(HasScheme("New"));
     EXPECT_FALSE(d.Closed());
     d.Button2Click();
+    EXPECT_TRUE(d.Closed());
+}
+
+}  // namespace
+
+namespace {
+
+// Saved under a new name with a new comment, then handed over: the new scheme is the
+// one remembered and the one handed over, with its new comment; the old one keeps its.
+TEST_F(DialogFrame, UseAfterSavingUnderANewNameHandsOverTheNewScheme) {
+    WriteSettings("RememberLast=1\nLastScheme=Old\n");
+    WriteSchemes(Section("Old", {{"Use", "\"c\""}, {"Name", "\"%N\""}, {"DisplayComment", "\"old comment\""}}));
+    ConfigForm& d = Open();
+    ClickScheme("Old");
+    d.SelectPage(1);
+    d.Edit1.Text = "New";
+    d.Edit5.Text = "%P%N";
+    view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"new comment"}); };
+    d.Edit1MouseDown(fs::MouseButton::Right);
+    d.Button6Click();
+    EXPECT_EQ(d.ListBox1.SelectedText(), "New");
+    EXPECT_EQ(Setting("LastScheme"), "New") << "the saved scheme is the last one";
+    d.Button1Click();
+    EXPECT_TRUE(d.Closed());
+    EXPECT_EQ(Setting("LastScheme"), "New");
+    EXPECT_EQ(SchemeKey("New", "DisplayComment"), "new comment");
+    EXPECT_EQ(SchemeKey("New", "Name"), "%P%N");
+    EXPECT_EQ(SchemeKey("RunTemp", "DisplayComment"), "new comment");
+    EXPECT_EQ(SchemeKey("RunTemp", "Name"), "%P%N");
+    EXPECT_EQ(SchemeKey("Old", "DisplayComment"), "old comment");
+    EXPECT_EQ(SchemeKey("Old", "Name"), "%N");
+}
+
+}  // namespace
+
+namespace {
+
+// Closing with edits the editor has not saved asks first: Yes saves them, No drops
+// them (every file as it was), Cancel keeps the dialog open with the edits. Without
+// edits, or with nothing the editor could save, nothing is asked.
+TEST_F(DialogFrame, ClosingWithUnsavedEditsAsksFirst) {
+    const std::string ask = "The scheme \"Names\" has changes that are not saved. Save them before closing?";
+    // Saving onto a scheme that exists asks its own question as Save does.
+    const std::string overwrite = "A scheme named \"Names\" already exists. Overwrite it?";
+    struct Case {
+        const char* what;
+        std::function<void(ConfigForm&)> edit;
+        std::function<void(ConfigForm&)> close;
+        std::deque<int> answers;
+        StringList messages;
+        bool closed;
+        std::string savedName;  // Names' Name afterwards
+    } cases[] = {
+        {"no edits: Close asks nothing", [](ConfigForm&) {}, [](ConfigForm& d) { d.Button2Click(); }, {}, {},
+         true, "%N"},
+        {"Close, Yes: saved", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
+        {"Close, Yes, then Cancel to overwriting: the dialog stays", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdYes, plat::IdCancel}, {ask, overwrite}, false, "%N"},
+        {"Close, No: dropped", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdNo}, {ask}, true, "%N"},
+        {"Close, Cancel: the dialog stays", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdCancel}, {ask}, false, "%N"},
+        {"Escape, No", [](ConfigForm& d) { d.SetChecked(d.CheckBox1, true); },
+         [](ConfigForm& d) { char key = ConfigForm::kEscape; d.FormKeyPress(key); }, {plat::IdNo}, {ask},
+         true, "%N"},
+        {"the close box, Cancel", [](ConfigForm& d) { d.ComboBox2.ItemIndex = 1; d.ComboBox2Change(); },
+         [](ConfigForm& d) { d.RequestClose(); }, {plat::IdCancel}, {ask}, false, "%N"},
+        {"a new comment counts", [](ConfigForm& d) { d.Edit1MouseDown(fs::MouseButton::Right); },
+         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdNo}, {ask}, true, "%N"},
+        {"edits typed back as they were ask nothing",
+         [](ConfigForm& d) { d.Edit5.Text = "x"; d.Edit5.Text = "%N"; },
+         [](ConfigForm& d) { d.Button2Click(); }, {}, {}, true, "%N"},
+        {"a window already gone: Yes still saves",
+         [](ConfigForm& d) { d.Edit5.Text = "%P%N"; }, [](ConfigForm& d) { d.RequestClose(false); },
+         {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteSettings();
+        WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
+        ConfigForm& d = Open();
+        ClickScheme("Names");
+        d.SelectPage(1);
+        view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"a new comment"}); };
+        c.edit(d);
+        const std::string schemes = ReadFile(SchemeFile()), settings = ReadFile(SettingsPath());
+        messages_.clear();
+        answers_ = c.answers;
+        c.close(d);
+        EXPECT_EQ(MessageTexts(), c.messages);
+        if (!c.messages.empty())
+            EXPECT_EQ(messages_[0].flags & 0x0F, unsigned(c.what == std::string("a window already gone: Yes still saves")
+                                                              ? plat::MsgYesNo : plat::MsgYesNoCancel));
+        EXPECT_EQ(d.Closed(), c.closed);
+        EXPECT_EQ(SchemeKey("Names", "Name"), c.savedName);
+        if (c.savedName == "%N") EXPECT_EQ(ReadFile(SchemeFile()), schemes) << "byte for byte";
+        if (!c.closed) EXPECT_EQ(ReadFile(SettingsPath()), settings);
+        EXPECT_FALSE(HasScheme("RunTemp"));
+    }
+}
+
+// An extended scheme cannot be saved from the editor: closing asks nothing about it.
+TEST_F(DialogFrame, ClosingOnAnExtendedSchemeAsksNothing) {
+    WriteSettings();
+    WriteSchemes(Section("Ext", {{"Use", "\"b\""}, {"before", "\"%extended%|p1\""}, {"p1", "\"x\""}}));
+    ConfigForm& d = Open();
+    ClickScheme("Ext");
+    d.SelectPage(1);
+    d.Edit4.Text = "changed";
+    messages_.clear();
+    d.Button2Click();
+    EXPECT_TRUE(messages_.empty());
+    EXPECT_TRUE(d.Closed());
+}
+
+// Closing without a scheme list (a first opening) asks nothing either.
+TEST_F(DialogFrame, ClosingAnUntouchedEmptyDialogAsksNothing) {
+    WriteSettings();
+    ConfigForm& d = Open();
+    messages_.clear();
+    d.Button2Click();
+    EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(d.Closed());
 }
 

@@ -261,8 +261,9 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
         {"an unknown plug-in", "@Mod=Name@nowhere.wdx", "unknown plug-in: Name@nowhere.wdx",
          "the wanted plugin is missing"},
         {"a malformed range", "@Mod=%N;[%O]:a", "malformed range: [%O]:a", "a.txt"},
-        {"an unbalanced percent sign", "@Mod=%O%", "% without a code: %O%", "a"},
-        {"two mistakes", "@Mod=Name@nowhere.wdx;x%", "unknown plug-in: Name@nowhere.wdx; % without a code: x%",
+        {"an unbalanced percent sign", "@Mod=%O%", "% without a code: %", "a"},
+        {"a percent sign before no code", "@Mod=x%Qy", "% without a code: %Q", "xy"},
+        {"two mistakes", "@Mod=Name@nowhere.wdx;x%", "unknown plug-in: Name@nowhere.wdx; % without a code: %",
          "the wanted plugin is missingx"},
     };
     ConfigForm& d = ShowPlain();
@@ -296,7 +297,7 @@ TEST_F(Preview, MistakesAreNamedInTheDialogsLanguage) {
     d.SetChecked(d.CheckBox5, true);
     Type(d.Edit7, "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;x%");
     EXPECT_EQ(d.Label37.Text, "unbekanntes Feld: Nmae@testplugin.wdx; unknown plug-in: Name@nowhere.wdx; "
-                              "% ohne Code: x%");
+                              "% ohne Code: %");
 }
 
 // A sample folder that is gone (the drive last packed from, taken out) is said in

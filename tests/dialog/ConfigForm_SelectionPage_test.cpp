@@ -61,7 +61,7 @@ TEST_F(SchemeSelection, EditingNeedsASelectedScheme) {
     messages_.clear();
     d.Button4Click();
     ASSERT_EQ(messages_.size(), 1u);
-    EXPECT_EQ(messages_[0].text, "Select a Scheme first");
+    EXPECT_EQ(messages_[0].text, "Select a scheme first.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_EQ(d.PageControl1.ItemIndex, 0);
@@ -71,17 +71,30 @@ struct DeleteCase {
     const char* what;
     std::string schemes;
     std::string clicked;
+    std::deque<int> answers;
     StringList listAfter;
     StringList messages;
-    bool fileUnchanged;
+    bool deleted;
+    StringList events;
 };
 
-TEST_F(SchemeSelection, DeletingASchemeAtOnce) {
+// Delete asks first; only Yes removes the scheme. Any other answer leaves the scheme
+// file byte for byte as it was, and the dialog as it is.
+TEST_F(SchemeSelection, DeletingASchemeAsksFirst) {
+    const std::string askB = "Delete the scheme \"B\"? It cannot be brought back.";
     const DeleteCase cases[] = {
-        {"one of two", Section("A", {}) + Section("B", {}), "B", {"__Empty scheme__", "A"}, {}, false},
-        {"the only scheme: the warning, and its name stays listed", Section("A", {}), "A",
-         {"__Empty scheme__", "A"}, {fstest::NoSchemeWarning()}, false},
-        {"the empty-scheme entry", Section("A", {}), "__Empty scheme__", {"__Empty scheme__", "A"}, {}, true},
+        {"one of two, Yes", Section("A", {}) + Section("B", {}), "B", {plat::IdYes},
+         {"__Empty scheme__", "A"}, {askB}, true, {"hide", "show"}},
+        {"one of two, No", Section("A", {}) + Section("B", {}), "B", {plat::IdNo},
+         {"__Empty scheme__", "A", "B"}, {askB}, false, {}},
+        {"one of two, the box closed", Section("A", {}) + Section("B", {}), "B", {plat::IdCancel},
+         {"__Empty scheme__", "A", "B"}, {askB}, false, {}},
+        {"the only scheme, Yes: the warning, and its name stays listed", Section("A", {}), "A",
+         {plat::IdYes}, {"__Empty scheme__", "A"},
+         {"Delete the scheme \"A\"? It cannot be brought back.", fstest::NoSchemeWarning()}, true,
+         {"hide", "show"}},
+        {"the empty-scheme entry: nothing to ask, only a reload", Section("A", {}), "__Empty scheme__", {},
+         {"__Empty scheme__", "A"}, {}, false, {"hide", "show"}},
     };
     for (const DeleteCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -90,15 +103,40 @@ TEST_F(SchemeSelection, DeletingASchemeAtOnce) {
         ConfigForm& d = Open();
         ClickScheme(c.clicked);
         const std::string before = ReadFile(SchemeFile());
+        const std::string settings = ReadFile(SettingsPath());
         messages_.clear();
         view_.Events.clear();
+        answers_ = c.answers;
         d.Button5Click();
-        EXPECT_FALSE(HasScheme(c.clicked));
-        EXPECT_EQ(ReadFile(SchemeFile()) == before, c.fileUnchanged);
+        EXPECT_EQ(HasScheme(c.clicked), !c.deleted && c.clicked != "__Empty scheme__");
+        if (!c.deleted) EXPECT_EQ(ReadFile(SchemeFile()), before) << "byte for byte";
+        if (c.events.empty()) EXPECT_EQ(ReadFile(SettingsPath()), settings);
         EXPECT_EQ(d.ListBox1.Items, c.listAfter);
         EXPECT_EQ(MessageTexts(), c.messages);
-        EXPECT_EQ(view_.Events, (StringList{"hide", "show"}));
+        EXPECT_EQ(view_.Events, c.events);
+        if (!c.messages.empty() && c.clicked != "__Empty scheme__") {
+            EXPECT_EQ(messages_[0].flags, unsigned(plat::MsgYesNo | plat::MsgIconQuestion));
+            EXPECT_EQ(messages_[0].caption, "Question");
+        }
     }
+}
+
+// The question speaks the dialog's language.
+TEST_F(SchemeSelection, TheDeleteQuestionSpeaksTheUsersLanguage) {
+    WriteSettings("Language=German.lng\n");
+    WriteSchemes(Section("A", {}) + Section("B", {}));
+    ConfigForm& d = Open();
+    ClickScheme("B");
+    messages_.clear();
+    answers_ = {plat::IdNo};
+    d.Button5Click();
+    const fs::LanguageFile german = fstest::ShippedLanguage("German.lng");
+    ASSERT_EQ(messages_.size(), 1u);
+    EXPECT_EQ(messages_[0].text, german.Say(fs::Msg::DeleteScheme, {"B"}));
+    EXPECT_EQ(messages_[0].caption, german.Say(fs::Msg::CaptionQuestion));
+    EXPECT_NE(messages_[0].text.find("\"B\""), std::string::npos) << "names the scheme";
+    EXPECT_NE(messages_[0].text, "Delete the scheme \"B\"? It cannot be brought back.") << "not English";
+    EXPECT_TRUE(HasScheme("B"));
 }
 
 TEST_F(SchemeSelection, TheBrowseButtonRebuildsTheCatalogueFromTheChosenFolder) {
@@ -108,7 +146,7 @@ TEST_F(SchemeSelection, TheBrowseButtonRebuildsTheCatalogueFromTheChosenFolder) 
     ConfigForm& d = Open();
     folderAnswer_ = dir_ / "other";
     d.Button9Click();
-    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
     EXPECT_EQ(d.Edit11.Text, dir_ / "other");
     EXPECT_TRUE(d.MenuStale());
     EXPECT_EQ(view_.Events.back(), "front");
@@ -135,7 +173,7 @@ TEST_F(SchemeSelection, ACancelledFolderChooserChangesNothing) {
         folderCaptions_.clear();
         folderAnswer_.reset();
         (d.*c.click)();
-        EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+        EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
         EXPECT_EQ(ReadFile(SettingsPath()), before);
         d.Button2Click();
         EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), catalogue);
@@ -160,7 +198,7 @@ TEST_F(SchemeSelection, TheRescanButtonTakesTheTypedFolderWithItsVariables) {
     d.Edit11.Text.clear();  // an empty box asks for the folder
     folderAnswer_ = WdxFolder();
     d.Button10Click();
-    EXPECT_EQ(folderCaptions_, StringList{"Choose Your Wdx Folder"});
+    EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
     EXPECT_EQ(d.Edit11.Text, WdxFolder());
     EXPECT_EQ(Setting("WdxFolder"), WdxFolder());
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"testplugin.wdx"});

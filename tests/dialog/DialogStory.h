@@ -203,8 +203,8 @@ protected:
 
 // The warning of a load step that found no scheme.
 inline const char* NoSchemeWarning() {
-    return "You have no predefine Scheme, Go on the 2nd page to create new one\r\n"
-           "that you will be able to use after, see the readme for more informations";
+    return "There is no scheme yet. Create one on the editor page;\r\n"
+           "the user's guide (Online help) tells how.";
 }
 
 }  // namespace fstest

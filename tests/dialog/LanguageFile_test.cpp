@@ -43,6 +43,7 @@ std::vector<LanguageKey> EveryKey() {
                           "PreviewUnknownField", "PreviewUnknownUnit", "PreviewStrayPercent",
                           "PreviewSampleUnreadable"})
         add("Other", k, 100);
+    for (const fs::MessageText& m : fs::MessageTexts()) add("Message", m.key, 260);
     return keys;
 }
 
@@ -131,6 +132,71 @@ TEST_F(LanguageFolder, AMissingFileOrKeyGivesEmptyTexts) {
     EXPECT_EQ(language.Button[2], "");
 }
 
+// A key a translation lacks takes English.lng's text beside it; a message text that
+// neither gives is the built-in English. The translation facts never fall back: they
+// name the file's own language and translator.
+TEST_F(LanguageFolder, AKeyATranslationLacksSpeaksEnglish) {
+    WriteFile(dir_ / "Lng/English.lng",
+              "[Translation]\nLanguage=English\nAuthor=Someone\n[Button]\nButton1=Use\nButton2=Close\n"
+              "[Message]\nDeleteScheme=Really delete \"%1\"?\n");
+    WriteFile(dir_ / "Lng/Part.lng", "[Translation]\nLanguage=Teil\n[Button]\nButton1=Los\n");
+    LanguageFile language(Module());
+    language.LoadLanguage("Part.lng");
+    EXPECT_EQ(language.Button[1], "Los");
+    EXPECT_EQ(language.Button[2], "Close") << "from English.lng";
+    EXPECT_EQ(language.Language, "Teil");
+    EXPECT_EQ(language.Author, "") << "a translator is never borrowed";
+    EXPECT_EQ(language.Say(fs::Msg::DeleteScheme, {"A"}), "Really delete \"A\"?") << "from English.lng";
+    EXPECT_EQ(language.Say(fs::Msg::NotWholeNumber, {"x"}), "\"x\" is not a whole number.") << "built in";
+    EXPECT_EQ(language.Say(fs::Msg::NoSchemes),
+              "There is no scheme yet. Create one on the editor page;\r\nthe user's guide (Online help) tells how.");
+}
+
+struct FillCase {
+    const char* what;
+    std::string text;
+    StringList args;
+    std::string filled;
+};
+
+TEST(MessageTexts, FillInTheirPartsAndBreakLines) {
+    const FillCase cases[] = {
+        {"two parts in another order", "%2 found in %1.", {"/x", "3"}, "3 found in /x."},
+        {"a part holding a percent code stays as given", "Delete \"%1\"?", {"%2 50%"}, "Delete \"%2 50%\"?"},
+        {"a code the dialog does not fill stays", "%1 and %3", {"a"}, "a and %3"},
+        {"a percent sign of the text", "100% sure: %1", {"yes"}, "100% sure: yes"},
+        {"the two characters \\n break the line", "one\\ntwo", {}, "one\r\ntwo"},
+    };
+    for (const FillCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(fs::FillMessage(c.text, c.args), c.filled);
+    }
+}
+
+// Every message of every shipped language is its own: no translation leaves one to
+// English, and each names what the English names.
+TEST(ShippedLanguages, EveryMessageIsTranslated) {
+    const LanguageFile english = fstest::ShippedLanguage("English.lng");
+    for (const char* file : {"German.lng", "French.lng"}) {
+        SCOPED_TRACE(file);
+        const LanguageFile other = fstest::ShippedLanguage(file);
+        for (size_t i = 0; i < fs::MessageTexts().size(); ++i) {
+            const fs::Msg m = fs::Msg(i);
+            const std::string key = fs::MessageTexts()[i].key;
+            // The same word in both languages.
+            if ((key == "CaptionQuestion" && std::string(file) == "French.lng") || (key == "RescanIn" && std::string(file) == "German.lng"))
+                continue;
+            EXPECT_NE(other.Say(m, {"ARG1", "ARG2"}), english.Say(m, {"ARG1", "ARG2"})) << key;
+            for (const char* arg : {"ARG1", "ARG2"})
+                EXPECT_EQ(other.Say(m, {"ARG1", "ARG2"}).find(arg) != std::string::npos,
+                          english.Say(m, {"ARG1", "ARG2"}).find(arg) != std::string::npos)
+                    << key << " " << arg;
+        }
+    }
+    for (size_t i = 0; i < fs::MessageTexts().size(); ++i)
+        EXPECT_EQ(english.Messages[i], fs::MessageTexts()[i].english) << "English.lng and the built-in agree";
+}
+
 // ---- in the dialog -------------------------------------------------------------------
 
 class ChoosingALanguage : public fstest::DialogTest {
@@ -160,13 +226,15 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
     EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
                                              "German.lng (Deutsch)"}));
     EXPECT_EQ(d.TabSheet1.Text, english.TabSheet[1]);
-    EXPECT_EQ(d.ComboBox1.Text, english.ComboBox1);
+    EXPECT_EQ(d.ComboBox1.Text, "English.lng (English)") << "the chooser shows the language in use";
+    EXPECT_EQ(d.ComboBox1.Items[size_t(d.ComboBox1.ItemIndex)], "English.lng (English)");
+    EXPECT_EQ(d.ComboBox1.Hint, english.ComboBox1);
     EXPECT_FALSE(d.ComboBox1.AutoComplete);
 
     Choose("German.lng");
     EXPECT_EQ(d.Settings().Language, "German.lng");
-    EXPECT_EQ(d.Button4.Text, "Bearbeiten");
-    EXPECT_EQ(d.ComboBox1.Text, german.ComboBox1) << "the chooser shows the language's own text";
+    EXPECT_EQ(d.Button4.Text, "&Bearbeiten");
+    EXPECT_EQ(d.ComboBox1.Hint, german.ComboBox1);
     const std::pair<const std::string&, const std::string&> shown[] = {
         {d.TabSheet1.Text, german.TabSheet[1]}, {d.TabSheet3.Text, german.TabSheet[3]},
         {d.CheckBox21.Text, german.CheckBox[21]}, {d.Button2.Text, german.Button[2]},
@@ -182,14 +250,13 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
     for (const auto& [actual, expected] : shown) EXPECT_EQ(actual, expected);
     EXPECT_EQ(d.Button11.Text, "+");
 
-    // Texts read at their point of use keep the last load step's language.
+    // Texts read at their point of use follow at once, without a reload.
+    EXPECT_EQ(d.ListBox1.Items, (StringList{"__" + german.EmptyScheme + "__", "Names"}));
     ClickScheme("Names");
-    EXPECT_EQ(d.Edit1.Hint, english.Edit1Hint);
+    EXPECT_EQ(d.Edit1.Hint, german.Edit1Hint);
     d.ListBox1.ItemIndex = 0;
     d.Button5Click();  // deleting the empty-scheme entry only reloads
     EXPECT_EQ(d.ListBox1.Items.front(), "__" + german.EmptyScheme + "__");
-    ClickScheme("Names");
-    EXPECT_EQ(d.Edit1.Hint, german.Edit1Hint);
 
     d.Button2Click();
     EXPECT_EQ(Setting("Language"), "German.lng");

@@ -129,6 +129,7 @@ TEST_F(FieldPicker, ClickedEntriesWriteFieldReferences) {
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.what);
         d.Edit7.Text = c.before;
+        d.SetChecked(d.CheckBox5, false);
         for (const auto& [field, unit] : c.clicks) {
             if (unit == -2) {  // the user types
                 d.Edit7.Text += " - ";
@@ -137,6 +138,8 @@ TEST_F(FieldPicker, ClickedEntriesWriteFieldReferences) {
             d.FieldMenuClick(0, IndexOf(plugin.Items, field), unit);
         }
         EXPECT_EQ(d.Edit7.Text, c.after);
+        // A picked field is meant to be listed: its use box is ticked with it.
+        EXPECT_EQ(d.CheckBox5.Checked, d.Edit7.Text != c.before) << "the plug-in fields are used";
     }
 }
 

@@ -1562,7 +1562,8 @@ TEST_F(Program, WarningsAreBoxesOnlyWithoutStandardStreams) {
 
 TEST_F(Program, UsageTextNamesTheArguments) {
     // The few words that differ between the builds, each as the user reads it.
-    const std::string program = kWindows ? "Scribedrop.exe" : "scribedrop";
+    // The 64-bit Windows program ships as Scribedrop64.exe beside the 32-bit one.
+    const std::string program = !kWindows ? "scribedrop" : sizeof(void*) == 8 ? "Scribedrop64.exe" : "Scribedrop.exe";
     const std::string slash = kWindows ? "\\" : "/";
     const std::string defaults =
         kWindows ? "  pathSend2Wdx     the host's contplug.ini\n"

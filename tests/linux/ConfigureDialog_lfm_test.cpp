@@ -104,12 +104,12 @@ TEST_F(ConfigureDialogInHost, OpensOnTheFirstPageAndTheTabsSwitchPages) {
     bool played = false;
     Play([&](FakeForm& f) {
         played = true;
-        EXPECT_EQ(f.caption, "Field Scribe");
+        EXPECT_EQ(f.caption, "Fieldscribe");
         EXPECT_EQ(f.At("TabSheet1").text, "Schemes");
         EXPECT_EQ(f.At("TabSheet2").text, "Scheme editor");
         EXPECT_EQ(f.At("TabSheet3").text, "Custom columns");
-        EXPECT_EQ(f.At("Button1").text, "Use");
-        EXPECT_EQ(f.At("Button2").text, "Close");
+        EXPECT_EQ(f.At("Button1").text, "&Use") << "Alt+U presses it";
+        EXPECT_EQ(f.At("Button2").text, "&Close");
         EXPECT_EQ(f.At("Button2").props["Cancel"], "True") << "Escape closes";
         EXPECT_EQ(f.At("ListBox1").items,
                   (std::vector<std::string>{"__Empty scheme__", "Inventory", "Paths"}));
@@ -142,7 +142,7 @@ TEST_F(ConfigureDialogInHost, SavesTheSchemeTypedIntoTheEditor) {
         EXPECT_EQ(f.At("Edit1").text, "");
         EXPECT_FALSE(f.At("CheckBox3").checked);
         f.Click("Button6");
-        EXPECT_EQ(HostTexts(), std::vector<std::string>{"Give a name to the Scheme first!"})
+        EXPECT_EQ(HostTexts(), std::vector<std::string>{"Give the scheme a name first."})
             << "the message reached the host's message box";
 
         f.Type("Edit1", "Photo list");
@@ -273,13 +273,13 @@ TEST_F(ConfigureDialogInHost, CommentEditorShowsTheLinesAndJoinsThemOnConfirm) {
 TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
     bool reopened = false;
     engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
-        EXPECT_EQ(f.At("ComboBox1").text, "Choose a language");
+        EXPECT_EQ(f.At("ComboBox1").text, "English.lng (English)") << "the language in use";
         EXPECT_EQ(f.At("CheckBox13").text, "Remember the last scheme");
         EXPECT_EQ(f.At("ComboBox1").items, (std::vector<std::string>{"English.lng (English)",
                                                                       "French.lng (Fran\xC3\xA7" "ais)",
                                                                       "German.lng (Deutsch)"}));
         f.Select("ComboBox1", "German.lng (Deutsch)");
-        EXPECT_EQ(f.At("Button1").text, "Verwenden");
+        EXPECT_EQ(f.At("Button1").text, "&Verwenden");
         EXPECT_TRUE(f.closed) << "closed to be shown anew";
     });
     engine_.Stories["FieldscribeDlg"].push_back([&](FakeForm& f) {
@@ -288,7 +288,7 @@ TEST_F(ConfigureDialogInHost, ChoosingALanguageRelabelsTheDialog) {
         EXPECT_EQ(f.At("CheckBox13").text, "Letztes Schema merken");
         EXPECT_EQ(f.At("CheckBox5").text, "Plugin-Felder (mit + ausw\xC3\xA4hlen)");
         EXPECT_EQ(f.At("RadioButton1").text, "Vor der Zeile");
-        EXPECT_EQ(f.At("ComboBox1").text, "Sprache w\xC3\xA4hlen");
+        EXPECT_EQ(f.At("ComboBox1").text, "German.lng (Deutsch)");
         EXPECT_TRUE(f.Showing("ListBox1"));
         EXPECT_EQ(f.At("ListBox1").itemIndex, 1);
         f.Click("Button2");

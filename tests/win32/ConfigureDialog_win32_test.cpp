@@ -279,7 +279,7 @@ TEST_F(ConfigureDialogOnScreen, OpensModallyOverTheHostWithTheFormsLayout) {
     Play([&](HWND dialog, DWORD) {
         EXPECT_EQ(GetWindow(dialog, GW_OWNER), host_.hwnd());
         EXPECT_FALSE(IsWindowEnabled(host_.hwnd())) << "the host takes no input meanwhile";
-        EXPECT_EQ(Text(dialog), "Field Scribe");
+        EXPECT_EQ(Text(dialog), "Fieldscribe");
         const LONG style = GetWindowLongA(dialog, GWL_STYLE);
         EXPECT_TRUE((style & (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX)) ==
                     (WS_CAPTION | WS_SYSMENU | WS_MINIMIZEBOX));
@@ -386,7 +386,7 @@ TEST_F(ConfigureDialogOnScreen, SavesTheSchemeTypedIntoTheEditor) {
         EXPECT_EQ(Text(name), "");
         EXPECT_EQ(SendMessageA(Control(dialog, CheckBoxId(3)), BM_GETCHECK, 0, 0), BST_UNCHECKED);
         Click(Control(dialog, ButtonId(6)));
-        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Give a name to the Scheme first!"});
+        EXPECT_EQ(MessageTexts(), std::vector<std::string>{"Give the scheme a name first."});
 
         Type(name, "Photo list");
         Replace(Control(dialog, EditId(2)), ".txt");
@@ -425,7 +425,7 @@ TEST_F(ConfigureDialogOnScreen, ThePreviewFollowsWhatIsTypedAndNamesMistakes) {
     Play([&](HWND dialog, DWORD) {
         ClickTab(Control(dialog, kPageControlId), 1);
         HWND memo = Control(dialog, MemoId(2));
-        HWND status = Control(dialog, LabelId(37));
+        HWND status = Control(dialog, MemoId(37));
         const std::string folder = Text(Control(dialog, LabelId(38)));
         EXPECT_EQ(folder.substr(folder.size() - 7), "Sample\\") << folder;
         auto startsWith = [&](const std::string& head) {
@@ -443,6 +443,39 @@ TEST_F(ConfigureDialogOnScreen, ThePreviewFollowsWhatIsTypedAndNamesMistakes) {
     });
     EXPECT_EQ(SchemeKey("Inventory", "Name"), "%N") << "the preview saves nothing";
     EXPECT_FALSE(HasScheme("RunTemp"));
+}
+
+// However many mistakes a scheme holds, the status names every one: its lines wrap
+// within the column and scroll, nothing is cut off.
+TEST_F(ConfigureDialogOnScreen, ThePreviewNamesEveryMistake) {
+    Play([&](HWND dialog, DWORD) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND status = Control(dialog, MemoId(37));
+        Replace(Control(dialog, EditId(7)),
+                "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;@Mod=Length.furlongs@testplugin.wdx;"
+                "@Mod=Name@testplugin.wdx->Q;x%");
+        Replace(Control(dialog, EditId(5)), "[%O]:1-x");
+        const std::vector<std::string> names = {"unknown field", "unknown plug-in", "unknown unit",
+                                                "unknown modifier", "% without a code", "malformed range"};
+        auto all = [&] {
+            const std::string text = Text(status);
+            return std::all_of(names.begin(), names.end(),
+                               [&](const std::string& n) { return text.find(n) != std::string::npos; });
+        };
+        EXPECT_TRUE(WaitUntil(all)) << Text(status);
+        // What the box shows, line by line as it wrapped them, is the whole status.
+        std::string shown;
+        for (const std::string& line : DisplayedLines(status)) shown += line;
+        std::string whole = Text(status);
+        whole.erase(std::remove(whole.begin(), whole.end(), ' '), whole.end());
+        shown.erase(std::remove(shown.begin(), shown.end(), ' '), shown.end());
+        EXPECT_EQ(shown, whole);
+        EXPECT_GT(SendMessageA(status, EM_GETLINECOUNT, 0, 0), 3) << "more lines than the box is high";
+        EXPECT_TRUE(GetWindowLongA(status, GWL_STYLE) & WS_VSCROLL) << "so it scrolls";
+        EXPECT_FALSE(GetWindowLongA(status, GWL_STYLE) & ES_AUTOHSCROLL) << "and wraps";
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
 }
 
 // Wide windows: a name and a template in CJK are typed, saved, and shown again when
@@ -523,6 +556,13 @@ TEST_F(ConfigureDialogOnScreen, LeavingTheFirstPageGreysTheUnusedEditBoxes) {
 TEST_F(ConfigureDialogOnScreen, DeletesTheSelectedSchemeAndEscapeCloses) {
     Play([&](HWND dialog, DWORD ui) {
         SelectScheme(dialog, "Inventory");
+        ScriptedAnswers() = {plat::IdNo};
+        const std::string before = ReadFile(SchemeFile());
+        Click(Control(dialog, ButtonId(5)));
+        EXPECT_EQ(MessageTexts(),
+                  std::vector<std::string>{"Delete the scheme \"Inventory\"? It cannot be brought back."});
+        EXPECT_EQ(ReadFile(SchemeFile()), before) << "No deletes nothing";
+        ScriptedAnswers() = {plat::IdYes};
         Click(Control(dialog, ButtonId(5)));
         EXPECT_EQ(ListItems(Control(dialog, ListBoxId(1))),
                   (std::vector<std::string>{"__Empty scheme__", "Joined", "Paths"}));
@@ -532,6 +572,38 @@ TEST_F(ConfigureDialogOnScreen, DeletesTheSelectedSchemeAndEscapeCloses) {
     EXPECT_FALSE(HasScheme("Inventory"));
     EXPECT_TRUE(HasScheme("Paths"));
     EXPECT_EQ(Setting("Run"), "0");
+}
+
+// An open drop-down list takes Enter and Escape for itself: Escape closes the list,
+// Enter picks the entry; the dialog stays open and nothing is saved or handed over.
+TEST_F(ConfigureDialogOnScreen, EnterAndEscapeInAnOpenDropDownActOnTheListOnly) {
+    Play([&](HWND dialog, DWORD ui) {
+        ClickTab(Control(dialog, kPageControlId), 1);
+        HWND escaping = Control(dialog, ComboBoxId(2));
+        auto dropped = [&] { return SendMessageW(escaping, CB_GETDROPPEDSTATE, 0, 0) != 0; };
+        auto openList = [&] {
+            SendMessageW(dialog, WM_NEXTDLGCTL, WPARAM(escaping), TRUE);
+            SendMessageW(escaping, CB_SHOWDROPDOWN, TRUE, 0);
+            return WaitUntil(dropped);
+        };
+        ASSERT_TRUE(openList()) << "the escaping list opens";
+        PressKey(ui, dialog, VK_ESCAPE);
+        EXPECT_TRUE(WaitUntil([&] { return !dropped(); })) << "Escape closes the list";
+        EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "and nothing else";
+
+        ASSERT_TRUE(openList());
+        PressKey(ui, dialog, VK_DOWN);
+        PressKey(ui, dialog, VK_RETURN);
+        EXPECT_TRUE(WaitUntil([&] { return !dropped(); })) << "Enter closes the list";
+        EXPECT_TRUE(WaitUntil([&] { return Text(escaping) == "CSV"; })) << "on the entry it picked";
+        EXPECT_TRUE(IsWindow(dialog) && IsWindowVisible(dialog)) << "the dialog stays";
+        EXPECT_FALSE(HasScheme("RunTemp")) << "nothing handed over";
+        Click(Control(dialog, ButtonId(2)));
+        EXPECT_TRUE(Gone(dialog));
+    });
+    EXPECT_EQ(Setting("Run"), "0");
+    EXPECT_FALSE(HasScheme("RunTemp"));
+    EXPECT_EQ(SchemeKey("Inventory", "Escape"), "<missing>") << "nothing saved";
 }
 
 TEST_F(ConfigureDialogOnScreen, ImportsACustomColumnSetAsAScheme) {
@@ -625,7 +697,7 @@ TEST_F(ConfigureDialogOnScreen, TheHelpLinkShowsTheNewLanguageAtOnce) {
 TEST_F(ConfigureDialogOnScreen, ChoosingALanguageRelabelsTheDialog) {
     Play([&](HWND dialog, DWORD) {
         HWND chooser = Control(dialog, ComboBoxId(1));
-        EXPECT_EQ(Text(chooser), English("ComboBox", "ComboBox1"));
+        EXPECT_EQ(Text(chooser), "English.lng (English)") << "the language in use";
         // Each file with the name of its language.
         EXPECT_EQ(ListItems(chooser, true),
                   (std::vector<std::string>{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
@@ -637,8 +709,8 @@ TEST_F(ConfigureDialogOnScreen, ChoosingALanguageRelabelsTheDialog) {
         EXPECT_EQ(Text(close), German("Button", "Button2"));
         EXPECT_EQ(Text(Control(dialog, CheckBoxId(13))), German("CheckBox", "CheckBox13"));
         EXPECT_EQ(Text(Control(dialog, LabelId(4))), German("Translation", "Language"));
-        // The chooser shows the new language's own text, not the file name.
-        EXPECT_TRUE(WaitUntil([&] { return Text(chooser) == German("ComboBox", "ComboBox1"); }))
+        // The chooser shows the language now in use.
+        EXPECT_TRUE(WaitUntil([&] { return Text(chooser) == "German.lng (Deutsch)"; }))
             << Text(chooser);
         Click(close);
         EXPECT_TRUE(Gone(dialog));
@@ -759,7 +831,7 @@ TEST_F(ConfigureDialogOnScreen, ColoursFollowTheSchemeAndTheGreyingOption) {
         HWND name = Control(dialog, EditId(1));
         EXPECT_EQ(Background(name), kRed) << "an extended scheme";
         EXPECT_TRUE(HintIs(TipOf(dialog, name),
-                           "It's an extended scheme, it will not be saved in the GUI"));
+                           "This scheme is put together from further keys; the editor cannot save it."));
         EXPECT_FALSE(IsWindowEnabled(Control(dialog, ButtonId(6))));
         EXPECT_EQ(Background(Control(dialog, EditId(3))), GetSysColor(COLOR_BTNFACE))
             << "the header is not used";

@@ -63,7 +63,7 @@ int LfmView::ShowModal(ConfigForm& dialog) {
     // Closed by the window's close box: the engine tells nobody.
     if (!dialog.Closed()) {
         ended_ = true;  // the form is gone: nothing left to close
-        dialog.CloseDialog(ConfigForm::kModalCancel);
+        dialog.RequestClose(/*canStay=*/false);
     }
     dialog_ = nullptr;
     return result_;
@@ -151,8 +151,9 @@ void LfmView::Handle(const Widget& widget, intptr_t msg, intptr_t wParam) {
         case Kind::Edit:
             if (msg == dcx::DN_CHANGE) {
                 model.Text = shown.model.Text = GetText(widget.name);
-                // Typing runs no handler but the preview's.
+                // Typing runs no handler but the preview's, and the box's own.
                 if (widget.page == 1) dialog_->EditorChange();
+                if (widget.click) (dialog_->*widget.click)();
                 return;
             }
             if (msg == dcx::DN_KEYDOWN && wParam &&

@@ -114,8 +114,13 @@ void WriteWidget(Writer& w, const Widget& widget, const ControlModel& m, int dx 
             break;
         case Kind::Memo:
             w.Prop("ReadOnly", "True");
-            w.Prop("ScrollBars", "ssAutoBoth");
-            w.Prop("WordWrap", "False");
+            if (widget.style & form_style::kWrapLines) {
+                w.Prop("ScrollBars", "ssAutoVertical");
+                w.Prop("WordWrap", "True");
+            } else {
+                w.Prop("ScrollBars", "ssAutoBoth");
+                w.Prop("WordWrap", "False");
+            }
             break;
         case Kind::Link:
         case Kind::Button:

@@ -52,6 +52,7 @@ struct WidgetLayout {
     void (ConfigForm::*click)();          // a click, a selection or a chosen entry
     void (ConfigForm::*doubleClick)();
     bool bold;
+    bool wrapLines;  // a memo that wraps its lines at its width
 };
 constexpr int kBottomBar = kFormBottomBar;
 

@@ -6,7 +6,7 @@
 namespace fs::win32view {
 
 // The window caption of the dialog and of its pages' container windows.
-constexpr const char* kDialogCaption = "Field Scribe";
+constexpr const char* kDialogCaption = "Fieldscribe";
 
 // One block of a hundred identifiers per kind of control; the control's number is
 // added, so Edit21 is kEditIds + 21.

@@ -42,7 +42,8 @@ std::vector<WidgetLayout> BuildLayout() {
     for (const FormPlace& place : FormLayout()) {
         layout.push_back({place.model, IdOf(place), place.kind, place.page, place.x, place.y,
                           place.w, place.h, StyleOf(place), place.click, place.doubleClick,
-                          (place.style & form_style::kBold) != 0});
+                          (place.style & form_style::kBold) != 0,
+                          (place.style & form_style::kWrapLines) != 0});
     }
     return layout;
 }

@@ -29,6 +29,11 @@ bool Win32View::PreviewKey(const MSG& msg) {
     HWND hwnd = hwnd_;
     if (msg.hwnd != hwnd && !IsChild(hwnd, msg.hwnd)) return false;
     char key = msg.wParam == VK_RETURN ? ConfigForm::kEnter : ConfigForm::kEscape;
+    // An open drop-down list takes Enter (its entry) and Escape (closing it) itself;
+    // the form learns which lists are open as the key arrives.
+    for (Widget& widget : widgets_)
+        if (widget.layout->kind == WidgetKind::ComboBox)
+            Model(widget).DroppedDown = SendMessageW(widget.hwnd, CB_GETDROPPEDSTATE, 0, 0) != 0;
     dialog_->FormKeyPress(key);
     Refresh();
     if (ended_ || key == 0) return true;
@@ -62,7 +67,7 @@ void Win32View::OnCommand(int id, int code, HWND control) {
     Widget* widget = FindById(id);
     if (!widget) {
         // The close box, Alt+F4 and the system menu end up here.
-        if (id == IDCANCEL) dialog_->CloseDialog(ConfigForm::kModalCancel);
+        if (id == IDCANCEL) dialog_->RequestClose();
         return;
     }
     // While the view writes into a widget, the widget's echo is no news.
@@ -73,9 +78,12 @@ void Win32View::OnCommand(int id, int code, HWND control) {
         case WidgetKind::Edit:
             if (code != EN_CHANGE) return;
             model.Text = widget->shown.Text = WindowText(control);
-            // Typing runs no handler but the preview's, which only posts a request.
+            // Typing runs no handler but the preview's, which only posts a request, and
+            // the box's own where it has one (a typed path is taken as it is typed).
             if (layout.page == 1) dialog_->EditorChange();
-            return;
+            if (!layout.click) return;
+            (dialog_->*layout.click)();
+            break;
         case WidgetKind::Button:
             if (code != BN_CLICKED || !layout.click) return;
             (dialog_->*layout.click)();
@@ -117,7 +125,11 @@ void Win32View::OnCommand(int id, int code, HWND control) {
             } else if (code == CBN_EDITCHANGE) {
                 model.Text = widget->shown.Text = WindowText(control);
                 return;
+            } else if (code == CBN_DROPDOWN) {
+                model.DroppedDown = true;
+                return;
             } else if (code == CBN_CLOSEUP) {
+                model.DroppedDown = false;
                 PostMessageW(hwnd_, kResyncComboMessage, WPARAM(id), 0);
                 return;
             } else {
@@ -184,7 +196,10 @@ INT_PTR CALLBACK Win32View::FrameProc(HWND hwnd, UINT message, WPARAM wParam, LP
             return TRUE;
         }
         case WM_CLOSE:
-            if (view->dialog_) view->dialog_->CloseDialog(ConfigForm::kModalCancel);
+            if (view->dialog_) {
+                view->dialog_->RequestClose();
+                view->Refresh();
+            }
             return TRUE;
         case WM_PAINT:
             view->PaintPanels(hwnd);

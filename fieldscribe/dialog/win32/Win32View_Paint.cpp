@@ -12,6 +12,7 @@ bool TakesColour(WidgetKind kind) {
         case WidgetKind::ComboBox:
         case WidgetKind::Label:
         case WidgetKind::Link:
+        case WidgetKind::Memo:
             return true;
         default:
             return false;

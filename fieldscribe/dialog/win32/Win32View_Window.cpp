@@ -120,8 +120,8 @@ HWND Win32View::CreateWidget(const WidgetLayout& layout) {
         case WidgetKind::Memo:
             // Lines to read and scroll through; the caret and selection serve copying.
             windowClass = L"EDIT";
-            style |= WS_TABSTOP | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE | ES_READONLY |
-                     ES_AUTOHSCROLL | ES_AUTOVSCROLL;
+            style |= WS_TABSTOP | WS_VSCROLL | ES_MULTILINE | ES_READONLY | ES_AUTOVSCROLL;
+            if (!layout.wrapLines) style |= WS_HSCROLL | ES_AUTOHSCROLL;
             exStyle = WS_EX_CLIENTEDGE;
             break;
         case WidgetKind::ListBox:

@@ -54,7 +54,7 @@ def main():
                     with open(os.path.join(config, "Fieldscribe.ini"), "w", encoding="utf-8") as f:
                         f.write(settings.replace("Language=English.lng", "Language=" + language))
                     d.key("alt+f", window=pack)
-                    dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog")[0]
+                    dialog = wait_for(lambda: d.windows("^Fieldscribe$"), PATIENCE, "the dialog")[0]
                     time.sleep(1.5)
                     x, y, w, h = d.geometry(dialog)
                     # The form's 760 units wide, scaled by the host to the screen.
@@ -93,7 +93,7 @@ def main():
                         wait_for(lambda: not d.windows("^%s$" % picker_title), PATIENCE,
                                  "the picker to close")
                     d.click(int((325 + 55) * scale), int((610 + 20) * scale), window=dialog)  # Close
-                    wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+                    wait_for(lambda: not d.windows("^Fieldscribe$"), PATIENCE, "the dialog to close")
                 d.key("Escape", window=pack)
     finally:
         shutil.rmtree(work, ignore_errors=True)

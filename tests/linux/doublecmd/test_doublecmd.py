@@ -141,7 +141,7 @@ def story_configure(stage):
         pack = open_pack_dialog(d, dc)
         d.activate(pack)
         d.key("alt+f", window=pack)
-        dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
+        dialog = wait_for(lambda: d.windows("^Fieldscribe$"), PATIENCE, "the dialog \"Fieldscribe\"")[0]
         time.sleep(1.0)
         x, y, w, h = d.geometry(dialog)
         # The form's 760 x 656 pixels (fieldscribe/dialog/FormLayout.h and the page
@@ -152,7 +152,7 @@ def story_configure(stage):
         d.click(int((6 + 164 + 80) * scale), int((6 + 12) * scale), window=dialog)
         time.sleep(0.8)
         d.click(int((19 + 55) * scale), int((610 + 8 + 12) * scale), window=dialog)
-        wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+        wait_for(lambda: not d.windows("^Fieldscribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)
     text = open(settings, encoding="utf-8").read()
@@ -163,14 +163,15 @@ def story_configure(stage):
 
 def story_preview(stage):
     """Typing into the editor's name template changes the preview column a moment later
-    (the shipped sample folder, listed by the scheme shown); closing saves nothing."""
+    (the shipped sample folder, listed by the scheme shown); closing asks about the
+    unsaved change, and No saves nothing."""
     schemes = os.path.join(stage.config, "Scheme.ini")
     with stage.run() as dc:
         d = stage.display
         pack = open_pack_dialog(d, dc)
         d.activate(pack)
         d.key("alt+f", window=pack)
-        dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
+        dialog = wait_for(lambda: d.windows("^Fieldscribe$"), PATIENCE, "the dialog \"Fieldscribe\"")[0]
         time.sleep(1.0)
         # As the plug-in found it when it was loaded (loading removes the hand-over).
         before_schemes = open(schemes, "rb").read()
@@ -193,7 +194,9 @@ def story_preview(stage):
         d.type("#")
         wait_for(lambda: preview() != shown, PATIENCE, "the preview to follow the typing")
         d.key("Escape")
-        wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+        # The typed change is not saved: closing asks first, and No drops it.
+        answer_question(d, "Question", "alt+n")
+        wait_for(lambda: not d.windows("^Fieldscribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)
     assert open(schemes, "rb").read() == before_schemes, "the preview changed the scheme file"
@@ -208,7 +211,7 @@ def story_language(stage):
         pack = open_pack_dialog(d, dc)
         d.activate(pack)
         d.key("alt+f", window=pack)
-        dialog = wait_for(lambda: d.windows("^Field Scribe$"), PATIENCE, "the dialog \"Field Scribe\"")[0]
+        dialog = wait_for(lambda: d.windows("^Fieldscribe$"), PATIENCE, "the dialog \"Fieldscribe\"")[0]
         time.sleep(1.0)
         x, y, w, h = d.geometry(dialog)
         scale = w / 760.0
@@ -220,11 +223,11 @@ def story_language(stage):
             d.key("Down")
             time.sleep(0.3)
         d.key("Return")
-        again = wait_for(lambda: [x for x in d.windows("^Field Scribe$") if x != dialog], PATIENCE,
+        again = wait_for(lambda: [x for x in d.windows("^Fieldscribe$") if x != dialog], PATIENCE,
                          "the dialog shown anew")[0]
         time.sleep(1.0)
         d.click(int((325 + 55) * scale), int((610 + 8 + 12) * scale), window=again)  # Close
-        wait_for(lambda: not d.windows("^Field Scribe$"), PATIENCE, "the dialog to close")
+        wait_for(lambda: not d.windows("^Fieldscribe$"), PATIENCE, "the dialog to close")
         d.activate(pack)
         d.key("Escape", window=pack)
     text = open(settings, encoding="utf-8").read()
