@@ -30,8 +30,11 @@ bool PrepareFirstRun(const std::string& settingsFolder, const std::string& plugi
             made.push_back(scheme.FileName + " with the starter schemes " + list);
         }
         if (!hadSettings) {
-            // Schemes of the user's own get a settings file without a catalogue.
+            // Schemes of the user's own get a settings file too, cataloguing the sample
+            // content plug-in as a first use does: without it every field of theirs
+            // would read "the wanted plugin is missing".
             if (!plat::FileExists(settings.FileName)) settings.WriteSettings();
+            fs::CatalogueSamplePlugin(settings, pluginFolder);
             std::string catalogued = profile::ReadString(settings.FileName, "PluginList", fs::kSamplePlugin, "");
             made.push_back(settings.FileName +
                            (catalogued.empty() ? std::string(" without content plug-ins")

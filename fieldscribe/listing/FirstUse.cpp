@@ -53,13 +53,17 @@ bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const st
         settings.SetLastScheme(kStarterScheme);
         settings.WriteSettings();
     }
-    if (pluginFolder.empty()) return true;
+    CatalogueSamplePlugin(settings, pluginFolder);
+    return true;
+}
+
+void CatalogueSamplePlugin(SettingsFile& settings, const std::string& pluginFolder) {
+    if (pluginFolder.empty()) return;
     std::string folder = pluginFolder;
     if (folder.back() != plat::PathDelim()) folder += plat::PathDelim();
     const std::string sample = folder + kSamplePlugin;
     if (plat::FileExists(sample) && !CatalogueHas(settings, kSamplePlugin))
         profile::WriteString(settings.FileName, "PluginList", kSamplePlugin, sample);
-    return true;
 }
 
 }  // namespace fs

@@ -31,6 +31,10 @@ constexpr const char* kSamplePlugin = kShippedPlugin;
 // `pluginFolder` unless the catalogue has one. True when this was a first use. A refused write throws profile::WriteError, like every settings write.
 bool PrepareFirstUse(SettingsFile& settings, const SchemeStore& scheme, const std::string& pluginFolder);
 
+// Catalogues the fileprops.wdx that lies in `pluginFolder` unless the catalogue has one
+// (a settings file made anew beside schemes of the user's own gets it too).
+void CatalogueSamplePlugin(SettingsFile& settings, const std::string& pluginFolder);
+
 // The folder the sample content plug-in ships in, for the plug-in in `moduleFolder`:
 // that folder itself when it holds it (the Linux package, a build), else the folder
 // Total Commander's installer puts the zip's "fileprops" folder in (plugins\wdx\fileprops

@@ -1885,14 +1885,18 @@ TEST_F(InstalledProgram, TheUsersFilesAreNeverTouched) {
     const std::string config = root_ / "config", mine = config + "/fieldscribe/";
     const EnvChanges env = {{"XDG_CONFIG_HOME", config}, {"HOME", root_ / "nohome"}};
     fstest::MakeDir(mine);
-    // Schemes of the user's own: kept; a settings file appears without a catalogue, and
-    // no scheme.use names a starter scheme the file does not have.
-    WriteFile(mine + "Scheme.ini", "[mine]\nUse=c\nName=mine:%N\n");
+    // Schemes of the user's own: kept; a settings file appears cataloguing the installed
+    // sample plug-in (their fields read it, not "the wanted plugin is missing"), and no
+    // scheme.use names a starter scheme the file does not have.
+    const std::string schemes = "[mine]\nUse=c\nName=\"mine:%N ;@Mod=Size.bytes@fileprops.wdx\"\n";
+    WriteFile(mine + "Scheme.ini", schemes);
     Outcome o = RunAs({"/S=mine", "/O=-"}, env);
     EXPECT_EQ(o.code, 0) << o.err;
-    EXPECT_EQ(o.out, "mine:notes.txt\r\n");
-    EXPECT_EQ(o.err, "scribedrop: first use: created " + mine + "Fieldscribe.ini without content plug-ins\n");
-    EXPECT_EQ(fstest::ReadFile(mine + "Scheme.ini"), "[mine]\nUse=c\nName=mine:%N\n");
+    EXPECT_EQ(o.out, "mine:notes.txt 12\r\n");
+    const std::string made = "scribedrop: first use: created " + mine + "Fieldscribe.ini cataloguing ";
+    EXPECT_EQ(o.err.rfind(made, 0), 0u) << o.err;
+    EXPECT_NE(o.err.find("fileprops.wdx\n", made.size()), std::string::npos) << o.err;
+    EXPECT_EQ(fstest::ReadFile(mine + "Scheme.ini"), schemes);
     EXPECT_FALSE(plat::FileExists(mine + "scheme.use"));
 
     // A Scribedrop.ini of the user's decides alone, even when its paths are wrong.
