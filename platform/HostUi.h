@@ -28,6 +28,12 @@ void SetHostMessageBox(dcx::tMessageBoxProc proc);
 bool ShowHostMessage(const std::string& text, const std::string& caption, unsigned flags,
                      int& answer);
 
+// Asks for a line of text in the host's input box, `value` shown first; false when
+// there is no such box or the user cancelled. The host has no file or folder chooser
+// of its own: this one serves in their place.
+bool AskHostForText(const std::string& caption, const std::string& prompt, std::string& value);
+void SetHostInputBox(dcx::tInputBoxProc proc);
+
 HostDialogEngine HostDialogs();
 void SetHostDialogs(const HostDialogEngine& engine);
 

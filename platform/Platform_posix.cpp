@@ -1,5 +1,6 @@
 // Linux (POSIX) implementation of the platform layer.
 #include "Platform.h"
+#include "HostUi.h"
 #include "PlatformFaults.h"
 #include "PlatformInternal.h"
 #include "DirectoryReader.h"
@@ -572,7 +573,14 @@ int SystemMessageBox(const std::string& text, const std::string& caption, unsign
     return SafeAnswer(flags);
 }
 
-bool SystemChooseFolder(const std::string&, std::string&) { return false; }
+// Linux has no chooser to call on: inside a host that offers an input box, the folder is
+// asked for as a path, the current one shown; one that is not a folder is refused.
+bool SystemChooseFolder(const std::string& caption, std::string& folder) {
+    std::string typed = folder;
+    if (!AskHostForText(caption, caption, typed) || typed.empty() || !DirectoryExists(typed)) return false;
+    folder = typed;
+    return true;
+}
 
 }  // namespace plat
 
@@ -757,7 +765,16 @@ bool WriteStandardOutput(std::string_view bytes) {
 
 namespace plat {
 
-bool SystemChooseFile(const std::string&, const std::string&, std::string&) { return false; }
+// As the folder chooser: the file asked for as a path, starting in `initialFolder`. The
+// filter's first description ("INI files (*.ini)|*.ini") is the prompt.
+bool SystemChooseFile(const std::string& filter, const std::string& initialFolder, std::string& path) {
+    std::string typed = path.empty() ? initialFolder : path;
+    if (!typed.empty() && typed.back() != '/' && DirectoryExists(typed)) typed += '/';
+    const std::string prompt = filter.substr(0, filter.find('|'));
+    if (!AskHostForText(prompt, prompt, typed) || typed.empty() || !FileExists(typed)) return false;
+    path = typed;
+    return true;
+}
 
 // xdg-open is started in a grandchild that nobody waits for, so a browser that keeps
 // running never leaves a zombie behind. A pipe closed by a successful exec tells

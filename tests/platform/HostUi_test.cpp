@@ -2,11 +2,18 @@
 // record's size covers it whole, so a host that knows a shorter record (an older
 // Double Commander) is never read past its end.
 #include "HostUi.h"
+#include "Platform.h"
 
 #include <gtest/gtest.h>
 
 #include <cstddef>
+#include <cstdio>
 #include <cstring>
+#include <string>
+#ifndef _WIN32
+#include <unistd.h>
+#include <stdlib.h>
+#endif
 #include <memory>
 
 namespace {
@@ -66,6 +73,75 @@ TEST(HostUi, AFieldIsTakenOnlyWhenTheRecordsSizeCoversIt) {
     plat::DetachHost();
     EXPECT_EQ(plat::HostMessageBox(), nullptr);
     EXPECT_FALSE(plat::HostDialogs().Usable());
+}
+
+// Linux has no file or folder chooser of its own: inside a host with an input box the
+// path is asked for there, the current one shown, and only an existing folder (file)
+// is taken. Windows shows its own choosers.
+struct Asked {
+    std::string caption, prompt, shown, answer;
+    int32_t result = 1;
+};
+Asked* g_asked = nullptr;
+int32_t AskBox(char* caption, char* prompt, int32_t, char* value, int32_t room) {
+    g_asked->caption = caption;
+    g_asked->prompt = prompt;
+    g_asked->shown = value;
+    std::snprintf(value, size_t(room), "%s", g_asked->answer.c_str());
+    return g_asked->result;
+}
+
+TEST(HostUi, WithoutAChooserThePathIsAskedForInTheHostsInputBox) {
+#ifdef _WIN32
+    GTEST_SKIP() << "Windows shows its own choosers";
+#else
+    char made[] = "/tmp/fs-hostui-XXXXXX";
+    ASSERT_NE(mkdtemp(made), nullptr);
+    const std::string dir = made, file = dir + "/wincmd.ini", missing = dir + "/gone";
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    ASSERT_NE(f, nullptr);
+    std::fclose(f);
+
+    struct Case {
+        const char* what;
+        std::string answer;
+        int32_t result;
+        bool folderTaken, fileTaken;
+    } cases[] = {
+        {"an existing folder", dir, 1, true, false},
+        {"an existing file", file, 1, false, true},
+        {"a path that is not there", missing, 1, false, false},
+        {"an empty answer", "", 1, false, false},
+        {"cancelled", dir, 0, false, false},
+    };
+    for (const Case& c : cases) {
+        Asked asked;
+        asked.answer = c.answer;
+        asked.result = c.result;
+        g_asked = &asked;
+        plat::SetHostInputBox(AskBox);
+
+        std::string folder = "/current";
+        EXPECT_EQ(plat::ChooseFolder("Sample folder", folder), c.folderTaken) << c.what;
+        EXPECT_EQ(folder, c.folderTaken ? c.answer : "/current") << c.what;
+        EXPECT_EQ(asked.shown, "/current") << c.what << ": the current folder is shown first";
+        EXPECT_EQ(asked.caption, "Sample folder") << c.what;
+
+        std::string path;
+        EXPECT_EQ(plat::ChooseFile("TCMD INI|*.ini", dir, path), c.fileTaken) << c.what;
+        EXPECT_EQ(path, c.fileTaken ? c.answer : "") << c.what;
+        EXPECT_EQ(asked.shown, dir + "/") << c.what << ": the file is asked for in the folder given";
+        EXPECT_EQ(asked.prompt, "TCMD INI") << c.what;
+    }
+    // No host, no input box: nothing is chosen, nothing asked.
+    plat::SetHostInputBox(nullptr);
+    std::string folder = "/current";
+    EXPECT_FALSE(plat::ChooseFolder("Sample folder", folder));
+    EXPECT_EQ(folder, "/current");
+    g_asked = nullptr;
+    std::remove(file.c_str());
+    rmdir(dir.c_str());
+#endif
 }
 
 }  // namespace
