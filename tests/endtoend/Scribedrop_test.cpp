@@ -1861,7 +1861,7 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(o.out, "notes.txt\r\n");
         EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
-                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS and FolderSizes, " + settings +
+                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS, Snapshot, SnapshotQuick and FolderSizes, " + settings +
                              " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
         EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
         const std::string page = fstest::ReadFile(c.folder + "HTML-header.html");
