@@ -1582,6 +1582,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "Fieldscribe plug-in with one of its schemes.\n"
         "\n"
         "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
+        "       " + program + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
+        "       " + program + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
         "\n"
         "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
         "                  listed with its files, then each subfolder and its contents.\n"
@@ -1595,9 +1597,16 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  terminal, a few times a second, and gone when the run ends)\n"
         "  /H              walk into hidden and system folders too (on Linux: folders\n"
         "                  whose name starts with a dot); without it they are left out\n"
+        "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
+        "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
+        "                  scheme, or the one /S= names); with two /C=, compare the two\n"
+        "                  snapshots without reading the files. Each difference is a JSON\n"
+        "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
+        "                  move with \"from\" (its old path), a change with \"what\"\n"
+        "                  (size, modified, sha256, type); no difference empties an /O= file\n"
         "  /?, -h, --help  show this text\n"
         "  --version       show the version\n"
-        "The switches may be written in either case (/l=, /s=, /o=, /q, /h); a value\n"
+        "The switches may be written in either case (/l=, /s=, /o=, /c=, /q, /h); a value\n"
         "runs to the end of its argument, '=' included.\n"
         "\n"
         "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
@@ -1614,7 +1623,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
         "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
         "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
-        "written, but entries named on standard error were left out of it.\n";
+        "written, but entries named on standard error were left out of it; 15 a comparison\n"
+        "found differences (0: none); 16 a snapshot cannot be read or is none.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;

@@ -7,9 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -85,6 +90,25 @@ for p in problems: print(p)
 print("checked %d" % len(seen))
 )py";
 
+// Reads the differences with Python's json: one line per object, "<change> <path in
+// hex> <from in hex, or -> <what, comma-separated, or ->", sorted; or the problem.
+const char kChangesReader[] = R"py(
+import json, sys
+data = open(sys.argv[1], "rb").read()
+out = []
+for number, raw in enumerate(data.split(b"\n")[:-1], 1):
+    entry = json.loads(raw.decode("utf-8"))
+    allowed = {"change", "path", "from", "what"}
+    if not set(entry) <= allowed or "change" not in entry or "path" not in entry:
+        print("line %d has the members %s" % (number, sorted(entry)))
+    if ("from" in entry) != (entry["change"] == "moved"):
+        print("line %d: only a move has \"from\"" % number)
+    out.append("%s %s %s %s" % (entry["change"], entry["path"].encode().hex(),
+                                entry.get("from", "").encode().hex() or "-", ",".join(entry.get("what", [])) or "-"))
+if data and not data.endswith(b"\n"): print("no line end after the last line")
+for line in sorted(out): print(line)
+)py";
+
 class Snapshots : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -100,6 +124,7 @@ protected:
                   "[Main]\n[PluginList]\nfileprops.wdx=" + fstest::BinFile("fileprops.wdx") + "\n");
         WriteFile(Join(app_, "Scheme.ini"), fs::kStarterSchemes);
         WriteFile(root_ / "snapshot.py", kSnapshotReader);
+        WriteFile(root_ / "changes.py", kChangesReader);
     }
     // Scribedrop run in the test's folder with `arguments`, the selection `selected`
     // on standard input; its exit code, standard error in err.txt.
@@ -108,6 +133,16 @@ protected:
                      Quoted(exe_) + " " + arguments + " 2>" + Quoted(root_ / "err.txt"));
     }
     std::string Errors() { return fstest::ReadFile(root_ / "err.txt"); }
+    // The differences file as kChangesReader puts it, one line each.
+    std::vector<std::string> ChangesRead(const std::string& changes) {
+        EXPECT_EQ(Shell("python3 " + Quoted(root_ / "changes.py") + " " + Quoted(changes) + " >" +
+                        Quoted(root_ / "read.txt")),
+                  0);
+        std::vector<std::string> lines;
+        std::istringstream in(fstest::ReadFile(root_ / "read.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
 
     fstest::TempDir root_;
     std::string app_, exe_;
@@ -155,6 +190,137 @@ TEST_F(Snapshots, ReadBackByPythonAsTheFilesAre) {
         // The tree's folders (data, three named, five deep), its files and the link.
         EXPECT_EQ(fstest::ReadFile(root_ / "check.txt"), "checked " + std::to_string(9 + std::size(names) + 1) + "\n")
             << fstest::ReadFile(snapshot);
+    }
+}
+
+// One difference as kChangesReader writes it.
+std::string Diff(const char* change, const std::string& path, const std::string& from = "", const char* what = "-") {
+    return std::string(change) + " " + fstest::Hex(path) + " " + (from.empty() ? "-" : fstest::Hex(from)) + " " + what;
+}
+
+// Every kind of change, each made to a fresh tree between two snapshots: each is
+// reported once, with its kind, by both snapshot forms (a quick one has no hashes to
+// see content by, and matches a move by name, size and time). The folders' own times
+// are set back after each change (but the one that touches a folder), so that only
+// what the case changes differs.
+TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
+    std::string deep = "deep";
+    for (int i = 0; i < 5; ++i) deep = Join(deep, std::string(200, char('p' + i)));
+    const std::string awkward = "we\"ird\\\r\nname";
+    const auto t0 = stdfs::file_time_type(std::chrono::hours(24 * 365 * 30));
+    auto modifyKeepingTime = [](const std::string& path, const std::string& bytes) {
+        const auto time = stdfs::last_write_time(path);
+        WriteFile(path, bytes);
+        stdfs::last_write_time(path, time);
+    };
+    auto touch = [](const std::string& path) {
+        stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::seconds(7));
+    };
+    struct Case {
+        const char* why;
+        std::function<void(const std::string& data)> change;
+        std::vector<std::string> full, quick;  // quick: the same as full when empty
+        bool foldersTimesSetBack = true;  // false: the case sets a folder's time itself
+    } cases[] = {
+        {"add", [](const std::string& d) { WriteFile(Join(d, "sub/new.txt"), "new"); },
+         {Diff("added", "data/sub/new.txt")}, {}},
+        {"remove", [](const std::string& d) { stdfs::remove(Join(d, "b.txt")); },
+         {Diff("removed", "data/b.txt")}, {}},
+        {"modify in place, same size and time",
+         [&](const std::string& d) { modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A')); },
+         {Diff("changed", "data/a.txt", "", "sha256")}, {"(nothing)"}},
+        {"modify, same size",
+         [&](const std::string& d) {
+             modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A'));
+             touch(Join(d, "a.txt"));
+         },
+         {Diff("changed", "data/a.txt", "", "modified,sha256")}, {Diff("changed", "data/a.txt", "", "modified")}},
+        {"grow", [](const std::string& d) { WriteFile(Join(d, "b.txt"), "longer than before"); },
+         {Diff("changed", "data/b.txt", "", "size,modified,sha256")}, {Diff("changed", "data/b.txt", "", "size,modified")}},
+        {"touch a file and a folder",
+         [&](const std::string& d) {
+             touch(Join(d, "b.txt"));
+             touch(Join(d, "sub"));
+         },
+         {Diff("changed", "data/b.txt", "", "modified"), Diff("changed", "data/sub/", "", "modified")}, {}, false},
+        {"rename", [](const std::string& d) { stdfs::rename(Join(d, "a.txt"), Join(d, "renamed.txt")); },
+         {Diff("moved", "data/renamed.txt", "data/a.txt")},
+         {Diff("removed", "data/a.txt"), Diff("added", "data/renamed.txt")}},
+        {"move between folders", [](const std::string& d) { stdfs::rename(Join(d, "a.txt"), Join(d, "sub/a.txt")); },
+         {Diff("moved", "data/sub/a.txt", "data/a.txt")}, {}},
+        {"a file and a folder swap names",
+         [](const std::string& d) {
+             stdfs::rename(Join(d, "a.txt"), Join(d, "swap"));
+             stdfs::rename(Join(d, "sub"), Join(d, "a.txt"));
+             stdfs::rename(Join(d, "swap"), Join(d, "sub"));
+         },
+         {Diff("moved", "data/sub", "data/a.txt"), Diff("removed", "data/sub/"), Diff("added", "data/a.txt/"),
+          Diff("moved", "data/a.txt/inner.txt", "data/sub/inner.txt"),
+          Diff("moved", "data/a.txt/keep.txt", "data/sub/keep.txt")},
+         {Diff("removed", "data/a.txt"), Diff("added", "data/sub"), Diff("removed", "data/sub/"),
+          Diff("added", "data/a.txt/"), Diff("moved", "data/a.txt/inner.txt", "data/sub/inner.txt"),
+          Diff("moved", "data/a.txt/keep.txt", "data/sub/keep.txt")}},
+        {"names with CR, LF, quotes and backslashes",
+         [&](const std::string& d) {
+             WriteFile(Join(d, "odd/" + awkward), "changed and longer");
+             stdfs::rename(Join(d, "odd/tab\tand \"quote\""), Join(d, "sub/tab\tand \"quote\""));
+         },
+         {Diff("changed", "data/odd/" + awkward, "", "size,modified,sha256"),
+          Diff("moved", "data/sub/tab\tand \"quote\"", "data/odd/tab\tand \"quote\"")},
+         {Diff("changed", "data/odd/" + awkward, "", "size,modified"),
+          Diff("moved", "data/sub/tab\tand \"quote\"", "data/odd/tab\tand \"quote\"")}},
+        {"paths past 1000 characters",
+         [&](const std::string& d) {
+             WriteFile(Join(d, Join(deep, "far.txt")), "far, and changed");
+             stdfs::rename(Join(d, "b.txt"), Join(d, Join(deep, "b.txt")));
+         },
+         {Diff("changed", "data/" + deep + "/far.txt", "", "size,modified,sha256"),
+          Diff("moved", "data/" + deep + "/b.txt", "data/b.txt")},
+         {Diff("changed", "data/" + deep + "/far.txt", "", "size,modified"),
+          Diff("moved", "data/" + deep + "/b.txt", "data/b.txt")}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = root_ / ("case" + std::to_string(++number));
+        const std::string data = Join(folder, "data");
+        for (const std::string& f : {std::string("sub"), std::string("odd"), std::string("empty"), deep})
+            fstest::MakeDir(Join(data, f));
+        const std::pair<std::string, std::string> files[] = {
+            {"a.txt", std::string(100, 'a')}, {"b.txt", "bee"}, {"sub/inner.txt", "inner"},
+            {"sub/keep.txt", "keep"}, {"odd/" + awkward, "awkward"}, {"odd/tab\tand \"quote\"", "quoted"},
+            {Join(deep, "far.txt"), "far"}};
+        for (const auto& [name, bytes] : files) WriteFile(Join(data, name), bytes);
+        // Every folder's time fixed, before and after the change.
+        auto fixFolderTimes = [&] {
+            stdfs::last_write_time(data, t0);
+            for (const auto& e : stdfs::recursive_directory_iterator(data))
+                if (e.is_directory()) stdfs::last_write_time(e.path(), t0);
+        };
+        fixFolderTimes();
+        for (const char* scheme : {"Snapshot", "SnapshotQuick"}) {
+            const std::string before = Join(folder, std::string(scheme) + ".before");
+            ASSERT_EQ(Scribedrop(data + "/", "/S=" + std::string(scheme) + " /O=" + Quoted(before)), 0) << Errors();
+        }
+        c.change(data);
+        if (c.foldersTimesSetBack) fixFolderTimes();
+        for (const char* scheme : {"Snapshot", "SnapshotQuick"}) {
+            SCOPED_TRACE(scheme);
+            const bool quick = std::string(scheme) == "SnapshotQuick";
+            std::vector<std::string> expected = quick && !c.quick.empty() ? c.quick : c.full;
+            if (expected == std::vector<std::string>{"(nothing)"}) expected.clear();
+            std::sort(expected.begin(), expected.end());
+            const std::string before = Join(folder, std::string(scheme) + ".before");
+            const std::string after = Join(folder, std::string(scheme) + ".after");
+            ASSERT_EQ(Scribedrop(data + "/", "/S=" + std::string(scheme) + " /O=" + Quoted(after)), 0) << Errors();
+            const std::string changes = Join(folder, "changes.jsonl");
+            WriteFile(changes, "an earlier comparison's");
+            EXPECT_EQ(Scribedrop("", "/C=" + Quoted(before) + " /C=" + Quoted(after) + " /O=" + Quoted(changes)),
+                      expected.empty() ? 0 : scribedrop::kExitDifferences)
+                << Errors();
+            EXPECT_EQ(Errors(), "");
+            EXPECT_EQ(ChangesRead(changes), expected) << fstest::ReadFile(changes);
+        }
     }
 }
 
