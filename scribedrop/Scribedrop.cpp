@@ -532,7 +532,16 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitNoPluginFile;
     }
 
+    // A comparison with a snapshot lists the selection as that snapshot was made.
+    const bool comparing = a.snapshots.size() == 1;
     std::string scheme = a.scheme;
+    if (comparing && scheme.empty()) {
+        std::string error;
+        if (!SchemeOfSnapshot(a.snapshots[0], scheme, error)) {
+            Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
+            return kExitBadSnapshot;
+        }
+    }
     if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
     if (scheme.empty()) {
         Complain("no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in " +
@@ -585,14 +594,30 @@ int Run(const StringList& args, const std::string& programFolder) {
     setDefaults(&params);
     // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
     const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
+    // The differences of a comparison are data, UTF-8 as the snapshots are.
     Delivery delivery(a.output,
-                      fs::ListingEncodingFromText(profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
+                      comparing ? fs::ListingEncoding::Utf8
+                                : fs::ListingEncodingFromText(
+                                      profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
                       &pluginOutput, console);
+    // A comparison takes the listing itself, and hands on only the differences.
+    LiveComparison live(delivery);
+    if (comparing) {
+        delivery.WriteEvenWhenEmpty();
+        std::string error;
+        if (!live.Open(a.snapshots[0], error)) {
+            plat::FreeLib(lib);
+            Complain(error);
+            return kExitBadSnapshot;
+        }
+    }
+    ListingSink& listing = comparing ? static_cast<ListingSink&>(live) : delivery;
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
-    // at a time.
-    const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
+    // at a time. Neither the output nor the snapshot compared with is listed.
+    OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
+    if (comparing) leaveOut.Add(a.snapshots[0]);
     NameSource source{selection, base, leaveOut, nullptr, nullptr};
-    ListingNotes notes{delivery, selection};
+    ListingNotes notes{listing, selection};
     int32_t size = 0;
     if (copyInPieces || copyInPiecesEx) {
         // Only a person watching a terminal gets the progress line; scripts and files
@@ -603,7 +628,7 @@ int Run(const StringList& args, const std::string& programFolder) {
                                                       SchemeHashesFiles(pluginSettings, scheme));
         source.progress = progress.get();
         const FsNameSource names{&source, &ProduceNames};
-        const FsListingPieces pieces{&delivery, &WritePiece};
+        const FsListingPieces pieces{&listing, &WritePiece};
         const FsListingNotes said{&notes, &TakeNote};
         size = copyInPiecesEx ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
                                                s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
@@ -614,13 +639,28 @@ int Run(const StringList& args, const std::string& programFolder) {
         const FsNameSink sink{&block, &AppendNames};
         ProduceNames(&source, &sink);
         block.Push('\0');
-        FsListingOutput output{&delivery, &ReplaceListing};
+        FsListingOutput output{&listing, &ReplaceListing};
         if (!source.failure)
             size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                         base.c_str(), &output);
     }
     plat::FreeLib(lib);
     if (source.failure) std::rethrow_exception(source.failure);
+    // A scheme the plug-in does not know lists nothing: compared, everything would
+    // look removed.
+    if (comparing && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
+        Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
+                 SchemeNamesText(pluginSettings) + "); copy the section [" + scheme +
+                 "] of the ready schemes (examples/Scheme.ini) into it, or name a scheme with /S=");
+        return kExitUnknownScheme;
+    }
+    if (comparing) {
+        std::string error;
+        if (!live.Finish(error)) {
+            Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
+            return kExitBadSnapshot;
+        }
+    }
     const int delivered = delivery.Finish();
     if (delivered != kExitOk) return delivered;
     if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
@@ -645,6 +685,7 @@ int Run(const StringList& args, const std::string& programFolder) {
                  " left out: the listing is written, but it is not complete");
         return kExitSomeLeftOut;
     }
+    if (comparing && live.Differences() > 0) return kExitDifferences;
     return kExitOk;
 }
 

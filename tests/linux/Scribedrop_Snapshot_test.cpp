@@ -313,15 +313,76 @@ TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
             const std::string before = Join(folder, std::string(scheme) + ".before");
             const std::string after = Join(folder, std::string(scheme) + ".after");
             ASSERT_EQ(Scribedrop(data + "/", "/S=" + std::string(scheme) + " /O=" + Quoted(after)), 0) << Errors();
-            const std::string changes = Join(folder, "changes.jsonl");
-            WriteFile(changes, "an earlier comparison's");
-            EXPECT_EQ(Scribedrop("", "/C=" + Quoted(before) + " /C=" + Quoted(after) + " /O=" + Quoted(changes)),
-                      expected.empty() ? 0 : scribedrop::kExitDifferences)
-                << Errors();
-            EXPECT_EQ(Errors(), "");
-            EXPECT_EQ(ChangesRead(changes), expected) << fstest::ReadFile(changes);
+            // Two snapshots with each other, and the one before with the tree as it is.
+            for (const std::string& compare : {"/C=" + Quoted(before) + " /C=" + Quoted(after), "/C=" + Quoted(before)}) {
+                SCOPED_TRACE(compare);
+                const std::string changes = Join(folder, "changes.jsonl");
+                WriteFile(changes, "an earlier comparison's");
+                EXPECT_EQ(Scribedrop(data + "/", compare + " /O=" + Quoted(changes)),
+                          expected.empty() ? 0 : scribedrop::kExitDifferences)
+                    << Errors();
+                EXPECT_EQ(Errors(), "");
+                EXPECT_EQ(ChangesRead(changes), expected) << fstest::ReadFile(changes);
+            }
         }
     }
+}
+
+// What stops a comparison, each with its own exit code, a line on standard error
+// and the output as it was: a file that is no snapshot (named with its line), a
+// missing one, three of them, a scheme file without the ready scheme, and a scheme
+// whose listing is no snapshot.
+TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
+    const std::string data = root_ / "data";
+    fstest::MakeDir(data);
+    WriteFile(Join(data, "a.txt"), "a");
+    const std::string good = root_ / "good.snapshot";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(good)), 0) << Errors();
+    const std::string bad = root_ / "bad.snapshot";
+    WriteFile(bad, fstest::ReadFile(good) + "data/b.txt\n");
+    const std::string badText = fstest::ReadFile(bad);
+    const std::string lines = std::to_string(std::count(badText.begin(), badText.end(), '\n'));
+    const std::string schemes = Join(app_, "Scheme.ini");
+    struct Case {
+        const char* why;
+        std::string arguments;
+        std::string schemeFile;  // empty: the ready schemes
+        int code;
+        std::string error;  // the start of the line on standard error
+    } cases[] = {
+        {"a line that is no snapshot's", "/C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
+        {"the same between two files", "/C=" + Quoted(good) + " /C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
+        {"no such file", "/C=" + Quoted(root_ / "none"), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: cannot open the snapshot " + (root_ / "none")},
+        {"three", "/C=" + Quoted(good) + " /C=" + Quoted(good) + " /C=" + Quoted(good), "",
+         scribedrop::kExitBadSnapshot, "scribedrop: /C= names a snapshot to compare the selection with, or two"},
+        {"a scheme file from before the snapshots", "/C=" + Quoted(good), "[Paths]\nUse=c\nName=\"%N\"\n",
+         scribedrop::kExitUnknownScheme, "scribedrop: no scheme \"Snapshot\" in the scheme file"},
+        {"a scheme that writes no snapshot", "/C=" + Quoted(good) + " /S=Paths", "", scribedrop::kExitBadSnapshot,
+         "scribedrop: the listing of the selection, line 1: no JSON object"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteFile(schemes, c.schemeFile.empty() ? std::string(fs::kStarterSchemes) : c.schemeFile);
+        const std::string out = root_ / "changes.jsonl";
+        WriteFile(out, "as it was");
+        EXPECT_EQ(Scribedrop(data + "/", c.arguments + " /O=" + Quoted(out)), c.code) << Errors();
+        EXPECT_EQ(Errors().rfind(c.error, 0), 0u) << Errors();
+        EXPECT_EQ(fstest::ReadFile(out), "as it was");
+    }
+
+    // A snapshot kept inside the tree it lists is not part of it, as a listing's own
+    // output file is not: compared with the tree, nothing differs (once the folder's
+    // time, which the new file changed, is set back).
+    WriteFile(schemes, fs::kStarterSchemes);
+    const std::string inside = Join(data, "tree.snapshot");
+    const auto folderTime = stdfs::last_write_time(data);
+    ASSERT_EQ(Scribedrop(data + "/", "/S=SnapshotQuick /O=" + Quoted(inside)), 0) << Errors();
+    stdfs::last_write_time(data, folderTime);
+    EXPECT_EQ(Scribedrop(data + "/", "/C=" + Quoted(inside) + " /O=-"), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
 }
 
 }  // namespace
