@@ -21,12 +21,13 @@ public:
         if (!Take('{')) return Fail("no JSON object");
         Blanks();
         if (!Take('}')) {
+            std::string value, escapedName;
             for (;;) {
-                std::string name, value;
+                std::string_view name;
                 Blanks();
-                if (!String(name)) return false;
+                if (!Name(name, escapedName)) return false;
                 Blanks();
-                if (!Take(':')) return Fail("no ':' after the member name \"" + name + "\"");
+                if (!Take(':')) return Fail("no ':' after the member name \"" + std::string(name) + "\"");
                 Blanks();
                 Kind kind = Kind::Null;
                 if (!Value(value, kind)) return false;
@@ -51,7 +52,7 @@ public:
                 }
                 Blanks();
                 if (Take('}')) break;
-                if (!Take(',')) return Fail("no ',' or '}' after the member \"" + name + "\"");
+                if (!Take(',')) return Fail("no ',' or '}' after the member \"" + std::string(name) + "\"");
             }
         }
         Blanks();
@@ -117,6 +118,24 @@ private:
             if (!Digits()) return Fail("a number without digits in its exponent");
         }
         out.assign(text_.data() + from, at_ - from);
+        return true;
+    }
+    // A member's name: a view into the line, unless it holds an escape.
+    bool Name(std::string_view& name, std::string& escaped) {
+        if (at_ < text_.size() && text_[at_] == '"') {
+            const size_t end = text_.find_first_of("\"\\", at_ + 1);
+            if (end != std::string_view::npos && text_[end] == '"') {
+                name = text_.substr(at_ + 1, end - at_ - 1);
+                bool plain = true;
+                for (const char c : name) plain = plain && static_cast<unsigned char>(c) >= 0x20;
+                if (plain) {
+                    at_ = end + 1;
+                    return true;
+                }
+            }
+        }
+        if (!String(escaped)) return false;
+        name = escaped;
         return true;
     }
     bool Hex4(uint32_t& unit) {
