@@ -226,6 +226,13 @@ TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
          {Diff("added", "data/sub/new.txt")}, {}},
         {"remove", [](const std::string& d) { stdfs::remove(Join(d, "b.txt")); },
          {Diff("removed", "data/b.txt")}, {}},
+        // Every empty file has the same hash: that makes no move of one to another.
+        {"an empty file removed, another added",
+         [](const std::string& d) {
+             stdfs::remove(Join(d, "zero"));
+             WriteFile(Join(d, "sub/nothing"), "");
+         },
+         {Diff("removed", "data/zero"), Diff("added", "data/sub/nothing")}, {}},
         {"modify in place, same size and time",
          [&](const std::string& d) { modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A')); },
          {Diff("changed", "data/a.txt", "", "sha256")}, {"(nothing)"}},
@@ -289,7 +296,7 @@ TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
         const std::pair<std::string, std::string> files[] = {
             {"a.txt", std::string(100, 'a')}, {"b.txt", "bee"}, {"sub/inner.txt", "inner"},
             {"sub/keep.txt", "keep"}, {"odd/" + awkward, "awkward"}, {"odd/tab\tand \"quote\"", "quoted"},
-            {Join(deep, "far.txt"), "far"}};
+            {Join(deep, "far.txt"), "far"}, {"zero", ""}};
         for (const auto& [name, bytes] : files) WriteFile(Join(data, name), bytes);
         // Every folder's time fixed, before and after the change.
         auto fixFolderTimes = [&] {
