@@ -654,14 +654,17 @@ int Run(const StringList& args, const std::string& programFolder) {
                  "] of the ready schemes (examples/Scheme.ini) into it, or name a scheme with /S=");
         return kExitUnknownScheme;
     }
-    if (comparing) {
+    // A plug-in that rendered nothing for want of a file or path compared nothing: the
+    // output stays as it was, and the cause is said below.
+    const bool compared = comparing && (size >= 0 || size == FS_EXPORT_STOPPED);
+    if (compared) {
         std::string error;
         if (!live.Finish(error)) {
             Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
             return kExitBadSnapshot;
         }
     }
-    const int delivered = delivery.Finish();
+    const int delivered = !comparing || compared ? delivery.Finish() : kExitOk;
     if (delivered != kExitOk) return delivered;
     if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +

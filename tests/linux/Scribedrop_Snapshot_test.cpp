@@ -337,8 +337,8 @@ TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
 
 // What stops a comparison, each with its own exit code, a line on standard error
 // and the output as it was: a file that is no snapshot (named with its line), a
-// missing one, three of them, a scheme file without the ready scheme, and a scheme
-// whose listing is no snapshot.
+// missing one, three of them, a scheme file without the ready scheme, a scheme whose
+// listing is no snapshot, and one the plug-in cannot render.
 TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
     const std::string data = root_ / "data";
     fstest::MakeDir(data);
@@ -369,6 +369,9 @@ TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
          scribedrop::kExitUnknownScheme, "scribedrop: no scheme \"Snapshot\" in the scheme file"},
         {"a scheme that writes no snapshot", "/C=" + Quoted(good) + " /S=Paths", "", scribedrop::kExitBadSnapshot,
          "scribedrop: the listing of the selection, line 1: no JSON object"},
+        {"a scheme that cannot be rendered", "/C=" + Quoted(good) + " /S=Headed",
+         std::string(fs::kStarterSchemes) + "\n[Headed]\nUse=\"ack\"\nHeaderFile=\"missing.html\"\nName=\"%N\"\n",
+         scribedrop::kExitSchemeFile, "scribedrop: scheme \"Headed\": "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
