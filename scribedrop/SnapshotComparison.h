@@ -23,8 +23,10 @@ struct Change {
     std::string path;                // the entry's path (the new one for a move)
     std::string from;                // a move's old path
     std::vector<const char*> what;   // what differs: "type", "size", "modified", "sha256"
-    const SnapshotEntry* before = nullptr;  // the old entry (not for an addition)
-    const SnapshotEntry* after = nullptr;   // the new entry (not for a removal)
+    // The entries compared, valid while the report runs: the old one (not for an
+    // addition) and the new one (not for a removal).
+    const SnapshotEntry* before = nullptr;
+    const SnapshotEntry* after = nullptr;
 };
 
 // "added", "removed", "changed", "moved".
