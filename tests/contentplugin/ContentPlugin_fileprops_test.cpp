@@ -274,7 +274,12 @@ TEST_F(FilePropsTest, ModifiedUtcIsIsoWithTheSubSecondPart) {
     for (const std::string& path : {file, folder}) {
         auto stamp = stdfs::last_write_time(path);
         stamp -= stamp.time_since_epoch() % std::chrono::seconds(1);
-        stdfs::last_write_time(path, stamp);
+        // MinGW's runtime cannot set a folder's time (Windows opens a folder only
+        // with backup semantics): there the file alone is checked.
+        std::error_code refused;
+        stdfs::last_write_time(path, stamp, refused);
+        if (refused && path == folder && kWindows) continue;
+        ASSERT_FALSE(refused) << path << ": " << refused.message();
         const uint64_t whole = FileTime(path, "Modified");
         ASSERT_EQ(whole % 10000000ULL, 0u) << path;
         // (Asked here, every later ask of the field queries the file again: the plug-in
@@ -284,7 +289,16 @@ TEST_F(FilePropsTest, ModifiedUtcIsIsoWithTheSubSecondPart) {
         for (const Case& c : cases) {
             const auto steps = std::chrono::duration<int64_t, std::ratio<1, 10000000>>(int64_t(c.fileTime) - int64_t(whole));
             stdfs::last_write_time(path, stamp + std::chrono::duration_cast<stdfs::file_time_type::duration>(steps));
-            EXPECT_EQ(Value(path, "ModifiedUTC"), c.expected) << path;
+            // A runtime that sets file times in whole seconds (MinGW's) leaves no
+            // fraction to show: then the whole second is the text.
+            std::string expected = c.expected;
+            const uint64_t set = FileTime(path, "Modified");
+            if (set != c.fileTime) {
+                ASSERT_EQ(set, c.fileTime / 10000000ULL * 10000000ULL) << path;
+                const size_t dot = expected.find('.');
+                if (dot != std::string::npos) expected = expected.substr(0, dot) + "Z";
+            }
+            EXPECT_EQ(Value(path, "ModifiedUTC"), expected) << path;
         }
     }
     EXPECT_EQ(Value(dir_ / "gone", "ModifiedUTC"), "");
