@@ -201,7 +201,8 @@ Arguments ReadArguments(const StringList& args) {
         // The markers in either case, as Windows programs take their switches.
         const std::string upper = fs::UpperAscii(arg);
         if (upper.rfind("/C=", 0) == 0) {
-            // A path as /L= takes one, and never taken for another switch.
+            // A path, as /L= takes one (a pair of double quotes around it goes); only a
+            // leading marker counts, so a snapshot in a folder named "/L=x" stays one.
             std::string path = arg.substr(3);
             if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
             a.snapshots.push_back(path);

@@ -330,6 +330,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         std::string list, scheme, output;
         bool help;
         bool quiet = false;
+        StringList snapshots = {};
     } cases[] = {
         {{"/L=my list_1.txt"}, "my list_1.txt", "", "", false},
         {{"/L=a1@1b.txt"}, "a1@1b.txt", "", "", false},  // taken as written
@@ -355,6 +356,10 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"/q"}, "", "", "", false, true},       // in either case
         {{"/Quiet"}, "", "", "", false, false},  // the whole argument, nothing more
         {{"/S=/Q"}, "", "/Q", "", false, false},
+        // Snapshots to compare, in order, each path as written.
+        {{"/C=old.snapshot", "/c=\"new = one.snapshot\""}, "", "", "", false, false, {"old.snapshot", "new = one.snapshot"}},
+        {{"/C=x/L=y/S=z"}, "", "", "", false, false, {"x/L=y/S=z"}},  // only a leading /C= marks one
+        {{"/L=x/C=y"}, "x/C=y", "", "", false, false, {}},
     };
     for (const auto& c : cases) {
         const scribedrop::Arguments a = scribedrop::ReadArguments(c.args);
@@ -364,6 +369,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         EXPECT_EQ(a.output, c.output) << what;
         EXPECT_EQ(a.help, c.help) << what;
         EXPECT_EQ(a.quiet, c.quiet) << what;
+        EXPECT_EQ(a.snapshots, c.snapshots) << what;
     }
 }
 
