@@ -51,6 +51,10 @@
 //  22  SumsMark    string             a backslash when SumsName holds an escape, else
 //                                     empty: the list's line starts with it; a file
 //                                     that cannot be read gives ft_fileerror
+//  23  ModifiedUTC string             last write as ISO 8601 in UTC with the file
+//                                     system's sub-second part, "2009-03-05T07:04:09.5Z"
+//                                     (fileprops_UtcText.h): a text to compare across
+//                                     zones and runs, with the nanoseconds Linux keeps
 //
 // Date-times are Windows file times (100 ns since 1601-01-01 UTC), the interface's
 // one date-time format on every platform. The fields of one entry asked for one after
@@ -67,6 +71,7 @@
 #include "fileprops_Hashes.h"
 #include "fileprops_Sums.h"
 #include "fileprops_System.h"
+#include "fileprops_UtcText.h"
 
 #include <chrono>
 #include <cstdint>
@@ -92,7 +97,7 @@ using fileprops::SystemPath;
 enum Field { kName, kExtension, kSize, kModified, kCreated, kAccessed, kAttributes, kType,
              kLines, kHidden, kSha256, kSha1, kMd5, kCrc32, kXxh128, kTotalSize, kTotalSizeText,
              kFileCount, kFolderCount, kNewestModified, kUnreadableFolders, kSumsName, kSumsMark,
-             kFieldCount };
+             kModifiedUtc, kFieldCount };
 
 struct FieldInfo {
     const char* name;
@@ -124,6 +129,7 @@ const FieldInfo kFields[kFieldCount] = {
     {"UnreadableFolders", ft_numeric_64, ""},
     {"SumsName", ft_string, ""},
     {"SumsMark", ft_string, ""},
+    {"ModifiedUTC", ft_string, ""},
 };
 
 // Line counting of a file larger than this is slow enough to be worth a delay when
@@ -210,6 +216,7 @@ struct Status {
     bool hidden = false;
     uint64_t size = 0;
     uint64_t modified = 0, created = 0, accessed = 0;
+    uint32_t modifiedNanoseconds = 0;  // the sub-second part of `modified`, as the system keeps it
     std::string attributes;
 };
 
@@ -229,6 +236,7 @@ bool queryStatus(const SystemPath& path, Status& s) {
     s.hidden = (a & FILE_ATTRIBUTE_HIDDEN) != 0;
     s.size = (uint64_t(data.nFileSizeHigh) << 32) | data.nFileSizeLow;
     s.modified = fileTimeOf(data.ftLastWriteTime);
+    s.modifiedNanoseconds = uint32_t(s.modified % 10000000ULL) * 100u;
     s.created = fileTimeOf(data.ftCreationTime);
     s.accessed = fileTimeOf(data.ftLastAccessTime);
     s.attributes = {(a & FILE_ATTRIBUTE_READONLY) ? 'r' : '-', (a & FILE_ATTRIBUTE_ARCHIVE) ? 'a' : '-',
@@ -266,6 +274,7 @@ bool queryStatus(const SystemPath& path, Status& s, bool followLinks) {
     const mode_t mode = x.stx_mode;
     s.size = x.stx_size;
     s.modified = fileTimeOf(x.stx_mtime.tv_sec, long(x.stx_mtime.tv_nsec));
+    s.modifiedNanoseconds = x.stx_mtime.tv_nsec;
     s.accessed = fileTimeOf(x.stx_atime.tv_sec, long(x.stx_atime.tv_nsec));
     s.created = (x.stx_mask & STATX_BTIME) ? fileTimeOf(x.stx_btime.tv_sec, long(x.stx_btime.tv_nsec))
                                            : fileTimeOf(x.stx_ctime.tv_sec, long(x.stx_ctime.tv_nsec));
@@ -275,6 +284,7 @@ bool queryStatus(const SystemPath& path, Status& s, bool followLinks) {
     const mode_t mode = st.st_mode;
     s.size = uint64_t(st.st_size);
     s.modified = fileTimeOf(st.st_mtim.tv_sec, st.st_mtim.tv_nsec);
+    s.modifiedNanoseconds = uint32_t(st.st_mtim.tv_nsec);
     s.accessed = fileTimeOf(st.st_atim.tv_sec, st.st_atim.tv_nsec);
     s.created = fileTimeOf(st.st_ctim.tv_sec, st.st_ctim.tv_nsec);
 #endif
@@ -552,6 +562,8 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
             return putNumber(FieldValue, maxlen, scaledSize(s.size, UnitIndex), wdx::ft_numeric_64);
         case kModified:
             return putFileTime(FieldValue, maxlen, s.modified);
+        case kModifiedUtc:
+            return putText(FieldValue, maxlen, fileprops::utcText(s.modified, s.modifiedNanoseconds));
         case kCreated:
             return putFileTime(FieldValue, maxlen, s.created);
         case kAccessed:

@@ -61,6 +61,23 @@ bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::str
 enum class ContainedRead { Read, NotFound, NotRegular, Outside, TooLarge, Unreadable };
 ContainedRead ReadFileInsideFolder(const std::string& folder, const std::string& path, size_t limit,
                                    std::string& out);
+// A file read from its start, as much at a time as the caller asks for: two files read
+// side by side, each in constant memory. Open is false when the file cannot be opened
+// or is a folder; Read gives the bytes read into `buffer`, 0 at the end of the file
+// and -1 when reading fails. The file is closed with the object.
+class InputFile {
+public:
+    InputFile() = default;
+    ~InputFile();
+    InputFile(const InputFile&) = delete;
+    InputFile& operator=(const InputFile&) = delete;
+    bool Open(const std::string& path);
+    long long Read(char* buffer, size_t size);
+
+private:
+    void Close();
+    intptr_t handle_ = -1;
+};
 // The size in bytes of an existing file, asked of the file system (nothing is read);
 // false when `path` is no file.
 bool FileSize(const std::string& path, uint64_t& size);

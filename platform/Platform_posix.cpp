@@ -108,6 +108,35 @@ bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::str
     return ok;
 }
 
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
+    if (handle_ >= 0) close(int(handle_));
+    handle_ = -1;
+}
+
+bool InputFile::Open(const std::string& path) {
+    Close();
+    const int fd = path.empty() ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return false;
+    }
+    handle_ = fd;
+    return true;
+}
+
+long long InputFile::Read(char* buffer, size_t size) {
+    if (handle_ < 0) return -1;
+    for (;;) {
+        const ssize_t got = read(int(handle_), buffer, size);
+        if (got >= 0) return got;
+        if (errno != EINTR) return -1;
+    }
+}
+
 bool FileSize(const std::string& path, uint64_t& size) {
     struct stat st;
     if (path.empty() || stat(path.c_str(), &st) != 0 || S_ISDIR(st.st_mode)) return false;

@@ -164,6 +164,32 @@ bool ReadFileInBlocks(const std::string& path, const std::function<bool(std::str
     return ok;
 }
 
+InputFile::~InputFile() { Close(); }
+
+void InputFile::Close() {
+    if (handle_ != -1) CloseHandle(reinterpret_cast<HANDLE>(handle_));
+    handle_ = -1;
+}
+
+bool InputFile::Open(const std::string& path) {
+    Close();
+    if (path.empty()) return false;
+    // A folder is opened only with backup semantics: without them the open fails.
+    HANDLE h = CreateFileW(WidePath(path).c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                           nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL | FILE_FLAG_SEQUENTIAL_SCAN, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return false;
+    handle_ = reinterpret_cast<intptr_t>(h);
+    return true;
+}
+
+long long InputFile::Read(char* buffer, size_t size) {
+    if (handle_ == -1) return -1;
+    DWORD got = 0;
+    const DWORD ask = size > 0x40000000 ? 0x40000000 : DWORD(size);
+    if (!ReadFile(reinterpret_cast<HANDLE>(handle_), buffer, ask, &got, nullptr)) return -1;
+    return got;
+}
+
 bool FileSize(const std::string& path, uint64_t& size) {
     WIN32_FILE_ATTRIBUTE_DATA data;
     if (path.empty() || !GetFileAttributesExW(WidePath(path).c_str(), GetFileExInfoStandard, &data) ||

@@ -2,6 +2,8 @@
 
 #include "BackgroundWalk.h"
 #include "Clipboard.h"
+#include "CompareRun.h"
+#include "Delivery.h"
 #include "FirstRun.h"
 #include "GrowingBuffer.h"
 #include "ListingEncoding.h"
@@ -72,150 +74,8 @@ std::string SecondItem(const std::string& escaped) {
     return items.size() > 1 ? items[1] : std::string();
 }
 
-// Puts the listing where the command line asked for it, a piece at a time as the
-// plug-in hands it over: a file (written whole or not at all) or standard output, in
-// the plug-in's listing encoding, as a packing run writes its listing file. The
-// clipboard takes text, not bytes, and takes it whole; so does a choice of encoding
-// that depends on the whole listing. An empty listing changes nothing.
-class Delivery {
-public:
-    // `console`: standard output, asked before the plug-in's output was turned to
-    // standard error, is a console that shows characters.
-    Delivery(std::string output, fs::ListingEncoding encoding, plat::StdoutToStderr* pluginOutput, bool console)
-        : output_(std::move(output)), encoder_(encoding), encoding_(encoding), pluginOutput_(pluginOutput),
-          console_(output_ == "-" && console),
-          whole_(output_.empty() || (!console_ && !encoder_.PieceByPiece())) {}
-
-    // The plug-in's word, before the first piece, on the bytes its scheme is meant for
-    // (a data scheme: UTF-8 whatever the settings say).
-    void UseEncoding(fs::ListingEncoding encoding) {
-        if (any_) return;
-        encoder_ = fs::ListingPieceEncoder(encoding);
-        encoding_ = encoding;
-        whole_ = output_.empty() || (!console_ && !encoder_.PieceByPiece());
-    }
-
-    // False stops the listing: the output cannot take it.
-    bool Piece(std::string_view bytes) {
-        if (result_ != kExitOk) return false;
-        if (bytes.empty()) return true;
-        any_ = true;
-        if (whole_) {
-            listing_.Append(bytes);
-            return true;
-        }
-        if (console_) return ToConsole(bytes);
-        const std::string_view encoded = encoder_.Encode(bytes, scratch_);
-        return output_ == "-" ? ToStandardOutput(encoded) : ToFile(encoded);
-    }
-
-    // The exit code once the plug-in is done.
-    int Finish() {
-        if (result_ != kExitOk || !any_) return result_;
-        if (console_ && !pending_.empty() && !ToConsole(std::string_view(), true)) return result_;
-        if (whole_) return DeliverWhole(listing_.view());
-        if (file_.IsOpen() && !file_.Commit(error_)) return Fail(kExitOutputNotWritable);
-        return kExitOk;
-    }
-
-    // Something went wrong that the plug-in was not told about in words.
-    void Unexpected() {
-        if (result_ == kExitOk) result_ = kExitUnexpected;
-    }
-
-private:
-    // Standard output is the listing's own while a piece goes out; before and after,
-    // what content plug-ins print goes to standard error.
-    bool ToStandardOutput(std::string_view bytes) {
-        // Standard output may be the terminal the progress line is on.
-        StandardErrorScreen::Instance().Clear();
-        if (pluginOutput_) pluginOutput_->Pause();
-        const bool written = plat::WriteStandardOutput(bytes);
-        if (pluginOutput_) pluginOutput_->Resume();
-        if (written) return true;
-        error_ = "cannot write the listing to standard output";
-        Fail(kExitOutputNotWritable);
-        return false;
-    }
-
-    // A console shows characters: the plug-in's UTF-8 goes to it as such, whatever
-    // the listing encoding and the console's code page. A character split between two
-    // pieces waits for its rest.
-    bool ToConsole(std::string_view utf8, bool last = false) {
-        pending_.append(utf8.data(), utf8.size());
-        const size_t whole = last ? pending_.size() : CompleteUtf8Prefix(pending_);
-        StandardErrorScreen::Instance().Clear();
-        if (pluginOutput_) pluginOutput_->Pause();
-        const bool written = plat::WriteStandardOutputConsole(std::string_view(pending_).substr(0, whole));
-        if (pluginOutput_) pluginOutput_->Resume();
-        pending_.erase(0, whole);
-        if (written) return true;
-        error_ = "cannot write the listing to standard output";
-        Fail(kExitOutputNotWritable);
-        return false;
-    }
-
-    // The length of `text` without an unfinished UTF-8 sequence at its end.
-    static size_t CompleteUtf8Prefix(const std::string& text) {
-        const size_t n = text.size();
-        for (size_t back = 1; back <= 4 && back <= n; ++back) {
-            const unsigned char c = static_cast<unsigned char>(text[n - back]);
-            if ((c & 0xC0) == 0x80) continue;  // a continuation byte: look further back
-            const size_t need = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 1;
-            return need > back ? n - back : n;
-        }
-        return n;
-    }
-
-    bool ToFile(std::string_view bytes) {
-        if ((file_.IsOpen() || file_.Open(output_, error_)) && file_.Write(bytes, error_)) return true;
-        Fail(kExitOutputNotWritable);
-        return false;
-    }
-
-    int DeliverWhole(std::string_view listing) {
-        if (output_.empty()) {
-            if (CopyStreamToClipboard(std::string(listing), listing.size(), error_)) return kExitOk;
-            return Fail(kExitNoClipboard);
-        }
-        if (console_) return ToConsole(listing, true) ? kExitOk : result_;
-        // ASCII is the same in UTF-8 and every code page: such a listing goes out as the
-        // plug-in's bytes, without a copy.
-        const bool asIs = plat::IsAscii(listing);
-        const std::string encoded = asIs ? std::string() : fs::EncodeListing(encoding_, std::string(listing));
-        const std::string_view bytes = asIs ? listing : std::string_view(encoded);
-        if (output_ == "-") return ToStandardOutput(bytes) ? kExitOk : result_;
-        if (plat::WriteFileAtomic(output_, bytes, error_)) return kExitOk;
-        return Fail(kExitOutputNotWritable);
-    }
-
-    int Fail(ExitCode code) {
-        if (result_ != kExitOk) return result_;
-        result_ = code;
-        if (code == kExitNoClipboard)
-            Complain(error_ + " (or write the listing with /O=<file> or /O=- instead)");
-        else if (output_ == "-")
-            Complain(error_ + "; make sure it is open for writing");
-        else
-            Complain(error_ + "; give /O= a file in a folder you can write to");
-        return result_;
-    }
-
-    const std::string output_;
-    fs::ListingPieceEncoder encoder_;
-    fs::ListingEncoding encoding_;
-    plat::StdoutToStderr* pluginOutput_;
-    const bool console_;  // standard output is a console that shows characters
-    bool whole_;
-    fs::GrowingBuffer listing_;  // when the listing goes out whole
-    plat::AtomicFileWriter file_;
-    std::string scratch_, error_, pending_;
-    int result_ = kExitOk;
-    bool any_ = false;
-};
-
 int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
-    auto* delivery = static_cast<Delivery*>(owner);
+    auto* delivery = static_cast<ListingSink*>(owner);
     try {
         return delivery->Piece(std::string_view(bytes, size)) ? 1 : 0;
     } catch (...) {
@@ -227,7 +87,7 @@ int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
 // What the plug-in tells of a listing besides its bytes: each said on standard error
 // as it comes, and counted for the exit code.
 struct ListingNotes {
-    Delivery& delivery;
+    ListingSink& delivery;
     Selection& selection;  // walked once the plug-in asks for the names
     size_t leftOut = 0;
 };
@@ -345,7 +205,13 @@ Arguments ReadArguments(const StringList& args) {
     for (const std::string& arg : args) {
         // The markers in either case, as Windows programs take their switches.
         const std::string upper = fs::UpperAscii(arg);
-        if (const size_t at = upper.find("/L="); at != std::string::npos) {
+        if (upper.rfind("/C=", 0) == 0) {
+            // A path, as /L= takes one (a pair of double quotes around it goes); only a
+            // leading marker counts, so a snapshot in a folder named "/L=x" stays one.
+            std::string path = arg.substr(3);
+            if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
+            a.snapshots.push_back(path);
+        } else if (const size_t at = upper.find("/L="); at != std::string::npos) {
             // The whole rest is the path, '=' and blanks included; one pair of
             // double quotes around it goes.
             a.listFile = arg.substr(at + 3);
@@ -507,6 +373,8 @@ std::string UsageText() {
            "Fieldscribe plug-in with one of its schemes.\n"
            "\n"
            "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
+           "       " + ProgramName() + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
+           "       " + ProgramName() + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
            "\n"
            "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
            "                  listed with its files, then each subfolder and its contents.\n"
@@ -520,9 +388,16 @@ std::string UsageText() {
            "                  terminal, a few times a second, and gone when the run ends)\n"
            "  /H              walk into hidden and system folders too (on Linux: folders\n"
            "                  whose name starts with a dot); without it they are left out\n"
+           "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
+           "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
+           "                  scheme, or the one /S= names); with two /C=, compare the two\n"
+           "                  snapshots without reading the files. Each difference is a JSON\n"
+           "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
+           "                  move with \"from\" (its old path), a change with \"what\"\n"
+           "                  (size, modified, sha256, type); no difference empties an /O= file\n"
            "  /?, -h, --help  show this text\n"
            "  --version       show the version\n"
-           "The switches may be written in either case (/l=, /s=, /o=, /q, /h); a value\n"
+           "The switches may be written in either case (/l=, /s=, /o=, /c=, /q, /h); a value\n"
            "runs to the end of its argument, '=' included.\n"
            "\n"
            "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
@@ -539,7 +414,8 @@ std::string UsageText() {
            "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
            "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
            "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
-           "written, but entries named on standard error were left out of it.\n";
+           "written, but entries named on standard error were left out of it; 15 a comparison\n"
+           "found differences (0: none); 16 a snapshot cannot be read or is none.\n";
 }
 
 namespace {
@@ -615,6 +491,13 @@ int Run(const StringList& args, const std::string& programFolder) {
         plat::WriteStandardOutput(VersionText());
         return kExitOk;
     }
+    if (a.snapshots.size() > 2) {
+        Complain("/C= names a snapshot to compare the selection with, or two to compare with each other: not " +
+                 std::to_string(a.snapshots.size()));
+        return kExitBadSnapshot;
+    }
+    // Two snapshots need neither the plug-in nor a selection.
+    if (a.snapshots.size() == 2) return CompareSnapshotFiles(a.snapshots[0], a.snapshots[1], a.output);
     const std::string settingsFolder = SettingsFolder(programFolder);
     const std::string iniFile = settingsFolder + "Scribedrop.ini";
     const Settings s = ReadSettings(programFolder, settingsFolder);
@@ -655,7 +538,16 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitNoPluginFile;
     }
 
+    // A comparison with a snapshot lists the selection as that snapshot was made.
+    const bool comparing = a.snapshots.size() == 1;
     std::string scheme = a.scheme;
+    if (comparing && scheme.empty()) {
+        std::string error;
+        if (!SchemeOfSnapshot(a.snapshots[0], scheme, error)) {
+            Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
+            return kExitBadSnapshot;
+        }
+    }
     if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
     if (scheme.empty()) {
         Complain("no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in " +
@@ -708,14 +600,30 @@ int Run(const StringList& args, const std::string& programFolder) {
     setDefaults(&params);
     // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
     const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
+    // The differences of a comparison are data, UTF-8 as the snapshots are.
     Delivery delivery(a.output,
-                      fs::ListingEncodingFromText(profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
+                      comparing ? fs::ListingEncoding::Utf8
+                                : fs::ListingEncodingFromText(
+                                      profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
                       &pluginOutput, console);
+    // A comparison takes the listing itself, and hands on only the differences.
+    LiveComparison live(delivery);
+    if (comparing) {
+        delivery.WriteEvenWhenEmpty();
+        std::string error;
+        if (!live.Open(a.snapshots[0], error)) {
+            plat::FreeLib(lib);
+            Complain(error);
+            return kExitBadSnapshot;
+        }
+    }
+    ListingSink& listing = comparing ? static_cast<ListingSink&>(live) : delivery;
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
-    // at a time.
-    const OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
+    // at a time. Neither the output nor the snapshot compared with is listed.
+    OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
+    if (comparing) leaveOut.Add(a.snapshots[0]);
     NameSource source{selection, base, leaveOut, nullptr, nullptr};
-    ListingNotes notes{delivery, selection};
+    ListingNotes notes{listing, selection};
     int32_t size = 0;
     if (copyInPieces || copyInPiecesEx) {
         // Only a person watching a terminal gets the progress line; scripts and files
@@ -726,7 +634,7 @@ int Run(const StringList& args, const std::string& programFolder) {
                                                       SchemeHashesFiles(pluginSettings, scheme));
         source.progress = progress.get();
         const FsNameSource names{&source, &ProduceNames};
-        const FsListingPieces pieces{&delivery, &WritePiece};
+        const FsListingPieces pieces{&listing, &WritePiece};
         const FsListingNotes said{&notes, &TakeNote};
         size = copyInPiecesEx ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
                                                s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
@@ -737,14 +645,32 @@ int Run(const StringList& args, const std::string& programFolder) {
         const FsNameSink sink{&block, &AppendNames};
         ProduceNames(&source, &sink);
         block.Push('\0');
-        FsListingOutput output{&delivery, &ReplaceListing};
+        FsListingOutput output{&listing, &ReplaceListing};
         if (!source.failure)
             size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                         base.c_str(), &output);
     }
     plat::FreeLib(lib);
     if (source.failure) std::rethrow_exception(source.failure);
-    const int delivered = delivery.Finish();
+    // A scheme the plug-in does not know lists nothing: compared, everything would
+    // look removed.
+    if (comparing && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
+        Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
+                 SchemeNamesText(pluginSettings) + "); copy the section [" + scheme +
+                 "] of the ready schemes (examples/Scheme.ini) into it, or name a scheme with /S=");
+        return kExitUnknownScheme;
+    }
+    // A plug-in that rendered nothing for want of a file or path compared nothing: the
+    // output stays as it was, and the cause is said below.
+    const bool compared = comparing && (size >= 0 || size == FS_EXPORT_STOPPED);
+    if (compared) {
+        std::string error;
+        if (!live.Finish(error)) {
+            Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
+            return kExitBadSnapshot;
+        }
+    }
+    const int delivered = !comparing || compared ? delivery.Finish() : kExitOk;
     if (delivered != kExitOk) return delivered;
     if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
@@ -768,6 +694,7 @@ int Run(const StringList& args, const std::string& programFolder) {
                  " left out: the listing is written, but it is not complete");
         return kExitSomeLeftOut;
     }
+    if (comparing && live.Differences() > 0) return kExitDifferences;
     return kExitOk;
 }
 

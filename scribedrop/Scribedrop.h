@@ -29,6 +29,9 @@ enum ExitCode : int {
     kExitNothingReadable = 12,
     kExitSchemeFile = 13,
     kExitSomeLeftOut = 14,  // the listing is written, but entries named on standard error are not in it
+    // A comparison found differences, as diff and cmp say so apart from an error.
+    kExitDifferences = 15,
+    kExitBadSnapshot = 16,  // a snapshot to compare cannot be read, or is none
 };
 
 // "scribedrop: <line>" on standard error.
@@ -45,6 +48,7 @@ struct Arguments {
     std::string listFile;  // empty: the list comes from standard input
     std::string scheme;    // empty: scheme.use decides
     std::string output;    // "/O=" value: empty for the clipboard, "-" for standard output
+    StringList snapshots;  // "/C=" values, in order: one compares the selection, two each other
     bool help = false;
     bool version = false;  // --version: say which version this is and stop
     bool quiet = false;    // /Q: no progress line on a terminal

@@ -169,7 +169,9 @@ std::string FolderOf(const std::string& file) {
 
 }  // namespace
 
-OutputFiles::OutputFiles(const std::string& output) {
+OutputFiles::OutputFiles(const std::string& output) { Add(output); }
+
+void OutputFiles::Add(const std::string& output) {
     if (output.empty()) return;
     auto add = [this](const std::string& file, bool temporary) {
         Spot spot{plat::FolderId(), fs::ExtractFileName(file), temporary};

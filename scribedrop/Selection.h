@@ -51,6 +51,8 @@ public:
     // `output` names the file the listing goes to, as the user wrote it; through a
     // symbolic link both the link and the file it names are left out.
     explicit OutputFiles(const std::string& output);
+    // One more file left out, in the same way (a snapshot compared with the selection).
+    void Add(const std::string& output);
     // Whether the walk leaves out anything in that folder.
     bool InFolder(const plat::FolderId& folder) const;
     // Whether the file `name` of that folder is left out.

@@ -76,7 +76,7 @@ TEST_F(FilePropsTest, FieldTable) {
               (fs::StringList{"Name", "Extension", "Size", "Modified", "Created", "Accessed", "Attributes",
                               "Type", "Lines", "Hidden", "SHA256", "SHA1", "MD5", "CRC32", "XXH128",
                               "TotalSize", "TotalSizeText", "FileCount", "FolderCount", "NewestModified",
-                              "UnreadableFolders", "SumsName", "SumsMark"}));
+                              "UnreadableFolders", "SumsName", "SumsMark", "ModifiedUTC"}));
     for (const char* sized : {"Size", "TotalSize"})
         EXPECT_EQ(w_.UnitList(w_.FindField(sized)), (fs::StringList{"bytes", "kbytes", "Mbytes", "Gbytes"}));
     EXPECT_TRUE(w_.UnitList(w_.FindField("Type")).empty());  // choices, not units
@@ -90,7 +90,7 @@ TEST_F(FilePropsTest, FieldTable) {
                          wdx::ft_string,   wdx::ft_string,   wdx::ft_string,     wdx::ft_string,
                          wdx::ft_string,   wdx::ft_numeric_64, wdx::ft_string,   wdx::ft_numeric_64,
                          wdx::ft_numeric_64, wdx::ft_datetime, wdx::ft_numeric_64, wdx::ft_string,
-                         wdx::ft_string,   wdx::ft_nomorefields};
+                         wdx::ft_string,   wdx::ft_string,   wdx::ft_nomorefields};
     for (int i = 0; i < int(std::size(types)); ++i) {
         char name[64], units[64];
         EXPECT_EQ(getField(i, name, units, sizeof name), types[i]) << i;
@@ -212,7 +212,7 @@ TEST_F(FilePropsTest, TypeCodesAHostCanRelyOn) {
         EXPECT_EQ(Raw(c.path, c.field, buffer, 0, c.flags), c.expected) << c.path << " " << c.field;
 
     std::string name = text;
-    EXPECT_EQ(getValue_(&name[0], 23, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
+    EXPECT_EQ(getValue_(&name[0], 24, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
     EXPECT_EQ(getValue_(&name[0], -1, 0, buffer, 1023, 0), wdx::ft_nosuchfield);
 }
 
@@ -250,6 +250,58 @@ TEST_F(FilePropsTest, FileTimesAreWindowsFileTimes) {
     stdfs::last_write_time(newer, stdfs::file_time_type::clock::now() +
                                       duration_cast<stdfs::file_time_type::duration>(offset));
     EXPECT_EQ(Value(newer, "Modified"), fstest::InLocale("05/03/2009 07:04:09", "05.03.2009 07:04:09"));
+}
+
+// ModifiedUTC is the last write in ISO 8601, UTC, to the sub-second the file system
+// keeps: one text for one instant (no trailing zeros, no fraction for a whole second),
+// the same in every time zone. Each time is set exactly: the file is first put on a
+// whole second, which the plug-in reads back as a file time, and moved from there.
+TEST_F(FilePropsTest, ModifiedUtcIsIsoWithTheSubSecondPart) {
+    const std::string file = File("stamped.txt", "s");
+    const std::string folder = Folder("stamped folder");
+    struct Case {
+        uint64_t fileTime;  // 100 ns steps since 1601
+        const char* expected;
+    } cases[] = {
+        {128807102495000000ULL, "2009-03-05T07:04:09.5Z"},
+        {128807102490000000ULL, "2009-03-05T07:04:09Z"},
+        {128807102491234567ULL, "2009-03-05T07:04:09.1234567Z"},
+        {125963423990000001ULL, "2000-02-29T23:59:59.0000001Z"},  // a leap day, 100 ns in
+        {125911583999000000ULL, "1999-12-31T23:59:59.9Z"},
+        {133536816000000000ULL, "2024-02-29T12:00:00Z"},
+        {157784543980000000ULL, "2100-12-31T23:59:58Z"},  // past 2038, and 2100 is no leap year
+    };
+    for (const std::string& path : {file, folder}) {
+        auto stamp = stdfs::last_write_time(path);
+        stamp -= stamp.time_since_epoch() % std::chrono::seconds(1);
+        // MinGW's runtime cannot set a folder's time (Windows opens a folder only
+        // with backup semantics): there the file alone is checked.
+        std::error_code refused;
+        stdfs::last_write_time(path, stamp, refused);
+        if (refused && path == folder && kWindows) continue;
+        ASSERT_FALSE(refused) << path << ": " << refused.message();
+        const uint64_t whole = FileTime(path, "Modified");
+        ASSERT_EQ(whole % 10000000ULL, 0u) << path;
+        // (Asked here, every later ask of the field queries the file again: the plug-in
+        // shares one status between different fields of an entry only.)
+        const std::string wholeText = Value(path, "ModifiedUTC");
+        EXPECT_EQ(wholeText.size(), std::string("2009-03-05T07:04:09Z").size()) << wholeText;
+        for (const Case& c : cases) {
+            const auto steps = std::chrono::duration<int64_t, std::ratio<1, 10000000>>(int64_t(c.fileTime) - int64_t(whole));
+            stdfs::last_write_time(path, stamp + std::chrono::duration_cast<stdfs::file_time_type::duration>(steps));
+            // A runtime that sets file times in whole seconds (MinGW's) leaves no
+            // fraction to show: then the whole second is the text.
+            std::string expected = c.expected;
+            const uint64_t set = FileTime(path, "Modified");
+            if (set != c.fileTime) {
+                ASSERT_EQ(set, c.fileTime / 10000000ULL * 10000000ULL) << path;
+                const size_t dot = expected.find('.');
+                if (dot != std::string::npos) expected = expected.substr(0, dot) + "Z";
+            }
+            EXPECT_EQ(Value(path, "ModifiedUTC"), expected) << path;
+        }
+    }
+    EXPECT_EQ(Value(dir_ / "gone", "ModifiedUTC"), "");
 }
 
 TEST_F(FilePropsTest, AttributesAndHidden) {

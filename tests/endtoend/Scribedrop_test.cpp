@@ -330,6 +330,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         std::string list, scheme, output;
         bool help;
         bool quiet = false;
+        StringList snapshots = {};
     } cases[] = {
         {{"/L=my list_1.txt"}, "my list_1.txt", "", "", false},
         {{"/L=a1@1b.txt"}, "a1@1b.txt", "", "", false},  // taken as written
@@ -355,6 +356,10 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"/q"}, "", "", "", false, true},       // in either case
         {{"/Quiet"}, "", "", "", false, false},  // the whole argument, nothing more
         {{"/S=/Q"}, "", "/Q", "", false, false},
+        // Snapshots to compare, in order, each path as written.
+        {{"/C=old.snapshot", "/c=\"new = one.snapshot\""}, "", "", "", false, false, {"old.snapshot", "new = one.snapshot"}},
+        {{"/C=x/L=y/S=z"}, "", "", "", false, false, {"x/L=y/S=z"}},  // only a leading /C= marks one
+        {{"/L=x/C=y"}, "x/C=y", "", "", false, false, {}},
     };
     for (const auto& c : cases) {
         const scribedrop::Arguments a = scribedrop::ReadArguments(c.args);
@@ -364,6 +369,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         EXPECT_EQ(a.output, c.output) << what;
         EXPECT_EQ(a.help, c.help) << what;
         EXPECT_EQ(a.quiet, c.quiet) << what;
+        EXPECT_EQ(a.snapshots, c.snapshots) << what;
     }
 }
 
@@ -1583,6 +1589,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "Fieldscribe plug-in with one of its schemes.\n"
         "\n"
         "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
+        "       " + program + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
+        "       " + program + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
         "\n"
         "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
         "                  listed with its files, then each subfolder and its contents.\n"
@@ -1596,9 +1604,16 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  terminal, a few times a second, and gone when the run ends)\n"
         "  /H              walk into hidden and system folders too (on Linux: folders\n"
         "                  whose name starts with a dot); without it they are left out\n"
+        "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
+        "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
+        "                  scheme, or the one /S= names); with two /C=, compare the two\n"
+        "                  snapshots without reading the files. Each difference is a JSON\n"
+        "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
+        "                  move with \"from\" (its old path), a change with \"what\"\n"
+        "                  (size, modified, sha256, type); no difference empties an /O= file\n"
         "  /?, -h, --help  show this text\n"
         "  --version       show the version\n"
-        "The switches may be written in either case (/l=, /s=, /o=, /q, /h); a value\n"
+        "The switches may be written in either case (/l=, /s=, /o=, /c=, /q, /h); a value\n"
         "runs to the end of its argument, '=' included.\n"
         "\n"
         "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
@@ -1615,7 +1630,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
         "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
         "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
-        "written, but entries named on standard error were left out of it.\n";
+        "written, but entries named on standard error were left out of it; 15 a comparison\n"
+        "found differences (0: none); 16 a snapshot cannot be read or is none.\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
@@ -1862,7 +1878,7 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(o.out, "notes.txt\r\n");
         EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
-                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS and FolderSizes, " + settings +
+                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS, Snapshot, SnapshotQuick and FolderSizes, " + settings +
                              " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
         EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
         const std::string page = fstest::ReadFile(c.folder + "HTML-header.html");

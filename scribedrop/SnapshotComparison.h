@@ -1,0 +1,67 @@
+// What changed between two snapshots of a selection: each entry added, removed,
+// changed (which of its type, size, time and hash differ) or moved (the same content
+// at a new path). Both sides come in the same walk order, so most entries meet their
+// counterpart at once and are compared in passing; only the entries that do not are
+// kept, and the moves are found among those at the end.
+#pragma once
+
+#include "SnapshotReader.h"
+
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace scribedrop {
+
+enum class ChangeKind { Added, Removed, Changed, Moved };
+
+struct Change {
+    ChangeKind kind = ChangeKind::Changed;
+    std::string path;                // the entry's path (the new one for a move)
+    std::string from;                // a move's old path
+    std::vector<const char*> what;   // what differs: "type", "size", "modified", "sha256"
+    // The entries compared, valid while the report runs: the old one (not for an
+    // addition) and the new one (not for a removal).
+    const SnapshotEntry* before = nullptr;
+    const SnapshotEntry* after = nullptr;
+};
+
+// "added", "removed", "changed", "moved".
+const char* ChangeKindName(ChangeKind kind);
+
+class SnapshotComparison {
+public:
+    // `report` gets each difference as it is known: changes on the way, moves,
+    // removals and additions from Finish.
+    explicit SnapshotComparison(std::function<void(const Change&)> report);
+
+    // The entries of either side, in their walk order.
+    void Old(SnapshotEntry&& entry);
+    void New(SnapshotEntry&& entry);
+    // Both sides have ended: what is left unmatched is moved, removed or added.
+    void Finish();
+    uint64_t Differences() const { return differences_; }
+
+private:
+    struct Unmatched {
+        SnapshotEntry entry;
+        uint64_t order;  // its place in its side's walk
+    };
+    using Pending = std::unordered_map<std::string, Unmatched>;
+
+    void Step();
+    void Meet(const SnapshotEntry& before, const SnapshotEntry& after);
+    void Report(Change& change);
+    void Hold(Pending& side, SnapshotEntry&& entry, uint64_t order);
+    void FindMoves();
+
+    std::function<void(const Change&)> report_;
+    std::deque<SnapshotEntry> old_, new_;  // arrived, not yet looked at
+    Pending oldPending_, newPending_;       // looked at, counterpart not met yet
+    uint64_t oldOrder_ = 0, newOrder_ = 0, differences_ = 0;
+};
+
+}  // namespace scribedrop

@@ -1,0 +1,398 @@
+// Snapshots through the real Scribedrop and the real fileprops: the ready schemes
+// Snapshot and SnapshotQuick over a tree of awkward names, read back by Python's json
+// and checked against what Python's os and hashlib see of the same files.
+#include "FirstUse.h"
+#include "Scribedrop.h"
+#include "TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+namespace stdfs = std::filesystem;
+using fstest::Join;
+using fstest::WriteFile;
+
+int Shell(const std::string& command) {
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
+}
+
+std::string Quoted(const std::string& text) {
+    std::string out = "'";
+    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+// Reads a snapshot with Python's json and checks every object against the files as
+// Python sees them: argv snapshot, folder the paths are relative to, listed folder,
+// "full" or "quick". Prints one line per problem, then "checked <n>".
+const char kSnapshotReader[] = R"py(
+import datetime, hashlib, json, os, stat, sys
+snapshot, base, listed, form = sys.argv[1:5]
+data = open(snapshot, "rb").read()
+problems = []
+if data.startswith(b"\xef\xbb\xbf"): problems.append("a byte order mark")
+if not data.endswith(b"\n"): problems.append("no line end after the last line")
+keys = {"path", "type", "size", "modified"} | ({"sha256"} if form == "full" else set())
+def utc(ns):
+    text = datetime.datetime.fromtimestamp(ns // 10**9, datetime.timezone.utc).strftime("%Y-%m-%dT%H:%M:%S")
+    fraction = ("%09d" % (ns % 10**9)).rstrip("0")
+    return text + ("." + fraction if fraction else "") + "Z"
+seen = []
+for number, raw in enumerate(data.split(b"\n")[:-1], 1):
+    if raw.endswith(b"\r"): problems.append("line %d ends in CR LF" % number)
+    try:
+        entry = json.loads(raw.decode("utf-8"))
+    except ValueError as e:
+        problems.append("line %d is no JSON: %s" % (number, e)); continue
+    if set(entry) != keys: problems.append("line %d has the members %s" % (number, sorted(entry)))
+    rel = entry.get("path", "")
+    seen.append(rel)
+    full = os.path.join(base, rel)
+    own = os.lstat(full)
+    kind = "link" if stat.S_ISLNK(own.st_mode) else "folder" if stat.S_ISDIR(own.st_mode) else "file"
+    want = {"type": kind}
+    try:
+        target = os.stat(full)
+    except OSError:
+        target = None
+    want["size"] = None if kind == "folder" or target is None else target.st_size
+    want["modified"] = None if target is None else utc(target.st_mtime_ns)
+    if form == "full":
+        regular = target is not None and stat.S_ISREG(target.st_mode)
+        want["sha256"] = hashlib.sha256(open(full, "rb").read()).hexdigest() if regular else None
+    if (kind == "folder") != rel.endswith("/"): problems.append("%r: a folder's path ends in /, only a folder's" % rel)
+    for key, value in want.items():
+        if key in entry and entry[key] != value:
+            problems.append("%r: %s is %r, not %r" % (rel, key, entry[key], value))
+expected = [os.path.relpath(listed, base) + "/"]
+for folder, folders, files in os.walk(listed):
+    rel = os.path.relpath(folder, base)
+    # The walk leaves out a link to nothing, as every listing does.
+    expected += [rel + "/" + f + "/" for f in folders]
+    expected += [rel + "/" + f for f in files if os.path.exists(os.path.join(folder, f))]
+if sorted(seen) != sorted(expected):
+    problems.append("entries: only listed %r, only on disk %r" % (sorted(set(seen) - set(expected)), sorted(set(expected) - set(seen))))
+for p in problems: print(p)
+print("checked %d" % len(seen))
+)py";
+
+// Reads the differences with Python's json: one line per object, "<change> <path in
+// hex> <from in hex, or -> <what, comma-separated, or ->", sorted; or the problem.
+const char kChangesReader[] = R"py(
+import json, sys
+data = open(sys.argv[1], "rb").read()
+out = []
+for number, raw in enumerate(data.split(b"\n")[:-1], 1):
+    entry = json.loads(raw.decode("utf-8"))
+    allowed = {"change", "path", "from", "what"}
+    if not set(entry) <= allowed or "change" not in entry or "path" not in entry:
+        print("line %d has the members %s" % (number, sorted(entry)))
+    if ("from" in entry) != (entry["change"] == "moved"):
+        print("line %d: only a move has \"from\"" % number)
+    out.append("%s %s %s %s" % (entry["change"], entry["path"].encode().hex(),
+                                entry.get("from", "").encode().hex() or "-", ",".join(entry.get("what", [])) or "-"))
+if data and not data.endswith(b"\n"): print("no line end after the last line")
+for line in sorted(out): print(line)
+)py";
+
+class Snapshots : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (Shell("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3 to read the snapshots";
+        app_ = root_ / "app";
+        fstest::MakeDir(app_);
+        exe_ = Join(app_, "scribedrop");
+        stdfs::copy_file(fstest::BinFile("scribedrop"), exe_);
+        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
+                                                    "\nFieldscribe.ini=" + Join(app_, "Fieldscribe.ini") +
+                                                    "\nFieldscribe.wcx=" + fstest::BinFile("Fieldscribe.wcx") + "\n");
+        WriteFile(Join(app_, "Fieldscribe.ini"),
+                  "[Main]\n[PluginList]\nfileprops.wdx=" + fstest::BinFile("fileprops.wdx") + "\n");
+        WriteFile(Join(app_, "Scheme.ini"), fs::kStarterSchemes);
+        WriteFile(root_ / "snapshot.py", kSnapshotReader);
+        WriteFile(root_ / "changes.py", kChangesReader);
+    }
+    // Scribedrop run in the test's folder with `arguments`, the selection `selected`
+    // on standard input; its exit code, standard error in err.txt.
+    int Scribedrop(const std::string& selected, const std::string& arguments) {
+        return Shell("cd " + Quoted(root_.path()) + " && printf '%s\\n' " + Quoted(selected) + " | " +
+                     Quoted(exe_) + " " + arguments + " 2>" + Quoted(root_ / "err.txt"));
+    }
+    std::string Errors() { return fstest::ReadFile(root_ / "err.txt"); }
+    // The differences file as kChangesReader puts it, one line each.
+    std::vector<std::string> ChangesRead(const std::string& changes) {
+        EXPECT_EQ(Shell("python3 " + Quoted(root_ / "changes.py") + " " + Quoted(changes) + " >" +
+                        Quoted(root_ / "read.txt")),
+                  0);
+        std::vector<std::string> lines;
+        std::istringstream in(fstest::ReadFile(root_ / "read.txt"));
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    fstest::TempDir root_;
+    std::string app_, exe_;
+};
+
+// A tree of names a line-based or quoting reader gets wrong, a path past 1000
+// characters, an empty file, a link to a file, and times with and without a
+// sub-second part: every entry once, as Python sees it.
+TEST_F(Snapshots, ReadBackByPythonAsTheFilesAre) {
+    const std::string data = root_ / "data";
+    std::string deep = "deep";
+    for (int i = 0; i < 5; ++i) deep = Join(deep, std::string(200, char('k' + i)));
+    for (const std::string& folder : {std::string("odd \"folder\"\\ name"), std::string("empty folder"), deep})
+        fstest::MakeDir(Join(data, folder));
+    const std::string names[] = {"plain.txt", "new\nline.txt", "carriage\rreturn", "quote\"d", "back\\slash",
+                                 "tab\tname", "Gr\xC3\xBC\xC3\x9F" "e \xE2\x82\xAC.txt", "empty",
+                                 "odd \"folder\"\\ name/inner\n\"file\"", Join(deep, "far.txt")};
+    for (size_t i = 0; i < std::size(names); ++i)
+        WriteFile(Join(data, names[i]), std::string(names[i] == "empty" ? 0 : i * 777 + 1, char('a' + i)));
+    ASSERT_EQ(symlink("plain.txt", Join(data, "link to plain").c_str()), 0);
+    ASSERT_EQ(symlink("nothing here", Join(data, "dangling").c_str()), 0);
+    // Times the file system keeps to the nanosecond: a fraction, none, a single digit.
+    ASSERT_EQ(Shell("python3 -c " +
+                    Quoted("import os,sys\n"
+                           "os.utime(sys.argv[1], ns=(0, 1236236649123456789))\n"
+                           "os.utime(sys.argv[2], ns=(0, 1236236649000000000))\n"
+                           "os.utime(sys.argv[3], ns=(0, 951868799500000000))\n") +
+                    " " + Quoted(Join(data, "plain.txt")) + " " + Quoted(Join(data, "empty")) + " " +
+                    Quoted(Join(data, "odd \"folder\"\\ name"))),
+              0);
+    ASSERT_GT(Join(data, Join(deep, "far.txt")).size() - root_.path().size(), 1000u);
+
+    struct Case {
+        const char* scheme;
+        const char* form;
+    } cases[] = {{"Snapshot", "full"}, {"SnapshotQuick", "quick"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.scheme);
+        const std::string snapshot = root_ / (std::string(c.scheme) + ".jsonl");
+        ASSERT_EQ(Scribedrop(data + "/", "/S=" + std::string(c.scheme) + " /O=" + Quoted(snapshot)), 0) << Errors();
+        EXPECT_EQ(Errors(), "");
+        ASSERT_EQ(Shell("python3 " + Quoted(root_ / "snapshot.py") + " " + Quoted(snapshot) + " " +
+                        Quoted(root_.path()) + " " + Quoted(data) + " " + c.form + " >" + Quoted(root_ / "check.txt")),
+                  0);
+        // The tree's folders (data, three named, five deep), its files and the link.
+        EXPECT_EQ(fstest::ReadFile(root_ / "check.txt"), "checked " + std::to_string(9 + std::size(names) + 1) + "\n")
+            << fstest::ReadFile(snapshot);
+    }
+}
+
+// One difference as kChangesReader writes it.
+std::string Diff(const char* change, const std::string& path, const std::string& from = "", const char* what = "-") {
+    return std::string(change) + " " + fstest::Hex(path) + " " + (from.empty() ? "-" : fstest::Hex(from)) + " " + what;
+}
+
+// Every kind of change, each made to a fresh tree between two snapshots: each is
+// reported once, with its kind, by both snapshot forms (a quick one has no hashes to
+// see content by, and matches a move by name, size and time). The folders' own times
+// are set back after each change (but the one that touches a folder), so that only
+// what the case changes differs.
+TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
+    std::string deep = "deep";
+    for (int i = 0; i < 5; ++i) deep = Join(deep, std::string(200, char('p' + i)));
+    const std::string awkward = "we\"ird\\\r\nname";
+    const auto t0 = stdfs::file_time_type(std::chrono::hours(24 * 365 * 30));
+    auto modifyKeepingTime = [](const std::string& path, const std::string& bytes) {
+        const auto time = stdfs::last_write_time(path);
+        WriteFile(path, bytes);
+        stdfs::last_write_time(path, time);
+    };
+    auto touch = [](const std::string& path) {
+        stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::seconds(7));
+    };
+    struct Case {
+        const char* why;
+        std::function<void(const std::string& data)> change;
+        std::vector<std::string> full, quick;  // quick: the same as full when empty
+        bool foldersTimesSetBack = true;  // false: the case sets a folder's time itself
+    } cases[] = {
+        {"add", [](const std::string& d) { WriteFile(Join(d, "sub/new.txt"), "new"); },
+         {Diff("added", "data/sub/new.txt")}, {}},
+        {"remove", [](const std::string& d) { stdfs::remove(Join(d, "b.txt")); },
+         {Diff("removed", "data/b.txt")}, {}},
+        // Every empty file has the same hash: that makes no move of one to another.
+        {"an empty file removed, another added",
+         [](const std::string& d) {
+             stdfs::remove(Join(d, "zero"));
+             WriteFile(Join(d, "sub/nothing"), "");
+         },
+         {Diff("removed", "data/zero"), Diff("added", "data/sub/nothing")}, {}},
+        {"modify in place, same size and time",
+         [&](const std::string& d) { modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A')); },
+         {Diff("changed", "data/a.txt", "", "sha256")}, {"(nothing)"}},
+        {"modify, same size",
+         [&](const std::string& d) {
+             modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A'));
+             touch(Join(d, "a.txt"));
+         },
+         {Diff("changed", "data/a.txt", "", "modified,sha256")}, {Diff("changed", "data/a.txt", "", "modified")}},
+        {"grow", [](const std::string& d) { WriteFile(Join(d, "b.txt"), "longer than before"); },
+         {Diff("changed", "data/b.txt", "", "size,modified,sha256")}, {Diff("changed", "data/b.txt", "", "size,modified")}},
+        {"touch a file and a folder",
+         [&](const std::string& d) {
+             touch(Join(d, "b.txt"));
+             touch(Join(d, "sub"));
+         },
+         {Diff("changed", "data/b.txt", "", "modified"), Diff("changed", "data/sub/", "", "modified")}, {}, false},
+        {"rename", [](const std::string& d) { stdfs::rename(Join(d, "a.txt"), Join(d, "renamed.txt")); },
+         {Diff("moved", "data/renamed.txt", "data/a.txt")},
+         {Diff("removed", "data/a.txt"), Diff("added", "data/renamed.txt")}},
+        {"move between folders", [](const std::string& d) { stdfs::rename(Join(d, "a.txt"), Join(d, "sub/a.txt")); },
+         {Diff("moved", "data/sub/a.txt", "data/a.txt")}, {}},
+        {"a file and a folder swap names",
+         [](const std::string& d) {
+             stdfs::rename(Join(d, "a.txt"), Join(d, "swap"));
+             stdfs::rename(Join(d, "sub"), Join(d, "a.txt"));
+             stdfs::rename(Join(d, "swap"), Join(d, "sub"));
+         },
+         {Diff("moved", "data/sub", "data/a.txt"), Diff("removed", "data/sub/"), Diff("added", "data/a.txt/"),
+          Diff("moved", "data/a.txt/inner.txt", "data/sub/inner.txt"),
+          Diff("moved", "data/a.txt/keep.txt", "data/sub/keep.txt")},
+         {Diff("removed", "data/a.txt"), Diff("added", "data/sub"), Diff("removed", "data/sub/"),
+          Diff("added", "data/a.txt/"), Diff("moved", "data/a.txt/inner.txt", "data/sub/inner.txt"),
+          Diff("moved", "data/a.txt/keep.txt", "data/sub/keep.txt")}},
+        {"names with CR, LF, quotes and backslashes",
+         [&](const std::string& d) {
+             WriteFile(Join(d, "odd/" + awkward), "changed and longer");
+             stdfs::rename(Join(d, "odd/tab\tand \"quote\""), Join(d, "sub/tab\tand \"quote\""));
+         },
+         {Diff("changed", "data/odd/" + awkward, "", "size,modified,sha256"),
+          Diff("moved", "data/sub/tab\tand \"quote\"", "data/odd/tab\tand \"quote\"")},
+         {Diff("changed", "data/odd/" + awkward, "", "size,modified"),
+          Diff("moved", "data/sub/tab\tand \"quote\"", "data/odd/tab\tand \"quote\"")}},
+        {"paths past 1000 characters",
+         [&](const std::string& d) {
+             WriteFile(Join(d, Join(deep, "far.txt")), "far, and changed");
+             stdfs::rename(Join(d, "b.txt"), Join(d, Join(deep, "b.txt")));
+         },
+         {Diff("changed", "data/" + deep + "/far.txt", "", "size,modified,sha256"),
+          Diff("moved", "data/" + deep + "/b.txt", "data/b.txt")},
+         {Diff("changed", "data/" + deep + "/far.txt", "", "size,modified"),
+          Diff("moved", "data/" + deep + "/b.txt", "data/b.txt")}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = root_ / ("case" + std::to_string(++number));
+        const std::string data = Join(folder, "data");
+        for (const std::string& f : {std::string("sub"), std::string("odd"), std::string("empty"), deep})
+            fstest::MakeDir(Join(data, f));
+        const std::pair<std::string, std::string> files[] = {
+            {"a.txt", std::string(100, 'a')}, {"b.txt", "bee"}, {"sub/inner.txt", "inner"},
+            {"sub/keep.txt", "keep"}, {"odd/" + awkward, "awkward"}, {"odd/tab\tand \"quote\"", "quoted"},
+            {Join(deep, "far.txt"), "far"}, {"zero", ""}};
+        for (const auto& [name, bytes] : files) WriteFile(Join(data, name), bytes);
+        // Every folder's time fixed, before and after the change.
+        auto fixFolderTimes = [&] {
+            stdfs::last_write_time(data, t0);
+            for (const auto& e : stdfs::recursive_directory_iterator(data))
+                if (e.is_directory()) stdfs::last_write_time(e.path(), t0);
+        };
+        fixFolderTimes();
+        for (const char* scheme : {"Snapshot", "SnapshotQuick"}) {
+            const std::string before = Join(folder, std::string(scheme) + ".before");
+            ASSERT_EQ(Scribedrop(data + "/", "/S=" + std::string(scheme) + " /O=" + Quoted(before)), 0) << Errors();
+        }
+        c.change(data);
+        if (c.foldersTimesSetBack) fixFolderTimes();
+        for (const char* scheme : {"Snapshot", "SnapshotQuick"}) {
+            SCOPED_TRACE(scheme);
+            const bool quick = std::string(scheme) == "SnapshotQuick";
+            std::vector<std::string> expected = quick && !c.quick.empty() ? c.quick : c.full;
+            if (expected == std::vector<std::string>{"(nothing)"}) expected.clear();
+            std::sort(expected.begin(), expected.end());
+            const std::string before = Join(folder, std::string(scheme) + ".before");
+            const std::string after = Join(folder, std::string(scheme) + ".after");
+            ASSERT_EQ(Scribedrop(data + "/", "/S=" + std::string(scheme) + " /O=" + Quoted(after)), 0) << Errors();
+            // Two snapshots with each other, and the one before with the tree as it is.
+            for (const std::string& compare : {"/C=" + Quoted(before) + " /C=" + Quoted(after), "/C=" + Quoted(before)}) {
+                SCOPED_TRACE(compare);
+                const std::string changes = Join(folder, "changes.jsonl");
+                WriteFile(changes, "an earlier comparison's");
+                EXPECT_EQ(Scribedrop(data + "/", compare + " /O=" + Quoted(changes)),
+                          expected.empty() ? 0 : scribedrop::kExitDifferences)
+                    << Errors();
+                EXPECT_EQ(Errors(), "");
+                EXPECT_EQ(ChangesRead(changes), expected) << fstest::ReadFile(changes);
+            }
+        }
+    }
+}
+
+// What stops a comparison, each with its own exit code, a line on standard error
+// and the output as it was: a file that is no snapshot (named with its line), a
+// missing one, three of them, a scheme file without the ready scheme, a scheme whose
+// listing is no snapshot, and one the plug-in cannot render.
+TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
+    const std::string data = root_ / "data";
+    fstest::MakeDir(data);
+    WriteFile(Join(data, "a.txt"), "a");
+    const std::string good = root_ / "good.snapshot";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(good)), 0) << Errors();
+    const std::string bad = root_ / "bad.snapshot";
+    WriteFile(bad, fstest::ReadFile(good) + "data/b.txt\n");
+    const std::string badText = fstest::ReadFile(bad);
+    const std::string lines = std::to_string(std::count(badText.begin(), badText.end(), '\n'));
+    const std::string schemes = Join(app_, "Scheme.ini");
+    struct Case {
+        const char* why;
+        std::string arguments;
+        std::string schemeFile;  // empty: the ready schemes
+        int code;
+        std::string error;  // the start of the line on standard error
+    } cases[] = {
+        {"a line that is no snapshot's", "/C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
+        {"the same between two files", "/C=" + Quoted(good) + " /C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
+        {"no such file", "/C=" + Quoted(root_ / "none"), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: cannot open the snapshot " + (root_ / "none")},
+        {"three", "/C=" + Quoted(good) + " /C=" + Quoted(good) + " /C=" + Quoted(good), "",
+         scribedrop::kExitBadSnapshot, "scribedrop: /C= names a snapshot to compare the selection with, or two"},
+        {"a scheme file from before the snapshots", "/C=" + Quoted(good), "[Paths]\nUse=c\nName=\"%N\"\n",
+         scribedrop::kExitUnknownScheme, "scribedrop: no scheme \"Snapshot\" in the scheme file"},
+        {"a scheme that writes no snapshot", "/C=" + Quoted(good) + " /S=Paths", "", scribedrop::kExitBadSnapshot,
+         "scribedrop: the listing of the selection, line 1: no JSON object"},
+        {"a scheme that cannot be rendered", "/C=" + Quoted(good) + " /S=Headed",
+         std::string(fs::kStarterSchemes) + "\n[Headed]\nUse=\"ack\"\nHeaderFile=\"missing.html\"\nName=\"%N\"\n",
+         scribedrop::kExitSchemeFile, "scribedrop: scheme \"Headed\": "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteFile(schemes, c.schemeFile.empty() ? std::string(fs::kStarterSchemes) : c.schemeFile);
+        const std::string out = root_ / "changes.jsonl";
+        WriteFile(out, "as it was");
+        EXPECT_EQ(Scribedrop(data + "/", c.arguments + " /O=" + Quoted(out)), c.code) << Errors();
+        EXPECT_EQ(Errors().rfind(c.error, 0), 0u) << Errors();
+        EXPECT_EQ(fstest::ReadFile(out), "as it was");
+    }
+
+    // A snapshot kept inside the tree it lists is not part of it, as a listing's own
+    // output file is not: compared with the tree, nothing differs (once the folder's
+    // time, which the new file changed, is set back).
+    WriteFile(schemes, fs::kStarterSchemes);
+    const std::string inside = Join(data, "tree.snapshot");
+    const auto folderTime = stdfs::last_write_time(data);
+    ASSERT_EQ(Scribedrop(data + "/", "/S=SnapshotQuick /O=" + Quoted(inside)), 0) << Errors();
+    stdfs::last_write_time(data, folderTime);
+    EXPECT_EQ(Scribedrop(data + "/", "/C=" + Quoted(inside) + " /O=-"), 0) << Errors();
+    EXPECT_EQ(Errors(), "");
+}
+
+}  // namespace
