@@ -152,14 +152,14 @@ void SetMessageHandler(MessageHandler handler) {
     MessageHandlerSlot() = std::move(handler);
 }
 
-bool ChooseFolder(const std::string& caption, std::string& folder) {
+bool ChooseFolder(const std::string& caption, std::string& folder, bool clicked) {
     FolderChooser chooser;
     {
         std::lock_guard<std::mutex> lock(HandlerLock());
         chooser = FolderChooserSlot();
     }
     if (chooser) return chooser(caption, folder);
-    return SystemChooseFolder(caption, folder);
+    return SystemChooseFolder(caption, folder, clicked);
 }
 
 void SetFolderChooser(FolderChooser chooser) {

@@ -268,8 +268,10 @@ void* ProgramSymbol(const char* name);
 
 using FolderChooser = std::function<bool(const std::string& caption, std::string& folder)>;
 // Shows the system's browse-for-folder dialog; false when the user cancels. Linux
-// has no system dialog of its own and answers "cancelled".
-bool ChooseFolder(const std::string& caption, std::string& folder);
+// has no system dialog of its own: asked for by a click (`clicked`), the folder is
+// asked for as a path in the host's input box where there is one; asked for unbidden
+// (the dialog's first opening), it answers "cancelled".
+bool ChooseFolder(const std::string& caption, std::string& folder, bool clicked = true);
 void SetFolderChooser(FolderChooser chooser);
 
 }  // namespace plat

@@ -17,7 +17,7 @@ int SafeAnswer(unsigned flags);
 
 // Per-OS services behind the replaceable handlers.
 int SystemMessageBox(const std::string& text, const std::string& caption, unsigned flags);
-bool SystemChooseFolder(const std::string& caption, std::string& folder);
+bool SystemChooseFolder(const std::string& caption, std::string& folder, bool clicked);
 
 }  // namespace plat
 

@@ -602,9 +602,11 @@ int SystemMessageBox(const std::string& text, const std::string& caption, unsign
     return SafeAnswer(flags);
 }
 
-// Linux has no chooser to call on: inside a host that offers an input box, the folder is
-// asked for as a path, the current one shown; one that is not a folder is refused.
-bool SystemChooseFolder(const std::string& caption, std::string& folder) {
+// Linux has no chooser to call on: inside a host that offers an input box, a folder
+// the user clicked for is asked for as a path, the current one shown; one that is not
+// a folder is refused. Nothing is asked unbidden.
+bool SystemChooseFolder(const std::string& caption, std::string& folder, bool clicked) {
+    if (!clicked) return false;
     std::string typed = folder;
     if (!AskHostForText(caption, caption, typed) || typed.empty() || !DirectoryExists(typed)) return false;
     folder = typed;

@@ -595,7 +595,7 @@ int SystemMessageBox(const std::string& text, const std::string& caption, unsign
     return MessageBoxW(GetActiveWindow(), Widen(text).c_str(), Widen(caption).c_str(), flags);
 }
 
-bool SystemChooseFolder(const std::string& caption, std::string& folder) {
+bool SystemChooseFolder(const std::string& caption, std::string& folder, bool /*clicked*/) {
     HRESULT init = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED);
     const std::wstring title = Widen(caption);
     BROWSEINFOW bi{};

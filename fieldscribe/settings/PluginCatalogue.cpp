@@ -91,15 +91,15 @@ void SearchFolderOnce(const std::string& folder, const std::string& mask, String
 }
 }  // namespace
 
-bool SettingsFile::ChooseWdxFolder(const std::string& title) {
-    std::string chosen;
-    if (!plat::ChooseFolder(title, chosen)) return false;
+bool SettingsFile::ChooseWdxFolder(const std::string& title, bool clicked) {
+    std::string chosen = WdxFolder;
+    if (!plat::ChooseFolder(title, chosen, clicked)) return false;
     WdxFolder = Cut(chosen, kPathCapacity);
     return true;
 }
 
 void SettingsFile::BrowseWdxFolder(const std::string& title) {
-    if (ChooseWdxFolder(title)) return;
+    if (ChooseWdxFolder(title, false)) return;
     const std::string d(1, plat::PathDelim());
     WdxFolder = kCommanderPath + d + "plugins" + d + "wdx";
 }

@@ -49,7 +49,8 @@ public:
     // Asks for the folder; a chosen one becomes WdxFolder, a cancelled chooser leaves
     // WdxFolder as it was and answers false.
     // `title` heads the chooser (the dialog gives it in the user's language).
-    bool ChooseWdxFolder(const std::string& title = kChooseWdxTitle);
+    // `clicked`: the user asked for the chooser (see plat::ChooseFolder).
+    bool ChooseWdxFolder(const std::string& title = kChooseWdxTitle, bool clicked = true);
     // The same, but a cancelled chooser gives the host's own plug-in folder.
     void BrowseWdxFolder(const std::string& title = kChooseWdxTitle);
     void ScanWdxFolder(const std::string& title = kChooseWdxTitle);

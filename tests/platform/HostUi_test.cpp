@@ -133,6 +133,15 @@ TEST(HostUi, WithoutAChooserThePathIsAskedForInTheHostsInputBox) {
         EXPECT_EQ(asked.shown, dir + "/") << c.what << ": the file is asked for in the folder given";
         EXPECT_EQ(asked.prompt, "TCMD INI") << c.what;
     }
+    // Unbidden (the dialog's first opening) nothing is asked, even with a box at hand.
+    Asked unbidden;
+    unbidden.answer = dir;
+    g_asked = &unbidden;
+    std::string current = "/current";
+    EXPECT_FALSE(plat::ChooseFolder("Sample folder", current, false));
+    EXPECT_EQ(unbidden.caption, "") << "no box was shown";
+    EXPECT_EQ(current, "/current");
+
     // No host, no input box: nothing is chosen, nothing asked.
     plat::SetHostInputBox(nullptr);
     std::string folder = "/current";
