@@ -65,9 +65,6 @@ constexpr int kPageTop = 34;
 constexpr int kPageHeight = FormFrame::kPagesHeight;
 constexpr int kBarHeight = 46;
 constexpr int kClientWidth = FormFrame::kClientWidth;
-// The pages and the button bar stand this far from the window's left and right edges:
-// the host's form has no tab frame around them, as a Windows tab control has.
-constexpr int kSideMargin = 8;
 constexpr int kClientHeight = kPageTop + kPageHeight + kBarHeight;
 
 // An LFM string literal: printable ASCII quoted, every other character as #code.

@@ -187,7 +187,7 @@ std::string FormText(const ConfigForm& dialog) {
     w.Begin(kFormName, "TFieldscribeDlg");
     w.Prop("Left", 200);
     w.Prop("Top", 100);
-    w.Prop("ClientWidth", kClientWidth + 2 * kSideMargin);
+    w.Prop("ClientWidth", kClientWidth);
     w.Prop("ClientHeight", kClientHeight);
     w.Prop("BorderStyle", "bsDialog");
     w.Prop("Position", "poScreenCenter");
@@ -196,7 +196,7 @@ std::string FormText(const ConfigForm& dialog) {
     const ControlModel* sheets[3] = {&dialog.TabSheet1, &dialog.TabSheet2, &dialog.TabSheet3};
     for (int p = 0; p < 3; ++p) {
         w.Begin(kPageButtons[p], "TButton");
-        w.Bounds(kSideMargin + 6 + p * 164, 6, 160, 25);
+        w.Bounds(6 + p * 164, 6, 160, 25);
         w.Str("Caption", sheets[p]->Text);
         w.Prop("OnClick", "ButtonClick");
         w.End();
@@ -204,7 +204,7 @@ std::string FormText(const ConfigForm& dialog) {
     const int active = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
     for (int p = 0; p < 3; ++p) {
         w.Begin(kPagePanels[p], "TPanel");
-        w.Bounds(kSideMargin, kPageTop, kClientWidth, kPageHeight);
+        w.Bounds(0, kPageTop, kClientWidth, kPageHeight);
         w.Prop("BevelOuter", "bvNone");
         w.Str("Caption", "");
         if (p != active) w.Prop("Visible", "False");
@@ -225,7 +225,7 @@ std::string FormText(const ConfigForm& dialog) {
         w.End();
     }
     w.Begin("Bar", "TPanel");
-    w.Bounds(kSideMargin, kPageTop + kPageHeight, kClientWidth, kClientHeight - kPageTop - kPageHeight);
+    w.Bounds(0, kPageTop + kPageHeight, kClientWidth, kClientHeight - kPageTop - kPageHeight);
     w.Prop("BevelOuter", "bvNone");
     w.Str("Caption", "");
     WritePage(w, dialog, kBottomBar);
