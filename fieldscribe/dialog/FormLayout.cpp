@@ -100,8 +100,9 @@ std::vector<FormPlace> Build() {
     b.List(M(ListBox1), 9, 24, 192, 401, &D::ListBox1Click, &D::ListBox1DblClick);
     b.Button(M(Button4), 9, 440, 94, 25, &D::Button4Click);
     b.Button(M(Button5), 107, 440, 94, 25, &D::Button5Click);
-    // The comment keeps its line breaks and nothing else: no wrapping, no accelerators.
-    b.Label(M(Label34), 216, 24, 524, 39, kNoWrap | kNoPrefix);
+    // The comment keeps its line breaks and no accelerators; a line longer than the
+    // room wraps at words (a ready scheme's comment is a sentence).
+    b.Label(M(Label34), 216, 24, 524, 39, kNoPrefix);
     b.Label(M(Label2), 216, 76 + kLabelShift);
     b.Combo(M(ComboBox1), 320, 76, 200, 200, &D::ComboBox1Change);
     {

@@ -176,6 +176,26 @@ TEST_F(ConfigureDialogInHost, SavesTheSchemeTypedIntoTheEditor) {
     EXPECT_EQ(Setting("Run"), "0") << "saving hands nothing over";
 }
 
+// The host's engine cannot colour a box after the form is built: with "Grey out unused
+// edit boxes" on, the box of a part that is not ticked is shown disabled, and ticking
+// the part brings it back. With the option off every box stays usable.
+TEST_F(ConfigureDialogInHost, UnusedEditBoxesAreGreyedWhenAsked) {
+    for (const bool grey : {true, false}) {
+        profile::WriteString(SettingsPath(), "Main", "MaskEditBox", grey ? "1" : "0");
+        Play([&](FakeForm& f) {
+            f.Click("TabSheet2");
+            ASSERT_FALSE(f.At("CheckBox1").checked) << "Inventory has no header";
+            EXPECT_EQ(f.At("Edit3").enabled, !grey) << "the header's box, option " << grey;
+            EXPECT_TRUE(f.At("Edit5").enabled) << "the file name's box: its part is ticked";
+            f.Toggle("CheckBox1");
+            EXPECT_TRUE(f.At("Edit3").enabled) << "ticked, option " << grey;
+            f.Toggle("CheckBox1");
+            EXPECT_EQ(f.At("Edit3").enabled, !grey) << "unticked again, option " << grey;
+            f.Click("Button2");
+        });
+    }
+}
+
 TEST_F(ConfigureDialogInHost, EnterHandsTheSelectedSchemeOver) {
     Play([&](FakeForm& f) {
         f.Select("ListBox1", "Paths");

@@ -4,6 +4,7 @@
 // measured with FreeType. The host scales the form with the screen's resolution as it
 // scales the font, so the texts are measured at 96 DPI, in the table's own units.
 #include "ConfigForm.h"
+#include "FirstUse.h"
 #include "FormLayout.h"
 #include "LanguageFile.h"
 #include "LfmView.h"
@@ -221,6 +222,40 @@ TEST_F(TextFitInDoubleCommander, EveryCaptionOfEveryShippedLanguageFitsItsContro
         for (const std::string& fault : Misfits(language, regular_, bold_))
             ADD_FAILURE() << language.Language << " (" << file << "): " << fault;
     }
+}
+
+// The comment of every ready scheme, shown beside the scheme list when it is chosen:
+// each of its lines within the label's width, wrapped at words where the label wraps,
+// all of them in its height.
+TEST_F(TextFitInDoubleCommander, EveryReadySchemesCommentFitsBesideTheList) {
+    ASSERT_TRUE(regular_.Ok());
+    const FormPlace* label = nullptr;
+    for (const FormPlace& p : fs::FormLayout())
+        if (std::string(p.name) == "Label34") label = &p;
+    ASSERT_NE(label, nullptr);
+    std::istringstream schemes(fs::kStarterSchemes);
+    int comments = 0;
+    for (std::string line; std::getline(schemes, line);) {
+        const std::string key = "DisplayComment=";
+        if (line.rfind(key, 0) != 0) continue;
+        std::string comment = line.substr(key.size());
+        if (comment.size() >= 2 && comment.front() == '"' && comment.back() == '"')
+            comment = comment.substr(1, comment.size() - 2);
+        int lines = 0;  // the two characters \n break a comment's lines
+        for (size_t at = 0;;) {
+            const size_t end = comment.find("\\n", at);
+            const std::string part = comment.substr(at, end - at);
+            if (label->style & fs::form_style::kNoWrap)  // a line the label does not wrap
+                EXPECT_LE(regular_.Width(part), label->w) << "\"" << part << "\" is cut at the right edge";
+            lines += std::max(1, regular_.Lines(part, label->w));
+            if (end == std::string::npos) break;
+            at = end + 2;
+        }
+        ++comments;
+        EXPECT_LE(lines * regular_.LineHeight(), label->h)
+            << "\"" << comment << "\" takes " << lines << " lines of " << regular_.LineHeight();
+    }
+    EXPECT_GE(comments, 8) << "the ready schemes' comments were found";
 }
 
 // The language chooser's entries: each shipped file with its language's name.

@@ -280,9 +280,14 @@ void LfmView::RefreshWidget(const Widget& widget, Shown& shown) {
         Send(name, dcx::DM_SETCHECK, m.Checked ? 1 : 0);
         s.Checked = m.Checked;
     }
-    if (all || s.Enabled != m.Enabled) {
-        Send(name, dcx::DM_ENABLE, m.Enabled ? 1 : 0);
-        s.Enabled = m.Enabled;
+    // The host's engine cannot colour a control once the form is built: an edit box the
+    // dialog greys out (an unused part of the scheme) is shown disabled instead, which
+    // is how the host's toolkit greys a box; ticking its part brings it back.
+    const bool greyed = widget.kind == Kind::Edit && m.Color == ControlColor::DialogColor;
+    const bool enabled = m.Enabled && !greyed;
+    if (all || s.Enabled != enabled) {
+        Send(name, dcx::DM_ENABLE, enabled ? 1 : 0);
+        s.Enabled = enabled;
     }
     if (all || s.Visible != m.Visible) {
         Send(name, dcx::DM_SHOWITEM, m.Visible ? 1 : 0);
