@@ -33,24 +33,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ShellCommand.h"
+
 namespace {
 
 namespace stdfs = std::filesystem;
 using fstest::Join;
+using fstest::Quoted;
+using fstest::Shell;
 using fstest::WriteFile;
-
-// Runs a shell command line; its exit code.
-int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-// A path quoted for the shell.
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 std::vector<std::string> LinesOf(const std::string& text) {
     std::vector<std::string> lines;

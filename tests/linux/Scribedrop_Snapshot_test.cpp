@@ -19,22 +19,15 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ShellCommand.h"
+
 namespace {
 
 namespace stdfs = std::filesystem;
 using fstest::Join;
+using fstest::Quoted;
+using fstest::Shell;
 using fstest::WriteFile;
-
-int Shell(const std::string& command) {
-    const int status = std::system(command.c_str());
-    return WIFEXITED(status) ? WEXITSTATUS(status) : 128;
-}
-
-std::string Quoted(const std::string& text) {
-    std::string out = "'";
-    for (char c : text) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
 
 // Reads a snapshot with Python's json and checks every object against the files as
 // Python sees them: argv snapshot, folder the paths are relative to, listed folder,
