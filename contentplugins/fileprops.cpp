@@ -593,16 +593,26 @@ int getValue(const Char* fileName, int FieldIndex, int UnitIndex, void* FieldVal
 
 }  // namespace
 
+// No exception leaves the plug-in: the host is not ours (memory running out while a
+// tree is walked or a file hashed is an error for this value, not the host's end).
 FS_EXPORT int FS_STDCALL ContentGetValue(char* FileName, int FieldIndex, int UnitIndex,
                                          void* FieldValue, int maxlen, int flags) {
-    return getValue(FileName, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
+    try {
+        return getValue(FileName, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
+    } catch (...) {
+        return wdx::ft_fileerror;
+    }
 }
 
 #ifdef _WIN32
 // The wide entry point: names outside the ANSI code page and paths of any length.
 FS_EXPORT int FS_STDCALL ContentGetValueW(wchar_t* FileName, int FieldIndex, int UnitIndex,
                                           void* FieldValue, int maxlen, int flags) {
-    return getValue(FileName, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
+    try {
+        return getValue(FileName, FieldIndex, UnitIndex, FieldValue, maxlen, flags);
+    } catch (...) {
+        return wdx::ft_fileerror;
+    }
 }
 #endif
 

@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <exception>
 #include <mutex>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <vector>
@@ -161,14 +163,30 @@ bool walkShared(const SystemPath& top, FolderRecords& out, FolderTotals& topTota
     };
     Share mine, theirs;
     if (below.size() >= 2) {
+        // What goes wrong on the other thread (memory running out) is raised on this one,
+        // where the caller's guard takes it: never past the thread, which would end the host.
+        std::exception_ptr fault;
         std::thread other;
         try {
-            other = std::thread(work, std::ref(theirs));
+            other = std::thread([&] {
+                try {
+                    work(theirs);
+                } catch (...) {
+                    fault = std::current_exception();
+                }
+            });
         } catch (const std::system_error&) {
             // no thread to be had: this one walks them all
         }
-        work(mine);
+        try {
+            work(mine);
+        } catch (...) {
+            next = below.size();  // the other walker stops at its next folder
+            if (other.joinable()) other.join();
+            throw;
+        }
         if (other.joinable()) other.join();
+        if (fault) std::rethrow_exception(fault);
     } else {
         work(mine);
     }
