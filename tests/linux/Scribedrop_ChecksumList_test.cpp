@@ -33,6 +33,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramCopy.h"
 #include "ShellCommand.h"
 
 namespace {
@@ -60,14 +61,7 @@ protected:
         if (Shell("command -v sha256sum >/dev/null && command -v du >/dev/null") != 0)
             GTEST_SKIP() << "no coreutils";
         app_ = root_ / "app";
-        fstest::MakeDir(app_);
-        exe_ = Join(app_, "scribedrop");
-        stdfs::copy_file(fstest::BinFile("scribedrop"), exe_);
-        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
-                                                    "\nFieldscribe.ini=" + Join(app_, "Fieldscribe.ini") +
-                                                    "\nFieldscribe.wcx=" + fstest::BinFile("Fieldscribe.wcx") + "\n");
-        WriteFile(Join(app_, "Fieldscribe.ini"),
-                  "[Main]\n[PluginList]\nfileprops.wdx=" + fstest::BinFile("fileprops.wdx") + "\n");
+        exe_ = fstest::InstallScribedrop(app_, fstest::SettingsWithFileprops());
         // The ready schemes as shipped, and FolderSizes again with a depth limit.
         WriteFile(Join(app_, "Scheme.ini"), std::string(fs::kStarterSchemes) +
                                                 "\n[FolderSizesOneDeep]\n" + Section("FolderSizes") +

@@ -19,6 +19,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "ProgramCopy.h"
 #include "ShellCommand.h"
 
 namespace {
@@ -107,14 +108,7 @@ protected:
     void SetUp() override {
         if (Shell("command -v python3 >/dev/null") != 0) GTEST_SKIP() << "no python3 to read the snapshots";
         app_ = root_ / "app";
-        fstest::MakeDir(app_);
-        exe_ = Join(app_, "scribedrop");
-        stdfs::copy_file(fstest::BinFile("scribedrop"), exe_);
-        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
-                                                    "\nFieldscribe.ini=" + Join(app_, "Fieldscribe.ini") +
-                                                    "\nFieldscribe.wcx=" + fstest::BinFile("Fieldscribe.wcx") + "\n");
-        WriteFile(Join(app_, "Fieldscribe.ini"),
-                  "[Main]\n[PluginList]\nfileprops.wdx=" + fstest::BinFile("fileprops.wdx") + "\n");
+        exe_ = fstest::InstallScribedrop(app_, fstest::SettingsWithFileprops());
         WriteFile(Join(app_, "Scheme.ini"), fs::kStarterSchemes);
         WriteFile(root_ / "snapshot.py", kSnapshotReader);
         WriteFile(root_ / "changes.py", kChangesReader);

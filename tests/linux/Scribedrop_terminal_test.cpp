@@ -4,6 +4,7 @@
 // bytes it always wrote. The run is held at two files by the gate plug-in (inside
 // the plug-in's value, as a long hash would hold it) until the test lets it on.
 #include "Platform.h"
+#include "ProgramCopy.h"
 #include "SpawnAsShell.h"
 #include "TestSupport.h"
 
@@ -149,15 +150,8 @@ class TerminalRun : public ::testing::Test {
 protected:
     void SetUp() override {
         app_ = root_ / "app";
-        fstest::MakeDir(app_);
-        exe_ = Join(app_, "scribedrop");
-        stdfs::copy_file(fstest::BinFile("scribedrop"), exe_);
-        WriteFile(Join(app_, "Scribedrop.ini"), "[Main]\npathSend2Wdx=" + Join(app_, "contplug.ini") +
-                                                    "\nFieldscribe.ini=" + Join(app_, "Fieldscribe.ini") +
-                                                    "\nFieldscribe.wcx=" + fstest::BinFile(fstest::WcxName()) +
-                                                    "\n");
-        WriteFile(Join(app_, "Fieldscribe.ini"), "[Main]\nRun=1\nListingEncoding=utf8\n[PluginList]\ngate.wdx=" +
-                                                     fstest::BinFile(fstest::WdxName("testplugin_gate")) + "\n");
+        exe_ = fstest::InstallScribedrop(app_, "[Main]\nRun=1\nListingEncoding=utf8\n[PluginList]\ngate.wdx=" +
+                                                    fstest::BinFile(fstest::WdxName("testplugin_gate")) + "\n");
         // A scheme that hashes files gets the bytes listed on its progress line (no
         // fileprops is catalogued here: the item writes its error text, the same in every
         // run).
