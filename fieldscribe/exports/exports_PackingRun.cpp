@@ -90,12 +90,12 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
 
     ListingWalk walk(run, srcPath, ListingWalk::Depth::PackingRun);
     bool goOn = true;
-    std::string line;
+    std::string line, fullName;  // reused for every entry
     for (const char* p = addList.c_str(); *p && goOn; p += std::strlen(p) + 1) {
         const std::string entry = p;
         room.Entry(listing, entry.size(), size_t(out.Rendered()));
         if (walk.LeftOut(entry)) continue;
-        if (progress && !ReportProgress(srcPath + entry)) goOn = false;
+        if (progress && !ReportProgress(fullName.assign(srcPath).append(entry))) goOn = false;
         const ListingWalk::Rendered rendered = walk.Render(subPath, entry, table, line);
         if (rendered.write) out.Write(line, true);
         if (errorLog && rendered.error) WriteText(entry, errors, true);
