@@ -245,8 +245,9 @@ TEST_F(TextFitInDoubleCommander, EveryReadySchemesCommentFitsBesideTheList) {
         for (size_t at = 0;;) {
             const size_t end = comment.find("\\n", at);
             const std::string part = comment.substr(at, end - at);
-            if (label->style & fs::form_style::kNoWrap)  // a line the label does not wrap
+            if (label->style & fs::form_style::kNoWrap) {  // a line the label does not wrap
                 EXPECT_LE(regular_.Width(part), label->w) << "\"" << part << "\" is cut at the right edge";
+            }
             lines += std::max(1, regular_.Lines(part, label->w));
             if (end == std::string::npos) break;
             at = end + 2;

@@ -66,6 +66,10 @@ constexpr int kPageHeight = FormFrame::kPagesHeight;
 constexpr int kBarHeight = 46;
 constexpr int kClientWidth = FormFrame::kClientWidth;
 constexpr int kClientHeight = kPageTop + kPageHeight + kBarHeight;
+// A page's controls sit this far right of the window's left border, so that they have
+// as much room on the left as the page's right edge leaves on the right (the engine
+// draws no frame around a page, as a tab control would).
+constexpr int kPageLeft = (kClientWidth - FormFrame::kPageRight) / 2;
 
 // An LFM string literal: printable ASCII quoted, every other character as #code.
 std::string LfmString(const std::string& utf8);

@@ -146,7 +146,8 @@ void WritePage(Writer& w, const ConfigForm& dialog, int page) {
     for (size_t i = 0; i < layout.size(); ++i) {
         const Widget& widget = layout[i];
         if (widget.page != page || done[i]) continue;
-        WriteWidget(w, widget, dialog.*(widget.model));
+        const int dx = page == kBottomBar ? 0 : -kPageLeft;
+        WriteWidget(w, widget, dialog.*(widget.model), dx);
         if (widget.kind == Kind::GroupBox) {
             for (size_t k = 0; k < layout.size(); ++k) {
                 if (done[k] || !Inside(layout[k], widget)) continue;
@@ -211,7 +212,7 @@ std::string FormText(const ConfigForm& dialog) {
         WritePage(w, dialog, p);
         if (p == 1) {
             w.Begin(kCommentButton, "TButton");
-            w.Bounds(kCommentButtonPlace.x, kCommentButtonPlace.y, kCommentButtonPlace.w,
+            w.Bounds(kPageLeft + kCommentButtonPlace.x, kCommentButtonPlace.y, kCommentButtonPlace.w,
                      kCommentButtonPlace.h);
             w.Str("Caption", "...");
             if (const LanguageFile* language = dialog.Language())

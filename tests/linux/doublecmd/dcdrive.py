@@ -20,6 +20,10 @@ class Failure(Exception):
 # main window has taken 20 s to appear and a dialog several seconds, so every wait is
 # minutes long (a fault costs that much time once, a slow machine never a red run).
 PATIENCE = float(os.environ.get("FS_DC_PATIENCE", "180"))
+# The dialog's pages start this many form units right of the window's border
+# (kPageLeft in fieldscribe/dialog/lfm/LfmView.h); the page buttons and the bottom
+# bar do not.
+PAGE_LEFT = 10
 
 
 def wait_for(predicate, timeout, what, step=0.1):

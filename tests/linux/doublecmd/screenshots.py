@@ -11,7 +11,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dcdrive import PATIENCE, Display, DoubleCommander, wait_for, write_config  # noqa: E402
+from dcdrive import PAGE_LEFT, PATIENCE, Display, DoubleCommander, wait_for, write_config  # noqa: E402
 
 PAGES = ("linux-page1-schemes", "linux-page2-editor", "linux-page3-custom-columns")
 # The shipped languages, each with the suffix of its pictures and its picker's title.
@@ -68,7 +68,7 @@ def main():
                         if page == 0 and not suffix:
                             # The language chooser opened: its list is a window of its
                             # own, so the screen's area under the dialog is taken.
-                            d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
+                            d.click(int((PAGE_LEFT + 320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
                             time.sleep(1.5)
                             shot = os.path.join(out, "linux-language-chooser.png")
                             subprocess.run(["import", "-window", "root", "-crop",
@@ -77,12 +77,12 @@ def main():
                             print(shot)
                             # The list closes with a click on the chooser's button
                             # (Escape could reach the dialog's cancel button).
-                            d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
+                            d.click(int((PAGE_LEFT + 320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
                             time.sleep(0.5)
                         if page != 1:
                             continue
                         # The field picker, from the "+" beside the field template.
-                        d.click(int((398 + 11) * scale), int((34 + 154 + 9) * scale), window=dialog)
+                        d.click(int((PAGE_LEFT + 398 + 11) * scale), int((34 + 154 + 9) * scale), window=dialog)
                         picker = wait_for(lambda: d.windows("^%s$" % picker_title), PATIENCE,
                                           "the field picker")[0]
                         time.sleep(1.0)

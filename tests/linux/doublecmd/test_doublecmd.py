@@ -14,7 +14,7 @@ import tempfile
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from dcdrive import PATIENCE, Display, DoubleCommander, Failure, wait_for, write_config  # noqa: E402
+from dcdrive import PAGE_LEFT, PATIENCE, Display, DoubleCommander, Failure, wait_for, write_config  # noqa: E402
 
 # The listing of the selection, as the starter scheme "Paths" writes it: the host hands
 # over the entries in its own order, folders expanded by itself.
@@ -180,7 +180,7 @@ def story_preview(stage):
         d.wait_idle(dialog)
         # The preview's lines: kPreviewArea (fieldscribe/dialog/FormLayout.h) below its
         # caption and folder, on the page that starts 34 units down.
-        area = "%dx%d+%d+%d" % (int(230 * scale), int(380 * scale), int(510 * scale), int((34 + 62) * scale))
+        area = "%dx%d+%d+%d" % (int(230 * scale), int(380 * scale), int((PAGE_LEFT + 510) * scale), int((34 + 62) * scale))
 
         def preview():
             r = subprocess.run(["import", "-window", dialog, "-crop", area, "rgb:-"], env=d.env(),
@@ -189,7 +189,7 @@ def story_preview(stage):
         shown = preview()
         assert shown and len(set(shown)) > 1, "the preview column is empty"
         # The name template (Edit5): to its end, then one more character.
-        d.click(int((218 + 200) * scale), int((34 + 81 + 10) * scale), window=dialog)
+        d.click(int((PAGE_LEFT + 218 + 200) * scale), int((34 + 81 + 10) * scale), window=dialog)
         d.key("End")
         d.type("#")
         wait_for(lambda: preview() != shown, PATIENCE, "the preview to follow the typing")
@@ -217,7 +217,7 @@ def story_language(stage):
         scale = w / 760.0
         # The language chooser's button (ComboBox1 at 320, 76, 200 wide, under the page
         # buttons), then the third entry of the sorted list: "German.lng (Deutsch)".
-        d.click(int((320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
+        d.click(int((PAGE_LEFT + 320 + 190) * scale), int((34 + 76 + 10) * scale), window=dialog)
         time.sleep(1.0)
         for _ in range(3):
             d.key("Down")
