@@ -63,11 +63,11 @@ void ConfigForm::Button14Click() {
         }
         if (goOn) {
             scheme_.ClearScheme();
-            scheme_.SetBefore("%P%N;" + Label22.Text);
-            scheme_.SetName(Label23.Text);
-            scheme_.SetBetween(Label24.Text);
-            scheme_.SetWdxInfo(Label25.Text);
-            scheme_.SetAfter(Label26.Text);
+            scheme_.Set(&SchemeStore::Before, "%P%N;" + Label22.Text);
+            scheme_.Set(&SchemeStore::Name, Label23.Text);
+            scheme_.Set(&SchemeStore::Between, Label24.Text);
+            scheme_.Set(&SchemeStore::WdxInfo, Label25.Text);
+            scheme_.Set(&SchemeStore::After, Label26.Text);
             scheme_.DeleteScheme(Edit13.Text);
             scheme_.WriteScheme(Edit13.Text);
         }

@@ -10,6 +10,32 @@ namespace {
 constexpr size_t kUseCapacity = 20;
 // The separators in the order ComboBox3 lists them.
 constexpr char kCsvSeparators[] = {',', ';', '\t'};
+
+// The editor's edit box of each text of a scheme that is shown as it stands.
+const std::pair<std::string SchemeStore::*, ControlModel ConfigForm::*> kTextBoxes[] = {
+    {&SchemeStore::Extension, &ConfigForm::Edit2},       {&SchemeStore::Header, &ConfigForm::Edit3},
+    {&SchemeStore::Before, &ConfigForm::Edit4},          {&SchemeStore::Name, &ConfigForm::Edit5},
+    {&SchemeStore::Between, &ConfigForm::Edit6},         {&SchemeStore::WdxInfo, &ConfigForm::Edit7},
+    {&SchemeStore::After, &ConfigForm::Edit8},           {&SchemeStore::Footer, &ConfigForm::Edit9},
+    {&SchemeStore::Divider, &ConfigForm::Edit10},        {&SchemeStore::ExtensionList, &ConfigForm::Edit14},
+    {&SchemeStore::AdditionalText, &ConfigForm::Edit15}, {&SchemeStore::DirectoryText, &ConfigForm::Edit20},
+};
+
+// The check box of each letter of Use=.
+const std::pair<SchemeUse, ControlModel ConfigForm::*> kUseBoxes[] = {
+    {SchemeUse::Header, &ConfigForm::CheckBox1},        {SchemeUse::Before, &ConfigForm::CheckBox2},
+    {SchemeUse::FileName, &ConfigForm::CheckBox3},      {SchemeUse::Between, &ConfigForm::CheckBox4},
+    {SchemeUse::PluginFields, &ConfigForm::CheckBox5},  {SchemeUse::After, &ConfigForm::CheckBox6},
+    {SchemeUse::Footer, &ConfigForm::CheckBox7},        {SchemeUse::Divider, &ConfigForm::CheckBox8},
+    {SchemeUse::ExtensionFilter, &ConfigForm::CheckBox16}, {SchemeUse::ExtraText, &ConfigForm::CheckBox17},
+    {SchemeUse::FolderLines, &ConfigForm::CheckBox19},  {SchemeUse::DepthLimit, &ConfigForm::CheckBox20},
+};
+
+// The scheme's flags and their check boxes.
+const std::pair<uint8_t SchemeStore::*, ControlModel ConfigForm::*> kFlagBoxes[] = {
+    {&SchemeStore::StrReplace, &ConfigForm::CheckBox18},     {&SchemeStore::AddCounter, &ConfigForm::CheckBox9},
+    {&SchemeStore::DoNotWriteEmpty, &ConfigForm::CheckBox10}, {&SchemeStore::SaveErrorLog, &ConfigForm::CheckBox11},
+};
 }  // namespace
 
 void ConfigForm::ShowEscaping(const ValueEscaping& escaping) {
@@ -47,40 +73,23 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
         ClearEditor();
         // The first entry is normally the empty-scheme entry, which names no scheme.
         if (ListBox1.ItemIndex > 0) Edit1.Text = ListBox1.SelectedText();
-        Edit2.Text = record.Extension;
-        Edit3.Text = record.Header;
-        Edit4.Text = record.Before;
-        Edit5.Text = record.Name;
-        Edit6.Text = record.Between;
-        Edit7.Text = record.WdxInfo;
-        Edit8.Text = record.After;
-        Edit9.Text = record.Footer;
-        Edit10.Text = record.Divider;
-        Edit14.Text = record.ExtensionList;
-        Edit15.Text = record.AdditionalText;
-        Edit20.Text = record.DirectoryText;
+        for (const auto& [field, edit] : kTextBoxes) (this->*edit).Text = record.*field;
         Edit17.Text = record.CounterLength > 0 ? std::to_string(record.CounterLength) : "";
         Edit21.Text = record.RecursionDepth > 0 ? std::to_string(record.RecursionDepth) : "";
         Edit16.Text = record.IntervalNbr > 0 ? std::to_string(record.IntervalNbr) : "1";
         ShowEscaping(record.Escaping);
 
-        const std::pair<ControlModel*, char> useBoxes[] = {
-            {&CheckBox1, 'a'},  {&CheckBox2, 'b'},  {&CheckBox3, 'c'},  {&CheckBox4, 'd'},
-            {&CheckBox5, 'e'},  {&CheckBox6, 'f'},  {&CheckBox7, 'g'},  {&CheckBox8, 'h'},
-            {&CheckBox16, 'i'}, {&CheckBox17, 'j'}, {&CheckBox19, 'k'}, {&CheckBox20, 'l'},
-        };
-        for (const auto& [box, letter] : useBoxes)
-            if (record.Use.find(letter) != std::string::npos) SetChecked(*box, true);
+        // The letters as stored (lower case); a run reads them in either case.
+        for (const auto& [use, box] : kUseBoxes)
+            if (record.Use.find(UseLetter(use)) != std::string::npos) SetChecked(this->*box, true);
+        for (const auto& [flag, box] : kFlagBoxes)
+            if (record.*flag) SetChecked(this->*box, true);
 
-        if (record.StrReplace) SetChecked(CheckBox18, true);
         const StringList codes = SplitText('|', record.StrReplaceValue);
         if (codes.size() == 2) {
             Edit18.Text = codes[0];
             Edit19.Text = codes[1];
         }
-        if (record.AddCounter) SetChecked(CheckBox9, true);
-        if (record.DoNotWriteEmpty) SetChecked(CheckBox10, true);
-        if (record.SaveErrorLog) SetChecked(CheckBox11, true);
 
         DialogModule().ExtendedMark = record.Extended != 0;
         if (record.CounterPos == 0 || record.CounterPos == 1) SetChecked(RadioButton1, true);
@@ -104,15 +113,11 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
 
 void ConfigForm::ClearEditor() {
     Guard([&] {
-        for (ControlModel* edit :
-             {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10,
-              &Edit14, &Edit15, &Edit16, &Edit17, &Edit18, &Edit19, &Edit20, &Edit21})
-            edit->Text.clear();
-        for (ControlModel* box :
-             {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7,
-              &CheckBox8, &CheckBox9, &CheckBox10, &CheckBox11, &CheckBox16, &CheckBox17,
-              &CheckBox18, &CheckBox19, &CheckBox20})
-            SetChecked(*box, false);
+        for (const auto& [field, edit] : kTextBoxes) (this->*edit).Text.clear();
+        // The name, and the numbers and the replacement pair, shown as the editor writes them.
+        for (ControlModel* edit : {&Edit1, &Edit16, &Edit17, &Edit18, &Edit19, &Edit21}) edit->Text.clear();
+        for (const auto& [use, box] : kUseBoxes) SetChecked(this->*box, false);
+        for (const auto& [flag, box] : kFlagBoxes) SetChecked(this->*box, false);
         RadioButton1.Checked = false;
         RadioButton2.Checked = false;
         ShowEscaping(ValueEscaping{});
@@ -148,35 +153,17 @@ bool ConfigForm::FillRecord(SchemeStore& record, bool tell) {
         !ReadWholeNumber(Edit21, depth, tell))
         return false;
 
-    const std::pair<const ControlModel*, char> letters[] = {
-        {&CheckBox1, 'a'},  {&CheckBox2, 'b'},  {&CheckBox3, 'c'},  {&CheckBox4, 'd'},
-        {&CheckBox5, 'e'},  {&CheckBox6, 'f'},  {&CheckBox7, 'g'},  {&CheckBox8, 'h'},
-        {&CheckBox16, 'i'}, {&CheckBox17, 'j'}, {&CheckBox19, 'k'}, {&CheckBox20, 'l'},
-    };
     std::string use;
-    for (const auto& [box, letter] : letters)
-        if (box->Checked) use += letter;
+    for (const auto& [letter, box] : kUseBoxes)
+        if ((this->*box).Checked) use += UseLetter(letter);
 
-    record.SetUse(Cut(use, kUseCapacity));
-    record.SetExtension(Edit2.Text);
-    record.SetDivider(Edit10.Text);
-    record.SetHeader(Edit3.Text);
-    record.SetBefore(Edit4.Text);
-    record.SetName(Edit5.Text);
-    record.SetBetween(Edit6.Text);
-    record.SetWdxInfo(Edit7.Text);
-    record.SetAfter(Edit8.Text);
-    record.SetFooter(Edit9.Text);
-    record.SetDirectoryText(Edit20.Text);
-    record.SetAddCounter(CheckBox9.Checked ? 1 : 0);
-    record.SetDoNotWriteEmpty(CheckBox10.Checked ? 1 : 0);
-    record.SetSaveErrorLog(CheckBox11.Checked ? 1 : 0);
-    record.SetExtensionList(Edit14.Text);
-    record.SetAdditionalText(Edit15.Text);
-    record.SetCounterPos(DialogModule().CounterPosChoice);
-    record.SetCounterLength(counterLength);
-    record.SetIntervalNbr(interval);
-    record.SetRecursionDepth(depth);
+    record.Set(&SchemeStore::Use, Cut(use, kUseCapacity));
+    for (const auto& [field, edit] : kTextBoxes) record.Set(field, (this->*edit).Text);
+    for (const auto& [flag, box] : kFlagBoxes) record.*flag = (this->*box).Checked ? 1 : 0;
+    record.CounterPos = DialogModule().CounterPosChoice;
+    record.CounterLength = counterLength;
+    record.IntervalNbr = interval;
+    record.RecursionDepth = depth;
     record.SetStrReplace(CheckBox18.Checked ? 1 : 0, Edit18.Text, Edit19.Text);
     record.Escaping = EditedEscaping();
     return true;

@@ -97,16 +97,16 @@ PreviewFault::Kind PreviewKind(TemplateFaultKind kind) {
 
 void CheckScheme(ListingRun& run, PluginTable& table, std::vector<PreviewFault>& faults) {
     const SchemeStore& s = *run.Scheme;
-    const std::pair<char, std::pair<const std::string*, CodeSet>> templates[] = {
-        {'a', {&s.Header, CodeSet::HeaderFooter}}, {'b', {&s.Before, CodeSet::Entry}},
-        {'c', {&s.Name, CodeSet::Entry}},          {'d', {&s.Between, CodeSet::Entry}},
-        {'e', {&s.WdxInfo, CodeSet::Entry}},       {'f', {&s.After, CodeSet::Entry}},
-        {'g', {&s.Footer, CodeSet::HeaderFooter}}, {'h', {&s.Divider, CodeSet::Plain}},
-        {'j', {&s.AdditionalText, CodeSet::Plain}}, {'k', {&s.DirectoryText, CodeSet::Entry}},
-    };
     std::vector<TemplateFault> found;
-    for (const auto& [letter, what] : templates)
-        if (run.UsesLetter(letter)) CheckTemplate(*what.first, what.second, table, found);
+    // In the order of the letters, so the faults are named in the order of the editor.
+    for (const SchemeUse use : kSchemeUses) {
+        const SchemeKey* key = TemplateKeyOf(use);
+        if (!key || key->codes == SchemeCodes::None || !run.Uses(use)) continue;
+        const CodeSet codes = key->codes == SchemeCodes::Entry          ? CodeSet::Entry
+                              : key->codes == SchemeCodes::HeaderFooter ? CodeSet::HeaderFooter
+                                                                        : CodeSet::Plain;
+        CheckTemplate(s.*key->text, codes, table, found);
+    }
     for (TemplateFault& f : found) {
         const PreviewFault::Kind kind = PreviewKind(f.Kind);
         const bool known = std::any_of(faults.begin(), faults.end(), [&](const PreviewFault& p) {
@@ -182,7 +182,7 @@ private:
 
         // The packing run's walk: the same depth filter, numbers and lines.
         ListingWalk listed(run, srcPath, ListingWalk::Depth::PackingRun);
-        const bool depthFilter = run.UsesLetter('l');
+        const bool depthFilter = run.Uses(SchemeUse::DepthLimit);
         const uint32_t maxDepth = uint32_t(run.Scheme->RecursionDepth);
         size_t lines = 0;  // lines written, to stop reading entries once enough are in
         bool more = false;

@@ -12,24 +12,6 @@
 
 namespace fs {
 
-namespace {
-
-char Lower(char c) { return (c >= 'A' && c <= 'Z') ? char(c - 'A' + 'a') : c; }
-
-// The template a file-line letter stands for; nullptr for any other letter.
-const std::string* FilePartTemplate(const SchemeStore& s, char letter) {
-    switch (letter) {
-        case 'b': return &s.Before;
-        case 'c': return &s.Name;
-        case 'd': return &s.Between;
-        case 'e': return &s.WdxInfo;
-        case 'f': return &s.After;
-        default: return nullptr;
-    }
-}
-
-}  // namespace
-
 bool ListingRun::PassesExtensionFilter() const {
     const std::string ext = UpperAscii(ExtractFileExt(Prop.FileName));
     const std::string& list = Scheme->ExtensionList;
@@ -45,7 +27,7 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     skip = false;
     error = false;
     line.clear();
-    if (UsesLetter('i') && !PassesExtensionFilter()) {
+    if (Uses(SchemeUse::ExtensionFilter) && !PassesExtensionFilter()) {
         skip = true;
         return;
     }
@@ -61,19 +43,15 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     Prop.StrReplace = s.StrReplace;
     if (Prop.StrReplaceValue != s.StrReplaceValue) Prop.StrReplaceValue = s.StrReplaceValue;
     for (char ch : s.Use) {
-        const char letter = Lower(ch);
-        const std::string* templ = nullptr;
-        if (!folderMode) {
-            templ = FilePartTemplate(s, letter);
-            // The divider stays in the line even when its part is dropped below.
-            if (templ && letter != 'b' && divider) {
-                one.SetTemplate(s.Divider);
-                if (!AppendCut(line, one.RenderPlainText(), lineRoom)) one.TextCut = true;
-            }
-        } else if (letter == 'k') {
-            templ = &s.DirectoryText;
+        // A file's line is made of the file parts; a folder's of its folder line.
+        const SchemeKey* key = EntryTemplateKey(ch);
+        if (!key || (key->use == UseLetter(SchemeUse::FolderLines)) != folderMode) continue;
+        const std::string* templ = &(s.*key->text);
+        // The divider stays in the line even when its part is dropped below.
+        if (!folderMode && key->use != UseLetter(SchemeUse::Before) && divider) {
+            one.SetTemplate(s.Divider);
+            if (!AppendCut(line, one.RenderPlainText(), lineRoom)) one.TextCut = true;
         }
-        if (!templ) continue;
         ++rendered;
         bool allFieldsEmpty = false;
         one.SetTemplate(*templ);
@@ -94,15 +72,15 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
 
 // A text from a file (HeaderFile=, FooterFile=) takes the place of the template and
 // has the room of its file, not of a template.
-std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ, const std::string& fileText,
+std::string ListingRun::HeaderOrFooter(SchemeUse use, const std::string& templ, const std::string& fileText,
                                          const std::string& srcPath, const std::string& target) {
-    if (!UsesLetter(letter)) return "-1";
+    if (!Uses(use)) return "-1";
     LineTemplate one;
     one.Escaping = Scheme->Escaping;
     one.Uncut = Scheme->IsDataScheme();
     const size_t partRoom = one.Room(kPartCapacity);
     std::string text;
-    const char upper = char(letter - 'a' + 'A');
+    const char letter = UseLetter(use), upper = char(letter - 'a' + 'A');
     for (char ch : Scheme->Use) {
         if (ch != letter && ch != upper) continue;
         if (!fileText.empty()) {
@@ -117,11 +95,11 @@ std::string ListingRun::HeaderOrFooter(char letter, const std::string& templ, co
 }
 
 std::string ListingRun::RenderHeader(const std::string& srcPath, const std::string& target) {
-    return HeaderOrFooter('a', Scheme->Header, Scheme->HeaderFileText, srcPath, target);
+    return HeaderOrFooter(SchemeUse::Header, Scheme->Header, Scheme->HeaderFileText, srcPath, target);
 }
 
 std::string ListingRun::RenderFooter(const std::string& srcPath, const std::string& target) {
-    return HeaderOrFooter('g', Scheme->Footer, Scheme->FooterFileText, srcPath, target);
+    return HeaderOrFooter(SchemeUse::Footer, Scheme->Footer, Scheme->FooterFileText, srcPath, target);
 }
 
 bool ListingRun::LoadSchemeFiles(std::string& error) { return LoadSchemeTextFiles(*Scheme, error); }

@@ -21,7 +21,7 @@ ListingPostPass::ListingPostPass(ListingRun& run) {
     width_ = s.CounterLength <= 0
                  ? 0
                  : std::min(size_t(s.CounterLength), ListingRun::kListingLineCapacity);
-    interval_ = run.UsesLetter('j');
+    interval_ = run.Uses(SchemeUse::ExtraText);
     if (interval_) extra_ = run.RenderAdditionalText();
     every_ = s.IntervalNbr;
     if (s.Escaping.mode == EscapeMode::Csv) {

@@ -66,7 +66,7 @@ public:
     // file that cannot be read.
     bool LoadSchemeFiles(std::string& error);
     bool WritesNothing() const;
-    bool UsesLetter(char letter) const;
+    bool Uses(SchemeUse use) const { return Scheme->Uses(use); }
 
     // ---- per-entry rendering ----------------------------------------------------------
     // Renders into `line`, which is cleared first.
@@ -103,7 +103,7 @@ private:
     std::string Part_;  // one part of an entry's line, its room kept from entry to entry
     void CreateObjects();
     int CountCatalogue();
-    std::string HeaderOrFooter(char letter, const std::string& templ, const std::string& fileText,
+    std::string HeaderOrFooter(SchemeUse use, const std::string& templ, const std::string& fileText,
                                const std::string& srcPath, const std::string& target);
     bool PassesExtensionFilter() const;
     size_t FrameRoom(const std::string& fileText) const;

@@ -8,9 +8,9 @@ ListingWalk::ListingWalk(ListingRun& run, const std::string& srcPath, Depth dept
     : run_(run),
       srcPath_(srcPath),
       depth_(depth),
-      divider_(run.UsesLetter('h')),
-      depthFilter_(run.UsesLetter('l')),
-      folderLines_(run.UsesLetter('k')),
+      divider_(run.Uses(SchemeUse::Divider)),
+      depthFilter_(run.Uses(SchemeUse::DepthLimit)),
+      folderLines_(run.Uses(SchemeUse::FolderLines)),
       maxDepth_(run.Scheme->RecursionDepth),
       // The source folder ends in a delimiter, which CountChar never counts (it is the
       // text's last character) but counts in the source folder and an entry together.

@@ -7,7 +7,7 @@ namespace fs {
 ListingWriter::ListingWriter(ListingRun& run, ListingSink& sink) : sink_(sink) {
     // A data scheme whose lines end in LF has every line end made one.
     const SchemeStore& s = *run.Scheme;
-    if (s.AddCounter || run.UsesLetter('j') || (s.IsDataScheme() && s.LineEndLf))
+    if (s.AddCounter || run.Uses(SchemeUse::ExtraText) || (s.IsDataScheme() && s.LineEndLf))
         post_ = std::make_unique<ListingPostPass>(run);
     pending_.reserve(kPiece + ListingRun::kListingLineCapacity + 2);
     if (post_) out_.reserve(kPiece + 2 * ListingRun::kListingLineCapacity + 64);

@@ -28,14 +28,13 @@ std::string BareName(const std::string& needed) {
 }  // namespace
 
 StringList ListingRun::CollectSchemePlugins() const {
-    const SchemeStore& s = *Scheme;
-    const std::pair<char, const std::string*> templates[] = {
-        {'c', &s.Name},    {'b', &s.Before}, {'d', &s.Between},
-        {'e', &s.WdxInfo}, {'f', &s.After},  {'k', &s.DirectoryText},
-    };
     StringList needed;  // sorted ignoring case, each name once
-    for (const auto& [letter, templ] : templates) {
-        if (!UsesLetter(letter) || templ->find("@Mod=") == std::string::npos) continue;
+    for (const SchemeUse use : kSchemeUses) {
+        // Plug-in fields are read in the templates of an entry's line only.
+        const SchemeKey* key = EntryTemplateKey(UseLetter(use));
+        if (!key || !Uses(use)) continue;
+        const std::string* templ = &(Scheme.get()->*key->text);
+        if (templ->find("@Mod=") == std::string::npos) continue;
         // Blanks are protected, because the splits below also separate at blanks. The
         // markers go as rendering drops them, so "x.wdx/IFE/" names the plug-in x.wdx.
         const std::string t = ReplaceAll(

@@ -92,15 +92,6 @@ void ListingRun::LoadScheme(const std::string& name) { Scheme->LoadScheme(name);
 
 bool ListingRun::WritesNothing() const { return Scheme->Use.empty(); }
 
-bool ListingRun::UsesLetter(char letter) const {
-    const char lower = (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
-    const char upper = (lower >= 'a' && lower <= 'z') ? char(lower - 'a' + 'A') : lower;
-    // Asked for every entry: one pass over the few letters of Use=.
-    for (const char c : Scheme->Use)
-        if (c == lower || c == upper) return true;
-    return false;
-}
-
 ListingEncoding ListingRun::Encoding() const {
     if (!Scheme->IsDataScheme()) return Settings->ListingEncoding;
     return Scheme->Escaping.mode == EscapeMode::Csv ? ListingEncoding::Utf8Bom : ListingEncoding::Utf8;

@@ -1,6 +1,7 @@
 // The scheme file: one scheme record and every operation on the file.
 #pragma once
 
+#include "SchemeKeys.h"
 #include "TextUtil.h"
 #include "ValueEscaping.h"
 
@@ -45,28 +46,12 @@ public:
     // Escape= of any mode, or Data=1.
     bool IsDataScheme() const { return Data != 0 || Escaping.mode != EscapeMode::None; }
 
-    void SetUse(const std::string& t);
-    void SetExtension(const std::string& t);
-    void SetDivider(const std::string& t);
-    void SetName(const std::string& t);
-    void SetHeader(const std::string& t);
-    void SetBefore(const std::string& t);
-    void SetBetween(const std::string& t);
-    void SetWdxInfo(const std::string& t);
-    void SetAfter(const std::string& t);
-    void SetFooter(const std::string& t);
-    void SetDirectoryText(const std::string& t);
-    void SetExtensionList(const std::string& t);
-    void SetAdditionalText(const std::string& t);
-    void SetDisplayComment(const std::string& t);
+    // A text as the dialog stores it: cut, then quoted (SchemeKeys.h gives each text's
+    // cut), so blanks at either end survive the scheme file.
+    void Set(std::string SchemeStore::*field, const std::string& text);
     void SetStrReplace(uint8_t flag, const std::string& search, const std::string& replacement);
-    void SetAddCounter(uint8_t v);
-    void SetDoNotWriteEmpty(uint8_t v);
-    void SetSaveErrorLog(uint8_t v);
-    void SetCounterPos(int32_t v);
-    void SetCounterLength(int32_t v);
-    void SetIntervalNbr(int32_t v);
-    void SetRecursionDepth(int32_t v);
+    // Whether Use= switches this part on (its letter in either case).
+    bool Uses(SchemeUse use) const;
 
     // The record as a run finds it once WriteScheme has stored it: every text as the
     // scheme file gives it back (the setters' quotes gone). The file is not touched.

@@ -40,34 +40,33 @@ TEST(SchemeSetters, QuoteAfterCuttingTo255ThenCutToTheField) {
     const std::string s18(18, 'e'), s19(19, 'e'), s300(300, 't');
     struct Case {
         const char* what;
-        void (SchemeStore::*set)(const std::string&);
         std::string SchemeStore::*field;
         std::string arg, expected;
     } cases[] = {
-        {"Use", &SchemeStore::SetUse, &SchemeStore::Use, "abce", "\"abce\""},
-        {"Extension 18", &SchemeStore::SetExtension, &SchemeStore::Extension, s18, "\"" + s18 + "\""},
-        {"Extension 19", &SchemeStore::SetExtension, &SchemeStore::Extension, s19, "\"" + s19},
-        {"Extension 25", &SchemeStore::SetExtension, &SchemeStore::Extension, s18 + "1234567",
+        {"Use", &SchemeStore::Use, "abce", "\"abce\""},
+        {"Extension 18", &SchemeStore::Extension, s18, "\"" + s18 + "\""},
+        {"Extension 19", &SchemeStore::Extension, s19, "\"" + s19},
+        {"Extension 25", &SchemeStore::Extension, s18 + "1234567",
          "\"" + s18 + "1"},
-        {"Divider", &SchemeStore::SetDivider, &SchemeStore::Divider, " | ", "\" | \""},
-        {"Name", &SchemeStore::SetName, &SchemeStore::Name, "%N", "\"%N\""},
-        {"Header long", &SchemeStore::SetHeader, &SchemeStore::Header, s300,
+        {"Divider", &SchemeStore::Divider, " | ", "\" | \""},
+        {"Name", &SchemeStore::Name, "%N", "\"%N\""},
+        {"Header long", &SchemeStore::Header, s300,
          "\"" + std::string(255, 't') + "\""},
-        {"before", &SchemeStore::SetBefore, &SchemeStore::Before, "b", "\"b\""},
-        {"between", &SchemeStore::SetBetween, &SchemeStore::Between, "", "\"\""},
-        {"wdxinfo", &SchemeStore::SetWdxInfo, &SchemeStore::WdxInfo, "[=x]", "\"[=x]\""},
-        {"after", &SchemeStore::SetAfter, &SchemeStore::After, "a\"q", "\"a\"q\""},
-        {"footer", &SchemeStore::SetFooter, &SchemeStore::Footer, "-1", "\"-1\""},
-        {"DirectoryText", &SchemeStore::SetDirectoryText, &SchemeStore::DirectoryText, "%P", "\"%P\""},
-        {"ExtensionList", &SchemeStore::SetExtensionList, &SchemeStore::ExtensionList, "jpg|png",
+        {"before", &SchemeStore::Before, "b", "\"b\""},
+        {"between", &SchemeStore::Between, "", "\"\""},
+        {"wdxinfo", &SchemeStore::WdxInfo, "[=x]", "\"[=x]\""},
+        {"after", &SchemeStore::After, "a\"q", "\"a\"q\""},
+        {"footer", &SchemeStore::Footer, "-1", "\"-1\""},
+        {"DirectoryText", &SchemeStore::DirectoryText, "%P", "\"%P\""},
+        {"ExtensionList", &SchemeStore::ExtensionList, "jpg|png",
          "\"jpg|png\""},
-        {"AdditionalText", &SchemeStore::SetAdditionalText, &SchemeStore::AdditionalText, "--", "\"--\""},
-        {"DisplayComment long", &SchemeStore::SetDisplayComment, &SchemeStore::DisplayComment, s300,
+        {"AdditionalText", &SchemeStore::AdditionalText, "--", "\"--\""},
+        {"DisplayComment long", &SchemeStore::DisplayComment, s300,
          "\"" + std::string(255, 't') + "\""},
     };
     for (const auto& c : cases) {
         SchemeStore s;
-        (s.*c.set)(c.arg);
+        s.Set(c.field, c.arg);
         EXPECT_EQ(s.*c.field, c.expected) << c.what;
     }
 }
@@ -120,28 +119,28 @@ TEST(SchemeSetters, ClearSchemeResetsTheTextsAndSomeOptions) {
 // ---- writing and loading -------------------------------------------------------------
 
 TEST_F(Store, WriteSchemeWrites24KeysInOrderWithTheWritersSpelling) {
-    scheme.SetUse("abcdefghijkl");
-    scheme.SetExtension(".htm");
-    scheme.SetDivider(" | ");
-    scheme.SetHeader("<table>");
-    scheme.SetBefore("<tr>");
-    scheme.SetName("%N");
-    scheme.SetBetween("<td>");
-    scheme.SetWdxInfo("[=size]");
-    scheme.SetAfter("</tr>");
-    scheme.SetFooter("</table>");
-    scheme.SetDirectoryText("[%P]");
-    scheme.SetExtensionList("jpg|png");
-    scheme.SetAdditionalText("---");
+    scheme.Set(&fs::SchemeStore::Use, "abcdefghijkl");
+    scheme.Set(&fs::SchemeStore::Extension, ".htm");
+    scheme.Set(&fs::SchemeStore::Divider, " | ");
+    scheme.Set(&fs::SchemeStore::Header, "<table>");
+    scheme.Set(&fs::SchemeStore::Before, "<tr>");
+    scheme.Set(&fs::SchemeStore::Name, "%N");
+    scheme.Set(&fs::SchemeStore::Between, "<td>");
+    scheme.Set(&fs::SchemeStore::WdxInfo, "[=size]");
+    scheme.Set(&fs::SchemeStore::After, "</tr>");
+    scheme.Set(&fs::SchemeStore::Footer, "</table>");
+    scheme.Set(&fs::SchemeStore::DirectoryText, "[%P]");
+    scheme.Set(&fs::SchemeStore::ExtensionList, "jpg|png");
+    scheme.Set(&fs::SchemeStore::AdditionalText, "---");
     scheme.DisplayComment = "line one\\nline two";  // as the comment editor stores it
-    scheme.SetAddCounter(1);
-    scheme.SetDoNotWriteEmpty(0);
-    scheme.SetSaveErrorLog(7);
+    scheme.AddCounter = 1;
+    scheme.DoNotWriteEmpty = 0;
+    scheme.SaveErrorLog = 7;
     scheme.MaxRight = 15;
-    scheme.SetIntervalNbr(10);
-    scheme.SetCounterLength(-3);
-    scheme.SetCounterPos(2);
-    scheme.SetRecursionDepth(4);
+    scheme.IntervalNbr = 10;
+    scheme.CounterLength = -3;
+    scheme.CounterPos = 2;
+    scheme.RecursionDepth = 4;
     scheme.SetStrReplace(1, "65", "66");
     scheme.WriteScheme("Html");
     EXPECT_EQ(Lines(), (StringList{
@@ -175,28 +174,28 @@ TEST_F(Store, WriteSchemeWrites24KeysInOrderWithTheWritersSpelling) {
 
 TEST_F(Store, EveryFieldWithinItsCapacityMakesTheRoundTrip) {
     const std::string t253(253, 'w');  // the longest text a setter keeps whole
-    scheme.SetUse("ache");
-    scheme.SetExtension(std::string(18, 'x'));
-    scheme.SetDivider("  ;  ");
-    scheme.SetName("'single quoted'");
-    scheme.SetHeader(t253);
-    scheme.SetBefore(" lead");
-    scheme.SetBetween("trail ");
-    scheme.SetWdxInfo("[=a.b]|[=c.d.e]");
-    scheme.SetAfter("%extended");
-    scheme.SetFooter("f=g");
-    scheme.SetDirectoryText("dir ; text");
-    scheme.SetExtensionList("a|b|c");
-    scheme.SetAdditionalText("\"inner\"");
-    scheme.SetDisplayComment(t253);
-    scheme.SetAddCounter(1);
-    scheme.SetDoNotWriteEmpty(1);
-    scheme.SetSaveErrorLog(1);
+    scheme.Set(&fs::SchemeStore::Use, "ache");
+    scheme.Set(&fs::SchemeStore::Extension, std::string(18, 'x'));
+    scheme.Set(&fs::SchemeStore::Divider, "  ;  ");
+    scheme.Set(&fs::SchemeStore::Name, "'single quoted'");
+    scheme.Set(&fs::SchemeStore::Header, t253);
+    scheme.Set(&fs::SchemeStore::Before, " lead");
+    scheme.Set(&fs::SchemeStore::Between, "trail ");
+    scheme.Set(&fs::SchemeStore::WdxInfo, "[=a.b]|[=c.d.e]");
+    scheme.Set(&fs::SchemeStore::After, "%extended");
+    scheme.Set(&fs::SchemeStore::Footer, "f=g");
+    scheme.Set(&fs::SchemeStore::DirectoryText, "dir ; text");
+    scheme.Set(&fs::SchemeStore::ExtensionList, "a|b|c");
+    scheme.Set(&fs::SchemeStore::AdditionalText, "\"inner\"");
+    scheme.Set(&fs::SchemeStore::DisplayComment, t253);
+    scheme.AddCounter = 1;
+    scheme.DoNotWriteEmpty = 1;
+    scheme.SaveErrorLog = 1;
     scheme.MaxRight = -8;
-    scheme.SetCounterLength(5);
-    scheme.SetIntervalNbr(2147483647);
-    scheme.SetCounterPos(-2147483647 - 1);
-    scheme.SetRecursionDepth(0);
+    scheme.CounterLength = 5;
+    scheme.IntervalNbr = 2147483647;
+    scheme.CounterPos = -2147483647 - 1;
+    scheme.RecursionDepth = 0;
     scheme.SetStrReplace(1, "9", "32");
     scheme.WriteScheme("All fields");
 
@@ -233,8 +232,8 @@ TEST_F(Store, EveryFieldWithinItsCapacityMakesTheRoundTrip) {
 TEST_F(Store, SetterCutsShowAfterARoundTrip) {
     const std::string s19(19, 'n');
     scheme.ClearScheme();
-    scheme.SetExtension(s19);
-    scheme.SetName(std::string(300, 'm'));
+    scheme.Set(&fs::SchemeStore::Extension, s19);
+    scheme.Set(&fs::SchemeStore::Name, std::string(300, 'm'));
     scheme.WriteScheme("cut");
     SchemeStore r = Fresh();
     r.LoadScheme("cut");
@@ -310,9 +309,9 @@ TEST_F(Store, AMissingSchemeOrBadValuesGiveTheDefaults) {
         SCOPED_TRACE(what);
         WriteFile(scheme.FileName, bytes);
         SchemeStore s = Fresh();
-        s.SetUse("stale");
-        s.SetName("stale");
-        s.SetDisplayComment("stale");
+        s.Set(&fs::SchemeStore::Use, "stale");
+        s.Set(&fs::SchemeStore::Name, "stale");
+        s.Set(&fs::SchemeStore::DisplayComment, "stale");
         s.SetStrReplace(1, "1", "2");
         s.Extended = 1;
         s.AddCounter = s.DoNotWriteEmpty = s.SaveErrorLog = 1;
@@ -340,7 +339,7 @@ TEST_F(Store, AMissingSchemeOrBadValuesGiveTheDefaults) {
 TEST_F(Store, WriteSchemeKeepsOtherKeysAndTheSpellingFound) {
     WriteFile(scheme.FileName, "[first]\nx=1\n\n[keep]\nUse=old\nMyOwnKey=stays\n");
     scheme.ClearScheme();
-    scheme.SetUse("c");
+    scheme.Set(&fs::SchemeStore::Use, "c");
     scheme.WriteScheme("keep");
     scheme.WriteScheme("new one");
     const StringList lines = Lines();
