@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 
@@ -24,6 +25,25 @@ constexpr size_t kHashBlock = size_t(1) << 18;
 std::atomic<bool> g_stop{false};
 std::atomic<long long> g_reads{0};
 std::atomic<long long> g_checks{0};
+
+#ifdef FILEPROPS_TEST_COUNTS
+// The test build's record of every file it opens, for tests that run a whole program:
+// "<why>\t<path>\0" appended to the file FILEPROPS_TEST_OPEN_LOG names (the path's
+// bytes as the system takes them). `why` is "hash" for a hash pass, "check" for an
+// open to learn that the file can be read.
+void noteOpen(const char* why, const SystemPath& path) {
+    static std::mutex lock;
+    const char* log = std::getenv("FILEPROPS_TEST_OPEN_LOG");
+    if (!log || !*log) return;
+    std::lock_guard<std::mutex> hold(lock);
+    if (FILE* f = std::fopen(log, "ab")) {
+        std::fprintf(f, "%s\t", why);
+        std::fwrite(path.data(), sizeof path[0], path.size(), f);
+        std::fputc('\0', f);
+        std::fclose(f);
+    }
+}
+#endif
 
 // Which hashes a pass computes: every kind asked of any file so far, so a listing that
 // asks SHA-256 and MD5 of each file reads each file once (the very first file twice).
@@ -109,6 +129,7 @@ HashOutcome hashPass(const SystemPath& path, uint64_t size, unsigned kinds, std:
     FileReader file;
 #ifdef FILEPROPS_TEST_COUNTS
     g_reads.fetch_add(1);
+    noteOpen("hash", path);
 #endif
     if (!file.open(path)) return HashOutcome::Unreadable;
     // A small file gets a small block: a listing hashes many, and a large block costs
@@ -205,6 +226,7 @@ bool canReadBytes(const SystemPath& path, const FileIdentity& identity) {
     if (kinds != 0 && !justHashed) return passAndKeep(path, identity, -1, nullptr, kinds) == HashOutcome::Done;
 #ifdef FILEPROPS_TEST_COUNTS
     g_checks.fetch_add(1);
+    noteOpen("check", path);
 #endif
     FileReader file;
     const bool answer = file.open(path);

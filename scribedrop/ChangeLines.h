@@ -3,6 +3,7 @@
 //   {"change":"added","path":"..."}        {"change":"removed","path":"..."}
 //   {"change":"changed","path":"...","what":["size","modified","sha256"]}
 //   {"change":"moved","path":"<new>","from":"<old>"}  (with "what" when the time differs)
+//   {"change":"unreadable","path":"..."}  (a verification's; with "what" when size or time differ)
 #pragma once
 
 #include "SnapshotComparison.h"

@@ -87,13 +87,13 @@ bool LiveComparison::PullOld() {
 }
 
 bool LiveComparison::TakeLine(std::string_view line) {
-    ++lines_;
+    ++lineCount_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     SnapshotEntry entry;
     std::string why;
     if (!ParseSnapshotLine(line, entry, why)) {
         // The scheme of that name is not the ready one: its listing is no snapshot.
-        error_ = "the listing of the selection, line " + std::to_string(lines_) + ": " + why;
+        error_ = "the listing of the selection, line " + std::to_string(lineCount_) + ": " + why;
         failed_ = true;
         return false;
     }
@@ -105,33 +105,13 @@ bool LiveComparison::TakeLine(std::string_view line) {
 
 bool LiveComparison::Piece(std::string_view bytes) {
     if (failed_ || outputStopped_) return false;
-    for (;;) {
-        const size_t nl = bytes.find('\n');
-        if (nl == std::string_view::npos) break;
-        bool taken;
-        if (partial_.empty()) {
-            taken = TakeLine(bytes.substr(0, nl));
-        } else {
-            partial_.append(bytes.data(), nl);
-            line_.swap(partial_);
-            partial_.clear();
-            taken = TakeLine(line_);
-        }
-        bytes.remove_prefix(nl + 1);
-        if (!taken) return false;
-    }
-    partial_.append(bytes.data(), bytes.size());
-    return true;
+    return lines_.Feed(bytes, [this](std::string_view line) { return TakeLine(line); });
 }
 
 void LiveComparison::Unexpected() { output_.Unexpected(); }
 
 bool LiveComparison::Finish(std::string& error) {
-    if (!failed_ && !partial_.empty()) {
-        line_.swap(partial_);
-        partial_.clear();
-        TakeLine(line_);
-    }
+    if (!failed_) lines_.Finish([this](std::string_view line) { return TakeLine(line); });
     while (!failed_ && !outputStopped_ && PullOld()) {
     }
     if (failed_) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "Delivery.h"
+#include "ListingLines.h"
 #include "SnapshotComparison.h"
 #include "SnapshotReader.h"
 
@@ -28,6 +29,8 @@ public:
     explicit LiveComparison(Delivery& output);
     // False with `error` when the saved snapshot cannot be opened.
     bool Open(const std::string& saved, std::string& error);
+    // Reports the files that cannot be read for their hash (SnapshotComparison::Verify).
+    void Verify() { comparison_.Verify(); }
     bool Piece(std::string_view bytes) override;
     void Unexpected() override;
     // The listing has ended: the rest of the saved snapshot, then what is left
@@ -42,8 +45,9 @@ private:
     Delivery& output_;
     SnapshotReader saved_;
     SnapshotComparison comparison_;
-    std::string partial_, error_, line_;
-    uint64_t lines_ = 0;
+    ListingLines lines_;
+    std::string error_;
+    uint64_t lineCount_ = 0;
     bool savedEnded_ = false, failed_ = false, outputStopped_ = false;
 };
 

@@ -12,6 +12,7 @@
 #include "Profile.h"
 #include "ProgressLine.h"
 #include "SchemeStore.h"
+#include "SnapshotUpdate.h"
 #include "SchemeTextFiles.h"
 #include "Settings.h"
 #include "SortIgnoringCase.h"
@@ -139,6 +140,7 @@ struct NameSource {
     const std::string& base;
     const OutputFiles& leaveOut;  // the listing's own output file is never listed
     ProgressLine* progress;       // null: no progress line
+    SnapshotUpdate* update;       // null: no snapshot made again, which needs the names
     std::exception_ptr failure;
     size_t unreadable = 0;  // folders that could not be read
 };
@@ -148,6 +150,8 @@ struct NameSource {
 // the walk tells each file's size.
 bool HandPiece(NameSource& source, const std::string& piece, const std::vector<uint64_t>& sizes,
                const FsNameSink* sink, std::string& one) {
+    if (source.update)
+        for (const char* p = piece.data(); *p; p += std::strlen(p) + 1) source.update->Handed(p);
     if (!source.progress) return sink->add(sink->session, piece.data()) != 0;
     size_t index = 0;
     for (const char* p = piece.data(); *p; ++index) {
@@ -205,12 +209,15 @@ Arguments ReadArguments(const StringList& args) {
     for (const std::string& arg : args) {
         // The markers in either case, as Windows programs take their switches.
         const std::string upper = fs::UpperAscii(arg);
-        if (upper.rfind("/C=", 0) == 0) {
+        if (upper.rfind("/C=", 0) == 0 || upper.rfind("/U=", 0) == 0) {
             // A path, as /L= takes one (a pair of double quotes around it goes); only a
             // leading marker counts, so a snapshot in a folder named "/L=x" stays one.
             std::string path = arg.substr(3);
             if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
-            a.snapshots.push_back(path);
+            if (upper[1] == 'C')
+                a.snapshots.push_back(path);
+            else
+                a.previous = path;
         } else if (const size_t at = upper.find("/L="); at != std::string::npos) {
             // The whole rest is the path, '=' and blanks included; one pair of
             // double quotes around it goes.
@@ -231,6 +238,8 @@ Arguments ReadArguments(const StringList& args) {
             a.quiet = true;
         } else if (upper == "/H") {
             a.hiddenFolders = true;
+        } else if (upper == "/V") {
+            a.verify = true;
         }
     }
     return a;
@@ -375,6 +384,8 @@ std::string UsageText() {
            "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
            "       " + ProgramName() + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
            "       " + ProgramName() + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
+           "       " + ProgramName() + " /C=<snapshot> /V [/L=<list file>] [/O=...]\n"
+           "       " + ProgramName() + " /U=<previous snapshot> [/L=<list file>] [/O=...]\n"
            "\n"
            "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
            "                  listed with its files, then each subfolder and its contents.\n"
@@ -395,10 +406,16 @@ std::string UsageText() {
            "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
            "                  move with \"from\" (its old path), a change with \"what\"\n"
            "                  (size, modified, sha256, type); no difference empties an /O= file\n"
+           "  /V              with one /C=: verify the files against the snapshot's hashes;\n"
+           "                  a file that cannot be read is {\"change\":\"unreadable\",...}\n"
+           "  /U=<snapshot>   make a snapshot (scheme Snapshot) of the selection again: a file\n"
+           "                  whose path, type, size and modification time are those in\n"
+           "                  <snapshot> keeps its hash from there, unread; the rest are read.\n"
+           "                  Without /U= (/S=Snapshot) every file is read\n"
            "  /?, -h, --help  show this text\n"
            "  --version       show the version\n"
-           "The switches may be written in either case (/l=, /s=, /o=, /c=, /q, /h); a value\n"
-           "runs to the end of its argument, '=' included.\n"
+           "The switches may be written in either case (/l=, /s=, /o=, /c=, /u=, /q, /h, /v); a\n"
+           "value runs to the end of its argument, '=' included.\n"
            "\n"
            "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
            "Every message is a line on standard error; a message box shows only when the\n"
@@ -415,7 +432,8 @@ std::string UsageText() {
            "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
            "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
            "written, but entries named on standard error were left out of it; 15 a comparison\n"
-           "found differences (0: none); 16 a snapshot cannot be read or is none.\n";
+           "found differences (0: none); 16 a snapshot cannot be read or is none; 17 switches\n"
+           "that do not go together (/U= with /S= or /C=, /V without one /C=).\n";
 }
 
 namespace {
@@ -496,6 +514,18 @@ int Run(const StringList& args, const std::string& programFolder) {
                  std::to_string(a.snapshots.size()));
         return kExitBadSnapshot;
     }
+    // A snapshot made again is the scheme Snapshot's, and a verification reads the
+    // files as they are now.
+    const bool updating = !a.previous.empty();
+    if (updating && (!a.snapshots.empty() || !a.scheme.empty())) {
+        Complain(std::string("/U= makes a snapshot of the scheme Snapshot: leave out ") +
+                 (a.snapshots.empty() ? "/S=" : "/C=") + ", or make the snapshot first and compare it then");
+        return kExitSwitchesClash;
+    }
+    if (a.verify && a.snapshots.size() != 1) {
+        Complain("/V verifies the selection as it is now against one snapshot: give it with /C=<snapshot>");
+        return kExitSwitchesClash;
+    }
     // Two snapshots need neither the plug-in nor a selection.
     if (a.snapshots.size() == 2) return CompareSnapshotFiles(a.snapshots[0], a.snapshots[1], a.output);
     const std::string settingsFolder = SettingsFolder(programFolder);
@@ -540,13 +570,19 @@ int Run(const StringList& args, const std::string& programFolder) {
 
     // A comparison with a snapshot lists the selection as that snapshot was made.
     const bool comparing = a.snapshots.size() == 1;
-    std::string scheme = a.scheme;
-    if (comparing && scheme.empty()) {
-        std::string error;
-        if (!SchemeOfSnapshot(a.snapshots[0], scheme, error)) {
+    std::string scheme = updating ? "SnapshotQuick" : a.scheme;
+    if (comparing && (scheme.empty() || a.verify)) {
+        std::string error, made;
+        if (!SchemeOfSnapshot(a.snapshots[0], made, error)) {
             Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
             return kExitBadSnapshot;
         }
+        if (a.verify && made != "Snapshot") {
+            Complain(a.snapshots[0] + " holds no hashes to verify the files with; verify with a snapshot written by "
+                                      "the scheme Snapshot");
+            return kExitBadSnapshot;
+        }
+        if (scheme.empty()) scheme = made;
     }
     if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
     if (scheme.empty()) {
@@ -602,7 +638,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
     // The differences of a comparison are data, UTF-8 as the snapshots are.
     Delivery delivery(a.output,
-                      comparing ? fs::ListingEncoding::Utf8
+                      comparing || updating ? fs::ListingEncoding::Utf8
                                 : fs::ListingEncodingFromText(
                                       profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
                       &pluginOutput, console);
@@ -610,6 +646,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     LiveComparison live(delivery);
     if (comparing) {
         delivery.WriteEvenWhenEmpty();
+        if (a.verify) live.Verify();
         std::string error;
         if (!live.Open(a.snapshots[0], error)) {
             plat::FreeLib(lib);
@@ -617,12 +654,33 @@ int Run(const StringList& args, const std::string& programFolder) {
             return kExitBadSnapshot;
         }
     }
-    ListingSink& listing = comparing ? static_cast<ListingSink&>(live) : delivery;
+    // A snapshot made again takes the quick listing, and hands on the full one.
+    PreviousSnapshot previous;
+    FilepropsHashes hashes;
+    std::unique_ptr<SnapshotUpdate> update;
+    if (updating) {
+        std::string error;
+        if (!previous.Open(a.previous, error)) {
+            plat::FreeLib(lib);
+            Complain(error + "; /U= takes the snapshot made before, by the scheme Snapshot");
+            return kExitBadSnapshot;
+        }
+        if (!hashes.Load(pluginSettings, s.pathSend2Wdx, error)) {
+            plat::FreeLib(lib);
+            Complain(error + "; the scheme Snapshot reads its fields from it");
+            return kExitPluginNotLoaded;
+        }
+        update = std::make_unique<SnapshotUpdate>(delivery, previous, hashes, base);
+    }
+    ListingSink& listing = comparing  ? static_cast<ListingSink&>(live)
+                           : updating ? static_cast<ListingSink&>(*update)
+                                      : delivery;
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
-    // at a time. Neither the output nor the snapshot compared with is listed.
+    // at a time. Neither the output nor a snapshot compared with or taken from is listed.
     OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
     if (comparing) leaveOut.Add(a.snapshots[0]);
-    NameSource source{selection, base, leaveOut, nullptr, nullptr};
+    if (updating) leaveOut.Add(a.previous);
+    NameSource source{selection, base, leaveOut, nullptr, update.get(), nullptr};
     ListingNotes notes{listing, selection};
     int32_t size = 0;
     if (copyInPieces || copyInPiecesEx) {
@@ -654,11 +712,21 @@ int Run(const StringList& args, const std::string& programFolder) {
     if (source.failure) std::rethrow_exception(source.failure);
     // A scheme the plug-in does not know lists nothing: compared, everything would
     // look removed.
-    if (comparing && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
+    if ((comparing || updating) && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
                  SchemeNamesText(pluginSettings) + "); copy the section [" + scheme +
-                 "] of the ready schemes (examples/Scheme.ini) into it, or name a scheme with /S=");
+                 "] of the ready schemes (examples/Scheme.ini) into it" + (updating ? "" : ", or name a scheme with /S="));
         return kExitUnknownScheme;
+    }
+    // A snapshot made again whose lines could not all be completed is not written:
+    // the output stays as it was.
+    if (updating && (size >= 0 || size == FS_EXPORT_STOPPED)) {
+        std::string error;
+        if (!update->Finish(error)) {
+            Complain(error + "; /U= needs the ready schemes Snapshot and SnapshotQuick and a snapshot made by the "
+                             "first");
+            return kExitBadSnapshot;
+        }
     }
     // A plug-in that rendered nothing for want of a file or path compared nothing: the
     // output stays as it was, and the cause is said below.

@@ -32,6 +32,7 @@ enum ExitCode : int {
     // A comparison found differences, as diff and cmp say so apart from an error.
     kExitDifferences = 15,
     kExitBadSnapshot = 16,  // a snapshot to compare cannot be read, or is none
+    kExitSwitchesClash = 17,  // switches that do not go together (/U= with /C=, /V without /C=)
 };
 
 // "scribedrop: <line>" on standard error.
@@ -49,6 +50,8 @@ struct Arguments {
     std::string scheme;    // empty: scheme.use decides
     std::string output;    // "/O=" value: empty for the clipboard, "-" for standard output
     StringList snapshots;  // "/C=" values, in order: one compares the selection, two each other
+    std::string previous;  // "/U=": the snapshot whose hashes a new snapshot takes over
+    bool verify = false;   // /V: a comparison with the selection names the files it cannot read
     bool help = false;
     bool version = false;  // --version: say which version this is and stop
     bool quiet = false;    // /Q: no progress line on a terminal

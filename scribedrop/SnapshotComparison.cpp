@@ -36,6 +36,7 @@ const char* ChangeKindName(ChangeKind kind) {
         case ChangeKind::Removed: return "removed";
         case ChangeKind::Changed: return "changed";
         case ChangeKind::Moved: return "moved";
+        case ChangeKind::Unreadable: return "unreadable";
     }
     return "";
 }
@@ -60,8 +61,12 @@ void SnapshotComparison::Report(Change& change) {
 void SnapshotComparison::Meet(const SnapshotEntry& before, const SnapshotEntry& after) {
     Change change;
     Differ(before, after, change.what);
-    if (change.what.empty()) return;
-    change.kind = ChangeKind::Changed;
+    // A link names what it points to: without a hash before, one to a folder is no
+    // file to read.
+    const bool unreadable = verify_ && after.sha256.empty() && before.type == after.type &&
+                            (after.type == "file" || !before.sha256.empty());
+    if (change.what.empty() && !unreadable) return;
+    change.kind = unreadable ? ChangeKind::Unreadable : ChangeKind::Changed;
     change.path = after.path;
     change.before = &before;
     change.after = &after;

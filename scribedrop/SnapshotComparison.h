@@ -16,7 +16,9 @@
 
 namespace scribedrop {
 
-enum class ChangeKind { Added, Removed, Changed, Moved };
+// Unreadable: a verification's entry whose file could not be read for its hash now,
+// where the old side has one (or is a regular file): its content is not known.
+enum class ChangeKind { Added, Removed, Changed, Moved, Unreadable };
 
 struct Change {
     ChangeKind kind = ChangeKind::Changed;
@@ -29,7 +31,7 @@ struct Change {
     const SnapshotEntry* after = nullptr;
 };
 
-// "added", "removed", "changed", "moved".
+// "added", "removed", "changed", "moved", "unreadable".
 const char* ChangeKindName(ChangeKind kind);
 
 class SnapshotComparison {
@@ -44,6 +46,10 @@ public:
     // Both sides have ended: what is left unmatched is moved, removed or added.
     void Finish();
     uint64_t Differences() const { return differences_; }
+    // A verification: an entry both sides have whose new side has no hash where it
+    // should (a file that cannot be read now) is reported as unreadable instead of
+    // passing as unchanged for want of a hash to compare.
+    void Verify() { verify_ = true; }
 
 private:
     struct Unmatched {
@@ -62,6 +68,7 @@ private:
     std::deque<SnapshotEntry> old_, new_;  // arrived, not yet looked at
     Pending oldPending_, newPending_;       // looked at, counterpart not met yet
     uint64_t oldOrder_ = 0, newOrder_ = 0, differences_ = 0;
+    bool verify_ = false;
 };
 
 }  // namespace scribedrop

@@ -258,8 +258,7 @@ bool SnapshotReader::Fill() {
     return true;
 }
 
-bool SnapshotReader::Next(SnapshotEntry& entry, std::string& error) {
-    std::string_view line;
+bool SnapshotReader::NextLine(std::string_view& line, std::string& error) {
     bool found = false;
     carry_.clear();
     while (!found) {
@@ -296,9 +295,19 @@ bool SnapshotReader::Next(SnapshotEntry& entry, std::string& error) {
     }
     ++line_;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    return true;
+}
+
+std::string SnapshotReader::LineError(const std::string& why) const {
+    return path_ + ", line " + std::to_string(line_) + ": " + why;
+}
+
+bool SnapshotReader::Next(SnapshotEntry& entry, std::string& error) {
+    std::string_view line;
+    if (!NextLine(line, error)) return false;
     std::string why;
     if (ParseSnapshotLine(line, entry, why)) return true;
-    error = path_ + ", line " + std::to_string(line_) + ": " + why;
+    error = LineError(why);
     return false;
 }
 

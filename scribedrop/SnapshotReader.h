@@ -40,6 +40,12 @@ public:
     // <why>") when a line cannot be read. A line may end in LF or CR LF; a byte order
     // mark may start the file.
     bool Next(SnapshotEntry& entry, std::string& error);
+    // The next line as it stands, without its line end (nor a CR before it): valid
+    // until the next call. False at the end, and false with `error` when the file
+    // cannot be read. The line is not parsed: ParseSnapshotLine and LineError do that.
+    bool NextLine(std::string_view& line, std::string& error);
+    // "<file>, line <n>: <why>" for the line NextLine gave last.
+    std::string LineError(const std::string& why) const;
 
 private:
     bool Fill();  // more bytes after the unread ones; false at the end or on a read error

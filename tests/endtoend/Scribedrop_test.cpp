@@ -331,6 +331,8 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         bool help;
         bool quiet = false;
         StringList snapshots = {};
+        std::string previous = "";
+        bool verify = false;
     } cases[] = {
         {{"/L=my list_1.txt"}, "my list_1.txt", "", "", false},
         {{"/L=a1@1b.txt"}, "a1@1b.txt", "", "", false},  // taken as written
@@ -360,6 +362,12 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"/C=old.snapshot", "/c=\"new = one.snapshot\""}, "", "", "", false, false, {"old.snapshot", "new = one.snapshot"}},
         {{"/C=x/L=y/S=z"}, "", "", "", false, false, {"x/L=y/S=z"}},  // only a leading /C= marks one
         {{"/L=x/C=y"}, "x/C=y", "", "", false, false, {}},
+        // The snapshot a new one takes its hashes from, as /C= takes one; a verification.
+        {{"/U=\"last = week.snapshot\"", "/S=s"}, "", "s", "", false, false, {}, "last = week.snapshot"},
+        {{"/u=x/L=y"}, "", "", "", false, false, {}, "x/L=y"},
+        {{"/C=a", "/V"}, "", "", "", false, false, {"a"}, "", true},
+        {{"/v"}, "", "", "", false, false, {}, "", true},
+        {{"/Verify"}, "", "", "", false, false, {}, "", false},
     };
     for (const auto& c : cases) {
         const scribedrop::Arguments a = scribedrop::ReadArguments(c.args);
@@ -370,6 +378,8 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         EXPECT_EQ(a.help, c.help) << what;
         EXPECT_EQ(a.quiet, c.quiet) << what;
         EXPECT_EQ(a.snapshots, c.snapshots) << what;
+        EXPECT_EQ(a.previous, c.previous) << what;
+        EXPECT_EQ(a.verify, c.verify) << what;
     }
 }
 
@@ -1591,6 +1601,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
         "       " + program + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
         "       " + program + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
+        "       " + program + " /C=<snapshot> /V [/L=<list file>] [/O=...]\n"
+        "       " + program + " /U=<previous snapshot> [/L=<list file>] [/O=...]\n"
         "\n"
         "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
         "                  listed with its files, then each subfolder and its contents.\n"
@@ -1611,10 +1623,16 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
         "                  move with \"from\" (its old path), a change with \"what\"\n"
         "                  (size, modified, sha256, type); no difference empties an /O= file\n"
+        "  /V              with one /C=: verify the files against the snapshot's hashes;\n"
+        "                  a file that cannot be read is {\"change\":\"unreadable\",...}\n"
+        "  /U=<snapshot>   make a snapshot (scheme Snapshot) of the selection again: a file\n"
+        "                  whose path, type, size and modification time are those in\n"
+        "                  <snapshot> keeps its hash from there, unread; the rest are read.\n"
+        "                  Without /U= (/S=Snapshot) every file is read\n"
         "  /?, -h, --help  show this text\n"
         "  --version       show the version\n"
-        "The switches may be written in either case (/l=, /s=, /o=, /c=, /q, /h); a value\n"
-        "runs to the end of its argument, '=' included.\n"
+        "The switches may be written in either case (/l=, /s=, /o=, /c=, /u=, /q, /h, /v); a\n"
+        "value runs to the end of its argument, '=' included.\n"
         "\n"
         "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
         "Every message is a line on standard error; a message box shows only when the\n"
@@ -1631,7 +1649,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
         "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
         "written, but entries named on standard error were left out of it; 15 a comparison\n"
-        "found differences (0: none); 16 a snapshot cannot be read or is none.\n";
+        "found differences (0: none); 16 a snapshot cannot be read or is none; 17 switches\n"
+        "that do not go together (/U= with /S= or /C=, /V without one /C=).\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;

@@ -4,6 +4,7 @@
 #include "FirstUse.h"
 #include "Scribedrop.h"
 #include "TestSupport.h"
+#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 
@@ -114,10 +115,40 @@ protected:
         WriteFile(root_ / "changes.py", kChangesReader);
     }
     // Scribedrop run in the test's folder with `arguments`, the selection `selected`
-    // on standard input; its exit code, standard error in err.txt.
-    int Scribedrop(const std::string& selected, const std::string& arguments) {
-        return Shell("cd " + Quoted(root_.path()) + " && printf '%s\\n' " + Quoted(selected) + " | " +
+    // on standard input, after `wrapper` (a program that starts it); its exit code,
+    // standard error in err.txt.
+    int Scribedrop(const std::string& selected, const std::string& arguments, const std::string& wrapper = "") {
+        return Shell("cd " + Quoted(root_.path()) + " && printf '%s\\n' " + Quoted(selected) + " | " + wrapper +
                      Quoted(exe_) + " " + arguments + " 2>" + Quoted(root_ / "err.txt"));
+    }
+    // The test build of fileprops in the catalogue, under the name the schemes use: it
+    // records each file it opens in the file the returned wrapper names.
+    std::string CountingFileprops() {
+        WriteFile(Join(app_, "Fieldscribe.ini"),
+                  "[Main]\n[PluginList]\nfileprops.wdx=" + fstest::BinFile(fstest::WdxName("fileprops_counting")) + "\n");
+        return "env FILEPROPS_TEST_OPEN_LOG=" + Quoted(root_ / "opens.log") + " ";
+    }
+    // The files the counting fileprops opened since the last call, "<why> <path>"
+    // each ("hash": read for a hash, "check": opened to learn it can be read), sorted.
+    std::vector<std::string> Opens() {
+        std::vector<std::string> opens;
+        const std::string log = stdfs::exists(root_ / "opens.log") ? fstest::ReadFile(root_ / "opens.log") : "";
+        for (size_t at = 0, end; (end = log.find('\0', at)) != std::string::npos; at = end + 1) {
+            std::string record = log.substr(at, end - at);
+            std::replace(record.begin(), record.begin() + std::min<size_t>(record.size(), 6), '\t', ' ');
+            opens.push_back(record);
+        }
+        stdfs::remove(root_ / "opens.log");
+        std::sort(opens.begin(), opens.end());
+        return opens;
+    }
+    // Root reads every file: taken out of the bounding set, its power over
+    // permissions stays away from Scribedrop too. Empty when no wrapper is needed.
+    static bool WithoutRootPowers(std::string& wrapper) {
+        if (geteuid() != 0) return true;
+        if (Shell("command -v setpriv >/dev/null") != 0) return false;
+        wrapper = "setpriv --bounding-set=-dac_override,-dac_read_search ";
+        return true;
     }
     std::string Errors() { return fstest::ReadFile(root_ / "err.txt"); }
     // The differences file as kChangesReader puts it, one line each.
@@ -380,6 +411,211 @@ TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
     stdfs::last_write_time(data, folderTime);
     EXPECT_EQ(Scribedrop(data + "/", "/C=" + Quoted(inside) + " /O=-"), 0) << Errors();
     EXPECT_EQ(Errors(), "");
+}
+
+// A snapshot made again with /U= is, byte for byte, the one the scheme Snapshot
+// writes of the tree as it is now, over a tree of awkward names, a path past 1000
+// characters and links; and it reads only the files whose size or time changed (or
+// whose path, type or existence did), never an unchanged one. A name that is not
+// UTF-8 is written with U+FFFD, which two files may share: it is always read. A
+// previous snapshot without hashes lends none: every file is read.
+TEST_F(Snapshots, UpdateWritesTheSnapshotByteForByteAndReadsOnlyWhatChanged) {
+    const std::string wrapper = CountingFileprops();
+    const std::string data = root_ / "data";
+    std::string deep = "deep";
+    for (int i = 0; i < 5; ++i) deep = Join(deep, std::string(200, char('p' + i)));
+    const std::string awkward = "we\"ird\\\r\nname";
+    const std::string notUtf8 = "not \xFF utf-8";
+    for (const std::string& folder : {std::string("sub"), std::string("swap-later"), deep})
+        fstest::MakeDir(Join(data, folder));
+    const std::string unchanged[] = {"same.txt", "sub/" + awkward, Join(deep, "same far.txt"), "zero", "sub/tab\tname"};
+    for (const std::string& name : unchanged) WriteFile(Join(data, name), name == "zero" ? "" : "same " + name);
+    const std::pair<std::string, std::string> changing[] = {
+        {"grown.txt", "grows"},           {"touched.txt", "touched"},   {"rewritten.txt", "rewrite"},
+        {"gone.txt", "gone"},             {"renamed.txt", "renamed"},   {Join(deep, "far.txt"), "far"},
+        {"swap", "a file, then a folder"}, {notUtf8, "not utf-8"}};
+    for (const auto& [name, bytes] : changing) WriteFile(Join(data, name), bytes);
+    ASSERT_EQ(symlink("same.txt", Join(data, "link to same").c_str()), 0);
+    ASSERT_EQ(symlink("grown.txt", Join(data, "link to grown").c_str()), 0);
+    ASSERT_EQ(symlink("sub", Join(data, "link to sub").c_str()), 0);
+    ASSERT_GT(Join(data, Join(deep, "far.txt")).size() - root_.path().size(), 1000u);
+
+    const std::string before = root_ / "before.snapshot", quickBefore = root_ / "before.qsnapshot";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(before)), 0) << Errors();
+    ASSERT_EQ(Scribedrop(data + "/", "/S=SnapshotQuick /O=" + Quoted(quickBefore)), 0) << Errors();
+    auto later = [](const std::string& path) {
+        stdfs::last_write_time(path, stdfs::last_write_time(path) + std::chrono::seconds(7));
+    };
+    WriteFile(Join(data, "grown.txt"), "grows longer");
+    later(Join(data, "touched.txt"));
+    WriteFile(Join(data, "rewritten.txt"), "REWRITE");
+    later(Join(data, "rewritten.txt"));
+    stdfs::remove(Join(data, "gone.txt"));
+    stdfs::rename(Join(data, "renamed.txt"), Join(data, "sub/moved.txt"));
+    WriteFile(Join(data, Join(deep, "far.txt")), "far, and changed");
+    stdfs::remove(Join(data, "swap"));
+    fstest::MakeDir(Join(data, "swap"));
+    WriteFile(Join(data, "swap/inner.txt"), "inner");
+    WriteFile(Join(data, "sub/added.txt"), "added");
+    Opens();
+
+    const std::string after = root_ / "after.snapshot", updated = root_ / "updated.snapshot";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(after)), 0) << Errors();
+    struct Case {
+        const char* why;
+        std::string previous;
+        std::vector<std::string> read;  // relative to data, sorted by the caller
+    } cases[] = {
+        {"a snapshot with hashes", before,
+         {"grown.txt", "link to grown", "rewritten.txt", "touched.txt", Join(deep, "far.txt"), "sub/moved.txt",
+          "swap/inner.txt", "sub/added.txt", notUtf8, "link to sub/added.txt", "link to sub/moved.txt"}},
+        {"a quick snapshot", quickBefore, {}},
+    };
+    for (Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (c.read.empty()) {
+            // Every file the walk lists, through the links as it goes.
+            for (const auto& e :
+                 stdfs::recursive_directory_iterator(data, stdfs::directory_options::follow_directory_symlink))
+                if (e.is_regular_file()) c.read.push_back(e.path().lexically_relative(data).string());
+        }
+        std::vector<std::string> expected;
+        for (const std::string& name : c.read) expected.push_back("hash " + Join(data, name));
+        std::sort(expected.begin(), expected.end());
+        Opens();
+        ASSERT_EQ(Scribedrop(data + "/", "/U=" + Quoted(c.previous) + " /O=" + Quoted(updated), wrapper), 0)
+            << Errors();
+        EXPECT_EQ(Errors(), "");
+        EXPECT_EQ(Opens(), expected);
+        EXPECT_EQ(fstest::ReadFile(updated), fstest::ReadFile(after));
+    }
+}
+
+// What the quick check cannot see: a file changed in place whose size and time are
+// set back keeps its old hash in a snapshot made again (it is not read), and a
+// verification against that snapshot finds the change.
+TEST_F(Snapshots, UpdateKeepsTheHashOfAFileWhoseSizeAndTimeWereSetBackAndVerifyFindsIt) {
+    const std::string wrapper = CountingFileprops();
+    const std::string data = root_ / "data";
+    fstest::MakeDir(data);
+    WriteFile(Join(data, "a.txt"), std::string(100, 'a'));
+    WriteFile(Join(data, "b.txt"), "bee");
+    const std::string before = root_ / "before.snapshot", updated = root_ / "updated.snapshot";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(before)), 0) << Errors();
+    const auto time = stdfs::last_write_time(Join(data, "a.txt"));
+    WriteFile(Join(data, "a.txt"), std::string(100, 'A'));
+    stdfs::last_write_time(Join(data, "a.txt"), time);
+    Opens();
+    ASSERT_EQ(Scribedrop(data + "/", "/U=" + Quoted(before) + " /O=" + Quoted(updated), wrapper), 0) << Errors();
+    EXPECT_EQ(Opens(), std::vector<std::string>{});
+    EXPECT_EQ(fstest::ReadFile(updated), fstest::ReadFile(before));
+    const std::string changes = root_ / "changes.jsonl";
+    EXPECT_EQ(Scribedrop(data + "/", "/C=" + Quoted(updated) + " /V /O=" + Quoted(changes)),
+              scribedrop::kExitDifferences)
+        << Errors();
+    EXPECT_EQ(ChangesRead(changes), std::vector<std::string>{Diff("changed", "data/a.txt", "", "sha256")});
+}
+
+// A verification (/C=<snapshot> /V) reads every file again: it reports a content
+// changed under the same size and time, and names each file it cannot read now
+// instead of passing it for want of a hash (which a plain comparison does); a
+// file that cannot be read does not stop it. Nothing changed: exit code 0, nothing
+// written.
+TEST_F(Snapshots, VerifyNamesChangedContentAndFilesThatCannotBeRead) {
+    std::string wrapper;
+    if (!WithoutRootPowers(wrapper)) GTEST_SKIP() << "root without setpriv";
+    const std::string data = root_ / "data";
+    const auto t0 = stdfs::file_time_type(std::chrono::hours(24 * 365 * 30));
+    fstest::MakeDir(data);
+    for (const char* name : {"kept.txt", "silent.txt", "locked.bin", "grown.txt", "z after.txt"})
+        WriteFile(Join(data, name), std::string("bytes of ") + name);
+    stdfs::last_write_time(data, t0);
+    const std::string snapshot = root_ / "tree.snapshot", changes = root_ / "changes.jsonl";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(snapshot)), 0) << Errors();
+    for (const char* args : {" /V", ""}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(Scribedrop(data + "/", "/C=" + Quoted(snapshot) + args + " /O=" + Quoted(changes), wrapper), 0)
+            << Errors();
+        EXPECT_EQ(fstest::ReadFile(changes), "");
+    }
+
+    const auto time = stdfs::last_write_time(Join(data, "silent.txt"));
+    WriteFile(Join(data, "silent.txt"), "BYTES OF silent.txt");
+    stdfs::last_write_time(Join(data, "silent.txt"), time);
+    WriteFile(Join(data, "grown.txt"), "bytes of grown.txt, and more");
+    WriteFile(Join(data, "new.txt"), "new");
+    stdfs::last_write_time(data, t0);
+    const std::vector<std::string> both = {Diff("added", "data/new.txt"),
+                                           Diff("changed", "data/grown.txt", "", "size,modified,sha256"),
+                                           Diff("changed", "data/silent.txt", "", "sha256")};
+    std::vector<std::string> verified = both;
+    verified.push_back(Diff("unreadable", "data/locked.bin"));
+    std::sort(verified.begin(), verified.end());
+    struct Case {
+        const char* args;
+        std::vector<std::string> expected;
+    } cases[] = {{" /V", verified}, {" /v", verified}, {"", both}};
+    fstest::Unreadable locked(Join(data, "locked.bin"));
+    ASSERT_TRUE(locked.ok());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        EXPECT_EQ(Scribedrop(data + "/", "/C=" + Quoted(snapshot) + c.args + " /O=" + Quoted(changes), wrapper),
+                  scribedrop::kExitDifferences)
+            << Errors();
+        EXPECT_EQ(Errors(), "");
+        EXPECT_EQ(ChangesRead(changes), c.expected) << fstest::ReadFile(changes);
+    }
+}
+
+// What stops a snapshot made again or a verification, each with its exit code, a
+// line on standard error and the output as it was.
+TEST_F(Snapshots, AnUpdateOrVerificationThatCannotBeMadeSaysWhyAndWritesNothing) {
+    const std::string data = root_ / "data";
+    fstest::MakeDir(data);
+    WriteFile(Join(data, "a.txt"), "a");
+    const std::string good = root_ / "good.snapshot", quick = root_ / "good.qsnapshot";
+    ASSERT_EQ(Scribedrop(data + "/", "/S=Snapshot /O=" + Quoted(good)), 0) << Errors();
+    ASSERT_EQ(Scribedrop(data + "/", "/S=SnapshotQuick /O=" + Quoted(quick)), 0) << Errors();
+    const std::string bad = root_ / "bad.snapshot";
+    WriteFile(bad, "not a snapshot\n");
+    const std::string schemes = Join(app_, "Scheme.ini");
+    struct Case {
+        const char* why;
+        std::string arguments;
+        std::string schemeFile;  // empty: the ready schemes
+        int code;
+        std::string error;  // the start of the line on standard error
+    } cases[] = {
+        {"no previous snapshot", "/U=" + Quoted(root_ / "none"), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: cannot open the snapshot " + (root_ / "none")},
+        {"a previous file that is no snapshot", "/U=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line 1: no JSON object"},
+        {"a scheme named besides", "/U=" + Quoted(good) + " /S=Snapshot", "", scribedrop::kExitSwitchesClash,
+         "scribedrop: /U= makes a snapshot of the scheme Snapshot: leave out /S="},
+        {"a comparison besides", "/U=" + Quoted(good) + " /C=" + Quoted(good), "", scribedrop::kExitSwitchesClash,
+         "scribedrop: /U= makes a snapshot of the scheme Snapshot: leave out /C="},
+        {"a scheme file without the quick scheme", "/U=" + Quoted(good), "[Paths]\nUse=c\nName=\"%N\"\n",
+         scribedrop::kExitUnknownScheme, "scribedrop: no scheme \"SnapshotQuick\" in the scheme file"},
+        {"a quick scheme that is no snapshot's", "/U=" + Quoted(good),
+         fs::ReplaceAll(fs::kStarterSchemes, "[SnapshotQuick]", "[Renamed]") + "\n[SnapshotQuick]\nUse=c\nName=\"%N\"\n",
+         scribedrop::kExitBadSnapshot,
+         "scribedrop: the listing of the selection with the scheme SnapshotQuick, line 1: no JSON object"},
+        {"/V without a snapshot", "/V", "", scribedrop::kExitSwitchesClash,
+         "scribedrop: /V verifies the selection as it is now against one snapshot"},
+        {"/V with two snapshots", "/V /C=" + Quoted(good) + " /C=" + Quoted(good), "", scribedrop::kExitSwitchesClash,
+         "scribedrop: /V verifies the selection as it is now against one snapshot"},
+        {"/V with a snapshot without hashes", "/V /C=" + Quoted(quick), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + quick + " holds no hashes to verify the files with"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        WriteFile(schemes, c.schemeFile.empty() ? std::string(fs::kStarterSchemes) : c.schemeFile);
+        const std::string out = root_ / "out.jsonl";
+        WriteFile(out, "as it was");
+        EXPECT_EQ(Scribedrop(data + "/", c.arguments + " /O=" + Quoted(out)), c.code) << Errors();
+        EXPECT_EQ(Errors().rfind(c.error, 0), 0u) << Errors();
+        EXPECT_EQ(fstest::ReadFile(out), "as it was");
+    }
 }
 
 }  // namespace
