@@ -4,8 +4,6 @@
 
 #include "Profile.h"
 
-#include <array>
-
 namespace fs {
 
 namespace {
@@ -59,7 +57,7 @@ void ReadSeparator(SchemeStore& s, const std::string& v) {
     ParseCsvSeparator(v, s.Escaping.csvSeparator);
 }
 
-const SchemeKey kKeys[] = {
+constexpr SchemeKey kKeys[] = {
     Text("use", &SchemeStore::Use, kShort),
     Text("Extension", &SchemeStore::Extension, kShort),
     Text("Divider", &SchemeStore::Divider, kShort, SchemeCodes::Plain, SchemeUse::Divider),
@@ -137,16 +135,14 @@ const SchemeKey* TextKeyOf(std::string SchemeStore::*field) {
     return nullptr;
 }
 
-const SchemeKey* EntryTemplateKey(char letter) {
-    static const auto byLetter = [] {
-        std::array<const SchemeKey*, 26> table{};
-        for (const SchemeKey& k : SchemeKeys())
-            if (k.kind == SchemeKey::Kind::Text && k.codes == SchemeCodes::Entry) table[size_t(k.use - 'a')] = &k;
-        return table;
-    }();
-    const char lower = (letter >= 'A' && letter <= 'Z') ? char(letter - 'A' + 'a') : letter;
-    return lower >= 'a' && lower <= 'z' ? byLetter[size_t(lower - 'a')] : nullptr;
-}
+// Made when the library is loaded, from the table above (constant data, ready before
+// any code of the library runs).
+const std::array<const SchemeKey*, 26> kEntryTemplateByLetter = [] {
+    std::array<const SchemeKey*, 26> table{};
+    for (const SchemeKey& k : SchemeKeys())
+        if (k.kind == SchemeKey::Kind::Text && k.codes == SchemeCodes::Entry) table[size_t(k.use - 'a')] = &k;
+    return table;
+}();
 
 const SchemeKey* TemplateKeyOf(SchemeUse use) {
     for (const SchemeKey& k : SchemeKeys())

@@ -4,6 +4,7 @@
 // it takes here. A new scheme option is a row here (and its field in SchemeStore).
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -88,10 +89,17 @@ inline SchemeKeyRange SchemeKeys() { return {}; }
 
 // The row of a text field; null for a field that is no text key.
 const SchemeKey* TextKeyOf(std::string SchemeStore::*field);
-// The template of an entry's line (SchemeCodes::Entry) that a Use= letter switches on,
-// the letter in either case; null for any other letter. Asked for every entry: a
-// look-up, not a search.
-const SchemeKey* EntryTemplateKey(char letter);
+// The templates of an entry's line (SchemeCodes::Entry) by the letter that switches
+// each on; null for any other letter.
+extern const std::array<const SchemeKey*, 26> kEntryTemplateByLetter;
+// The template of an entry's line a Use= letter (either case) switches on; null for any
+// other letter. Asked for every part of every entry: a look-up, not a search.
+inline const SchemeKey* EntryTemplateKey(char letter) {
+    // Setting bit 5 makes an ASCII capital its small letter and moves no other byte
+    // into a..z.
+    const unsigned index = unsigned(static_cast<unsigned char>(letter | 0x20)) - 'a';
+    return index < 26 ? kEntryTemplateByLetter[index] : nullptr;
+}
 // The row of the template a Use= letter switches on; null for a switch without one
 // (the extension filter, the depth limit).
 const SchemeKey* TemplateKeyOf(SchemeUse use);
