@@ -101,29 +101,29 @@ int main(int argc, char** argv) {
     fs::ConfigForm dialog(view, bin + "Fieldscribe.wcx");
     dialog.SetPreviewPause(fs::PreviewWorker::Duration(0));
     dialog.FormCreate();
-    for (size_t i = 0; i < dialog.ListBox1.Items.size(); ++i)
-        if (dialog.ListBox1.Items[i] == "Bench") dialog.ListBox1.ItemIndex = int(i);
-    dialog.ListBox1Click();
+    for (size_t i = 0; i < dialog.schemeList.Items.size(); ++i)
+        if (dialog.schemeList.Items[i] == "Bench") dialog.schemeList.ItemIndex = int(i);
+    dialog.SchemeListClick();
     dialog.SelectPage(1);
     dialog.WaitForFieldMenu();
     const auto opened = std::chrono::steady_clock::now();
     dialog.WaitForPreview();
     const double firstMs = MsSince(opened);
-    if (dialog.Memo2.Items.size() != fs::ConfigForm::kPreviewLines + 1) {
-        std::fprintf(stderr, "unexpected preview of %zu lines after %.1f ms\n", dialog.Memo2.Items.size(), firstMs);
+    if (dialog.previewLines.Items.size() != fs::ConfigForm::kPreviewLines + 1) {
+        std::fprintf(stderr, "unexpected preview of %zu lines after %.1f ms\n", dialog.previewLines.Items.size(), firstMs);
         return 1;
     }
 
     std::vector<double> ms;
-    const std::string base = dialog.Edit5.Text;
+    const std::string base = dialog.nameTemplate.Text;
     for (int r = 0; r < runs; ++r) {
         // One key: the name template grows by a character, then shrinks again.
-        dialog.Edit5.Text = (r % 2) ? base : base + "x";
+        dialog.nameTemplate.Text = (r % 2) ? base : base + "x";
         const auto start = std::chrono::steady_clock::now();
         dialog.EditorChange();
         dialog.WaitForPreview();
         ms.push_back(MsSince(start));
-        if (entries > 0 && (dialog.Memo2.Items.empty() || (dialog.Memo2.Items.front().back() == 'x') != (r % 2 == 0))) {
+        if (entries > 0 && (dialog.previewLines.Items.empty() || (dialog.previewLines.Items.front().back() == 'x') != (r % 2 == 0))) {
             std::fprintf(stderr, "the key did not show in the preview\n");
             return 1;
         }

@@ -3,19 +3,19 @@
 
 namespace fs {
 
-void CommentForm::Button1Click(const StringList& displayedLines) {
+void CommentForm::AcceptClick(const StringList& displayedLines) {
     Result = CommentEditor::LinesToComment(displayedLines);
-    Button2Click();
+    CancelClick();
 }
 
-void CommentForm::Button2Click() { Closed = true; }
+void CommentForm::CancelClick() { Closed = true; }
 
 void CommentForm::Memo1KeyPress(char& key) {
-    if (key == kEscape) Button2Click();
+    if (key == kEscape) CancelClick();
 }
 
 void CommentForm::FormKeyPress(char& key) {
-    if (key == kEscape) Button2Click();
+    if (key == kEscape) CancelClick();
 }
 
 std::string CommentEditor::CommentToMemo(const std::string& comment) {
@@ -37,10 +37,10 @@ std::string CommentEditor::EditComment(const std::string& title,
                                        const std::string& cancelCaption) {
     CommentForm form;
     form.Caption = title;
-    form.Button1Caption = confirmCaption;
-    form.Button2Caption = cancelCaption;
+    form.AcceptCaption = confirmCaption;
+    form.CancelCaption = cancelCaption;
     form.Result = comment;
-    form.Memo1Text = CommentToMemo(comment);
+    form.CommentText = CommentToMemo(comment);
     host_.ShowCommentWindow(form);
     return form.Result;
 }

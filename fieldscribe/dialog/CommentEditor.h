@@ -15,9 +15,9 @@ public:
     static constexpr char kEscape = 27;
 
     std::string Caption = "Scheme Comment";
-    std::string Button1Caption;  // confirm
-    std::string Button2Caption;  // cancel
-    std::string Memo1Text;       // lines separated by CR LF
+    std::string AcceptCaption;  // confirm
+    std::string CancelCaption;  // cancel
+    std::string CommentText;       // lines separated by CR LF
 
     // The comment handed back once the window has closed.
     std::string Result;
@@ -25,9 +25,9 @@ public:
 
     // Confirm: the lines as the memo displays them (a long line it wrapped counts as
     // several) joined by "\n"; an empty memo gives an empty comment.
-    void Button1Click(const StringList& displayedLines);
+    void AcceptClick(const StringList& displayedLines);
     // Cancel: the comment stays as it was passed in.
-    void Button2Click();
+    void CancelClick();
     // Escape in the memo or on the form cancels; Enter in the memo is the memo's own.
     void Memo1KeyPress(char& key);
     void FormKeyPress(char& key);

@@ -19,44 +19,44 @@ DialogModuleState& DialogModule() {
 
 ConfigForm::ConfigForm(DialogView& view, std::string modulePath)
     : view_(view), modulePath_(std::move(modulePath)) {
-    PageControl1.ItemIndex = 0;
-    ListBox1.Sorted = true;
-    ListBox1.ShowHint = true;
-    ComboBox1.Sorted = true;
-    Edit1.ShowHint = true;
+    pages.ItemIndex = 0;
+    schemeList.Sorted = true;
+    schemeList.ShowHint = true;
+    languageChooser.Sorted = true;
+    schemeName.ShowHint = true;
     for (ControlModel* label :
-         {&Label1,  &Label2,  &Label3,  &Label4,  &Label5,  &Label6,  &Label7,  &Label8,  &Label9,
-          &Label10, &Label11, &Label12, &Label13, &Label14, &Label15, &Label16, &Label17, &Label18,
-          &Label19, &Label20, &Label21, &Label22, &Label23, &Label24, &Label25, &Label26, &Label27,
-          &Label28, &Label29, &Label30, &Label31, &Label32, &Label33, &Label34, &Label35,
-          &Label36})
+         {&schemesCaption,  &languageCaption,  &translationLanguageCaption,  &translationLanguage,  &translatorCaption,  &translator,  &emailCaption,  &email,  &webSiteCaption,
+          &webSite, &schemeNameCaption, &extensionCaption, &tcSettingsCaption, &columnSetsCaption, &importedNameCaption, &beforeHeading, &nameHeading, &betweenHeading,
+          &fieldsHeading, &afterHeading, &importNote, &importedBefore, &importedName, &importedBetween, &importedFields, &importedAfter, &extraTextEvery,
+          &extraTextLines, &replaceByCaption, &replaceCodesCaption, &helpLink, &editorHelpLink, &depthLevels, &schemeComment, &escapeCaption,
+          &csvSeparatorCaption})
         label->Color = ControlColor::DialogColor;
-    Label34.ShowHint = true;
-    for (ControlModel* link : {&Label8, &Label10, &Label31, &Label32}) link->HandCursor = true;
-    Button11.Text = "+";
+    schemeComment.ShowHint = true;
+    for (ControlModel* link : {&email, &webSite, &helpLink, &editorHelpLink}) link->HandCursor = true;
+    pickFieldButton.Text = "+";
     // The modes in the order of EscapeMode; the first entry's text is the language's.
-    ComboBox2.Items = {"", "CSV", "JSON", "HTML", "XML", "Markdown"};
-    ComboBox2.AutoComplete = false;
+    escapeMode.Items = {"", "CSV", "JSON", "HTML", "XML", "Markdown"};
+    escapeMode.AutoComplete = false;
     // The separators in the order kCsvSeparators gives them.
-    ComboBox3.Items = {",", ";", "Tab"};
-    ComboBox3.AutoComplete = false;
+    csvSeparator.Items = {",", ";", "Tab"};
+    csvSeparator.AutoComplete = false;
     ShowEscaping(ValueEscaping{});
-    Label39.Text = "Preview";
-    Button15.Text = "...";
-    for (ControlModel* label : {&Label37, &Label38, &Label39, &Memo2}) label->Color = ControlColor::DialogColor;
+    previewCaption.Text = "Preview";
+    sampleFolderButton.Text = "...";
+    for (ControlModel* label : {&previewFaults, &previewFolder, &previewCaption, &previewLines}) label->Color = ControlColor::DialogColor;
     // No role in this dialog; kept so every number of the button row exists.
-    Button13.Visible = false;
-    PopupMenu1.AutoHotkeys = false;
+    spareButton.Visible = false;
+    fieldMenu.AutoHotkeys = false;
 
     // The use boxes that own edit boxes, in the order the greying walks them.
     greyRows_ = {
-        {&CheckBox1, {&Edit3}, false},          {&CheckBox2, {&Edit4}, false},
-        {&CheckBox3, {&Edit5}, false},          {&CheckBox4, {&Edit6}, false},
-        {&CheckBox6, {&Edit8}, false},          {&CheckBox19, {&Edit20}, false},
-        {&CheckBox7, {&Edit9}, false},          {&CheckBox9, {&Edit17}, true},
-        {&CheckBox17, {&Edit15, &Edit16}, false}, {&CheckBox18, {&Edit18, &Edit19}, false},
-        {&CheckBox8, {&Edit10}, false},         {&CheckBox16, {&Edit14}, false},
-        {&CheckBox20, {&Edit21}, false},
+        {&useHeader, {&headerTemplate}, false},          {&useBefore, {&beforeTemplate}, false},
+        {&useName, {&nameTemplate}, false},          {&useBetween, {&betweenTemplate}, false},
+        {&useAfter, {&afterTemplate}, false},          {&useFolderLines, {&folderTemplate}, false},
+        {&useFooter, {&footerTemplate}, false},          {&useCounter, {&counterDigits}, true},
+        {&useExtraText, {&extraText, &extraTextInterval}, false}, {&useReplace, {&replaceFrom, &replaceBy}, false},
+        {&useDivider, {&dividerText}, false},         {&useExtensionList, {&extensionList}, false},
+        {&useDepthLimit, {&depthLimit}, false},
     };
 }
 
@@ -108,8 +108,8 @@ void ConfigForm::QuietWrite(const std::string& file, const std::function<void()>
 void ConfigForm::ReloadAndSelect(const std::string& schemeName) {
     ReloadDialog();
     ShowDialogAgain();
-    const int index = ListBox1.IndexOfExact(schemeName);
-    if (index >= 0) ListBox1.ItemIndex = index;
+    const int index = schemeList.IndexOfExact(schemeName);
+    if (index >= 0) schemeList.ItemIndex = index;
 }
 
 void ConfigForm::ShowSchemeComment(const std::string& name) {
@@ -122,14 +122,14 @@ void ConfigForm::ShowSchemeComment(const std::string& name) {
             break;
         }
         if (comment.empty()) {
-            Label34.Text.clear();
-            Label34.Color = ControlColor::DialogColor;
-            Label34.Hint.clear();
+            schemeComment.Text.clear();
+            schemeComment.Color = ControlColor::DialogColor;
+            schemeComment.Hint.clear();
             return;
         }
-        Label34.Color = ControlColor::White;
-        Label34.Text = ReplaceAll(comment, "\\n", "\n", true);
-        Label34.Hint = language_ ? language_->LabelCommentHint : std::string();
+        schemeComment.Color = ControlColor::White;
+        schemeComment.Text = ReplaceAll(comment, "\\n", "\n", true);
+        schemeComment.Hint = language_ ? language_->LabelCommentHint : std::string();
     });
 }
 
@@ -137,9 +137,9 @@ void ConfigForm::ReloadDialog() {
     Guard([&] {
         view_.HideDialog();
         menuStale_ = true;
-        Label34.Text.clear();
-        Label34.Hint.clear();
-        Label34.Color = ControlColor::DialogColor;
+        schemeComment.Text.clear();
+        schemeComment.Hint.clear();
+        schemeComment.Color = ControlColor::DialogColor;
 
         language_ = std::make_unique<LanguageFile>(modulePath_);
         // What the user chose since the last load step (language, Total Commander's
@@ -149,12 +149,12 @@ void ConfigForm::ReloadDialog() {
         scheme_.FileName = Cut(settings_.ResolveSchemeFile(), kSchemePathCapacity);
 
         // A false setting leaves its box as it is.
-        if (settings_.RememberLast) SetChecked(CheckBox13, true);
-        if (settings_.CheckBeforeSave) SetChecked(CheckBox14, true);
-        if (settings_.AssocSchemExt) SetChecked(CheckBox15, true);
-        if (settings_.MaskEditBox) SetChecked(CheckBox21, true);
+        if (settings_.RememberLast) SetChecked(rememberLast, true);
+        if (settings_.CheckBeforeSave) SetChecked(askBeforeOverwrite, true);
+        if (settings_.AssocSchemExt) SetChecked(packByExtension, true);
+        if (settings_.MaskEditBox) SetChecked(greyUnused, true);
         if (settings_.VerifyWdx) {
-            SetChecked(CheckBox12, true);
+            SetChecked(rescanAtOpening, true);
             QuietWrite(settings_.FileName, [&] { settings_.RebuildPluginList(ExtractFilePath(modulePath_)); });
         }
 
@@ -170,16 +170,16 @@ void ConfigForm::ReloadDialog() {
         languageChoices_ = language_->ListLanguageChoices();
         StringList names;
         for (const LanguageChoice& c : languageChoices_) names.push_back(c.name);
-        ComboBox1.SetItems(names);
+        languageChooser.SetItems(names);
         for (size_t i = 0; i < languageChoices_.size(); ++i)
-            if (SameText(languageChoices_[i].file, current)) ComboBox1.ItemIndex = int(i);
-        ComboBox1.Text = ComboBox1.SelectedText();
+            if (SameText(languageChoices_[i].file, current)) languageChooser.ItemIndex = int(i);
+        languageChooser.Text = languageChooser.SelectedText();
 
         if (!settings_.KnownPlugin) {
             QuietWrite(settings_.FileName, [&] { settings_.ScanWdxFolder(Say(Msg::ChoosePluginFolder)); });
             settings_.KnownPlugin = true;
         }
-        Edit11.Text = settings_.WdxFolder;
+        wdxFolder.Text = settings_.WdxFolder;
         settings_.Run = false;
 
 
@@ -190,20 +190,20 @@ void ConfigForm::ReloadDialog() {
         scheme_.ListComments(schemeComments_);
 
         if (schemes.size() > 1) {
-            ListBox1.ClearItems();
-            ListBox1.SetItems(schemes);
+            schemeList.ClearItems();
+            schemeList.SetItems(schemes);
             if (!settings_.LastScheme.empty() && settings_.RememberLast) {
                 // The entry where LastScheme sorts: the equal one, else the next, else the first.
                 int at = 0;
-                for (size_t i = 0; i < ListBox1.Items.size(); ++i) {
-                    if (DialogListLess(ListBox1.Items[i], settings_.LastScheme)) continue;
+                for (size_t i = 0; i < schemeList.Items.size(); ++i) {
+                    if (DialogListLess(schemeList.Items[i], settings_.LastScheme)) continue;
                     at = int(i);
                     break;
                 }
-                ListBox1.ItemIndex = at;
-                ShowSchemeComment(ListBox1.Items[size_t(at)]);
+                schemeList.ItemIndex = at;
+                ShowSchemeComment(schemeList.Items[size_t(at)]);
             } else {
-                ListBox1.ItemIndex = 0;
+                schemeList.ItemIndex = 0;
             }
         } else {
             plat::ShowMessage(Say(Msg::NoSchemes), Say(Msg::CaptionWarning), plat::MsgOk);
@@ -215,117 +215,117 @@ void ConfigForm::ReloadDialog() {
 }
 
 void ConfigForm::ApplyLanguage(const LanguageFile& lang) {
-    TabSheet1.Text = lang.TabSheet[1];
-    TabSheet2.Text = lang.TabSheet[2];
-    TabSheet3.Text = lang.TabSheet[3];
+    schemesTab.Text = lang.TabSheet[1];
+    editorTab.Text = lang.TabSheet[2];
+    customColumnsTab.Text = lang.TabSheet[3];
 
-    ControlModel* boxes[] = {nullptr,     &CheckBox1,  &CheckBox2,  &CheckBox3,  &CheckBox4,
-                              &CheckBox5,  &CheckBox6,  &CheckBox7,  &CheckBox8,  &CheckBox9,
-                              &CheckBox10, &CheckBox11, &CheckBox12, &CheckBox13, &CheckBox14,
-                              &CheckBox15, &CheckBox16, &CheckBox17, &CheckBox18, &CheckBox19,
-                              &CheckBox20, &CheckBox21, &CheckBox22};
+    ControlModel* boxes[] = {nullptr,     &useHeader,  &useBefore,  &useName,  &useBetween,
+                              &useFields,  &useAfter,  &useFooter,  &useDivider,  &useCounter,
+                              &leaveOutEmpty, &logEmpty, &rescanAtOpening, &rememberLast, &askBeforeOverwrite,
+                              &packByExtension, &useExtensionList, &useExtraText, &useReplace, &useFolderLines,
+                              &useDepthLimit, &greyUnused, &csvGuard};
     for (size_t n = 1; n <= 22; ++n) boxes[n]->Text = lang.CheckBox[n];
 
-    ControlModel* buttons[] = {nullptr,  &Button1, &Button2, &Button3, &Button4,
-                                &Button5, &Button6, &Button7, &Button8, &Button9, &Button10};
+    ControlModel* buttons[] = {nullptr,  &useButton, &closeButton, &aboutButton, &editButton,
+                                &deleteButton, &saveButton, &clearFieldsButton, &clearAllButton, &chooseWdxFolderButton, &rescanButton};
     for (size_t n = 1; n <= 10; ++n) buttons[n]->Text = lang.Button[n];
-    Button12.Text = lang.Button[9];
-    Button14.Text = lang.Button[14];
+    chooseTcSettingsButton.Text = lang.Button[9];
+    importButton.Text = lang.Button[14];
     // A language file older than the preview keeps its built-in captions.
-    if (!lang.Button[15].empty()) Button15.Text = lang.Button[15];
-    if (!lang.Label[39].empty()) Label39.Text = lang.Label[39];
+    if (!lang.Button[15].empty()) sampleFolderButton.Text = lang.Button[15];
+    if (!lang.Label[39].empty()) previewCaption.Text = lang.Label[39];
 
-    Label1.Text = lang.Label[1];
-    Label2.Text = lang.Label[2];
-    Label3.Text = lang.Label[3];
-    Label4.Text = lang.Language;
-    Label5.Text = lang.Label[5];
-    Label6.Text = lang.Author;
-    Label7.Text = lang.Label[7];
-    Label8.Text = lang.Email;
+    schemesCaption.Text = lang.Label[1];
+    languageCaption.Text = lang.Label[2];
+    translationLanguageCaption.Text = lang.Label[3];
+    translationLanguage.Text = lang.Language;
+    translatorCaption.Text = lang.Label[5];
+    translator.Text = lang.Author;
+    emailCaption.Text = lang.Label[7];
+    email.Text = lang.Email;
     // A link without an address would be an empty button; its heading says enough.
-    Label8.Visible = !lang.Email.empty();
-    Label9.Text = lang.Label[9];
-    Label10.Text = lang.HomePage;
-    Label10.Visible = !lang.HomePage.empty();
-    Label11.Text = lang.Label[11];
-    Label15.Text = lang.Label[11];
-    Label12.Text = lang.Label[12];
-    Label13.Text = lang.Label[13];
-    Label14.Text = lang.Label[14];
-    Label16.Text = lang.CheckBox[2];
-    Label17.Text = lang.CheckBox[3];
-    Label18.Text = lang.CheckBox[4];
-    Label19.Text = lang.CheckBox[5];
-    Label20.Text = lang.CheckBox[6];
-    Label21.Text = lang.Label[21];
-    Label27.Text = lang.Label[27];
-    Label28.Text = lang.Label[28];
-    Label29.Text = lang.Label[29];
-    Label30.Text = lang.Label[30];
-    Label31.Text = lang.Label[31];
-    Label32.Text = lang.Label[31];
-    Label33.Text = lang.Label[33];
-    Label35.Text = lang.Label[35];
-    Label36.Text = lang.Label[36];
-    ComboBox2.Items[0] = lang.ComboBox2.empty() ? std::string("-") : lang.ComboBox2;
-    if (ComboBox2.ItemIndex == 0) ComboBox2.Text = ComboBox2.Items[0];
+    email.Visible = !lang.Email.empty();
+    webSiteCaption.Text = lang.Label[9];
+    webSite.Text = lang.HomePage;
+    webSite.Visible = !lang.HomePage.empty();
+    schemeNameCaption.Text = lang.Label[11];
+    importedNameCaption.Text = lang.Label[11];
+    extensionCaption.Text = lang.Label[12];
+    tcSettingsCaption.Text = lang.Label[13];
+    columnSetsCaption.Text = lang.Label[14];
+    beforeHeading.Text = lang.CheckBox[2];
+    nameHeading.Text = lang.CheckBox[3];
+    betweenHeading.Text = lang.CheckBox[4];
+    fieldsHeading.Text = lang.CheckBox[5];
+    afterHeading.Text = lang.CheckBox[6];
+    importNote.Text = lang.Label[21];
+    extraTextEvery.Text = lang.Label[27];
+    extraTextLines.Text = lang.Label[28];
+    replaceByCaption.Text = lang.Label[29];
+    replaceCodesCaption.Text = lang.Label[30];
+    helpLink.Text = lang.Label[31];
+    editorHelpLink.Text = lang.Label[31];
+    depthLevels.Text = lang.Label[33];
+    escapeCaption.Text = lang.Label[35];
+    csvSeparatorCaption.Text = lang.Label[36];
+    escapeMode.Items[0] = lang.escapeMode.empty() ? std::string("-") : lang.escapeMode;
+    if (escapeMode.ItemIndex == 0) escapeMode.Text = escapeMode.Items[0];
 
     // The chooser shows the language in use; its old caption becomes its hint.
-    ComboBox1.Hint = lang.ComboBox1;
-    ComboBox1.ShowHint = !lang.ComboBox1.empty();
-    RadioButton1.Text = lang.Radio[1];
-    RadioButton2.Text = lang.Radio[2];
-    GroupBox1.Text = lang.GroupBox[1];
-    GroupBox2.Text = lang.GroupBox[2];
-    GroupBox3.Text = lang.GroupBox[3];
-    ComboBox1.AutoComplete = false;
+    languageChooser.Hint = lang.languageChooser;
+    languageChooser.ShowHint = !lang.languageChooser.empty();
+    counterBefore.Text = lang.Radio[1];
+    counterAfter.Text = lang.Radio[2];
+    translationGroup.Text = lang.GroupBox[1];
+    wdxFolderGroup.Text = lang.GroupBox[2];
+    importPreviewGroup.Text = lang.GroupBox[3];
+    languageChooser.AutoComplete = false;
 }
 
-void ConfigForm::Button1Click() {
+void ConfigForm::UseButtonClick() {
     Guard([&] {
-        if (ListBox1.ItemIndex < 0) {
+        if (schemeList.ItemIndex < 0) {
             Warn(Msg::SelectSchemeToUse);
             return;
         }
         if (!TransferEditor()) return;
         if (DialogModule().ExtendedMark)
-            scheme_.CopySchemeSection(Edit1.Text, SchemeStore::kRunTemp);
+            scheme_.CopySchemeSection(schemeName.Text, SchemeStore::kRunTemp);
         else
             scheme_.WriteScheme(SchemeStore::kRunTemp);
-        settings_.VerifyWdx = CheckBox12.Checked;
-        settings_.RememberLast = CheckBox13.Checked;
+        settings_.VerifyWdx = rescanAtOpening.Checked;
+        settings_.RememberLast = rememberLast.Checked;
         // The scheme handed over is the last one used.
-        if (settings_.RememberLast) settings_.SetLastScheme(ListBox1.SelectedText());
-        settings_.CheckBeforeSave = CheckBox14.Checked;
-        settings_.AssocSchemExt = CheckBox15.Checked;
+        if (settings_.RememberLast) settings_.SetLastScheme(schemeList.SelectedText());
+        settings_.CheckBeforeSave = askBeforeOverwrite.Checked;
+        settings_.AssocSchemExt = packByExtension.Checked;
         settings_.Run = true;
-        settings_.MaskEditBox = CheckBox21.Checked;
+        settings_.MaskEditBox = greyUnused.Checked;
         settings_.WriteSettings();
         CloseDialog(kModalOk);
     });
 }
 
-void ConfigForm::Button2Click() { RequestClose(); }
+void ConfigForm::CloseButtonClick() { RequestClose(); }
 
 std::string ConfigForm::EditorSnapshot() const {
     std::string s;
     for (const ControlModel* edit :
-         {&Edit1, &Edit2, &Edit3, &Edit4, &Edit5, &Edit6, &Edit7, &Edit8, &Edit9, &Edit10, &Edit14,
-          &Edit15, &Edit16, &Edit17, &Edit18, &Edit19, &Edit20, &Edit21})
+         {&schemeName, &extension, &headerTemplate, &beforeTemplate, &nameTemplate, &betweenTemplate, &fieldsTemplate, &afterTemplate, &footerTemplate, &dividerText, &extensionList,
+          &extraText, &extraTextInterval, &counterDigits, &replaceFrom, &replaceBy, &folderTemplate, &depthLimit})
         s += edit->Text + '\0';
     for (const ControlModel* box :
-         {&CheckBox1, &CheckBox2, &CheckBox3, &CheckBox4, &CheckBox5, &CheckBox6, &CheckBox7,
-          &CheckBox8, &CheckBox9, &CheckBox10, &CheckBox11, &CheckBox16, &CheckBox17, &CheckBox18,
-          &CheckBox19, &CheckBox20, &CheckBox22, &RadioButton1, &RadioButton2})
+         {&useHeader, &useBefore, &useName, &useBetween, &useFields, &useAfter, &useFooter,
+          &useDivider, &useCounter, &leaveOutEmpty, &logEmpty, &useExtensionList, &useExtraText, &useReplace,
+          &useFolderLines, &useDepthLimit, &csvGuard, &counterBefore, &counterAfter})
         s += box->Checked ? '1' : '0';
-    s += std::to_string(ComboBox2.ItemIndex) + '\0' + std::to_string(ComboBox3.ItemIndex) + '\0';
+    s += std::to_string(escapeMode.ItemIndex) + '\0' + std::to_string(csvSeparator.ItemIndex) + '\0';
     return s + scheme_.DisplayComment;
 }
 
 bool ConfigForm::EditorEdited() const {
     // An extended scheme cannot be saved from the editor: nothing to ask about.
-    return Button6.Enabled && EditorSnapshot() != editorBaseline_;
+    return saveButton.Enabled && EditorSnapshot() != editorBaseline_;
 }
 
 void ConfigForm::RequestClose(bool canStay) {
@@ -333,13 +333,13 @@ void ConfigForm::RequestClose(bool canStay) {
         if (closed_) return;
         if (EditorEdited()) {
             const int answer = plat::ShowMessage(
-                Say(Msg::UnsavedEdits, {Edit1.Text}), Say(Msg::CaptionQuestion),
+                Say(Msg::UnsavedEdits, {schemeName.Text}), Say(Msg::CaptionQuestion),
                 (canStay ? plat::MsgYesNoCancel : plat::MsgYesNo) | plat::MsgIconQuestion);
             if (answer == plat::IdCancel && canStay) return;
             // A save that is refused (no name, a bad number, Cancel to overwriting)
             // keeps the dialog open with the edits, where it can.
             if (answer == plat::IdYes) {
-                const bool named = !TrimBlanks(Edit1.Text).empty();
+                const bool named = !TrimBlanks(schemeName.Text).empty();
                 if ((!SaveEditedScheme() || !named) && canStay) return;
             }
         }
@@ -347,7 +347,7 @@ void ConfigForm::RequestClose(bool canStay) {
     });
 }
 
-void ConfigForm::Button3Click() {
+void ConfigForm::AboutButtonClick() {
     Guard([&] {
         plat::ShowMessage(modulePath_ + "\r\n\r\n" + Say(Msg::AboutFiles) + "\r\n" +
                               settings_.FileName + "\r\n" + scheme_.FileName,
@@ -363,15 +363,15 @@ void ConfigForm::FormKeyPress(char& key) {
             return;
         }
         if (key != kEnter || !ready_) return;
-        switch (PageControl1.ItemIndex) {
+        switch (pages.ItemIndex) {
             case 0:
-                Button1Click();
+                UseButtonClick();
                 break;
             case 1:
                 // A value the save refused, or a Cancel to its question, stops the
                 // hand-over as well: the dialog stays open and no file changes.
-                if (Button6.Enabled && !SaveEditedScheme()) break;
-                Button1Click();
+                if (saveButton.Enabled && !SaveEditedScheme()) break;
+                UseButtonClick();
                 break;
             default:
                 break;
@@ -380,7 +380,7 @@ void ConfigForm::FormKeyPress(char& key) {
 }
 
 bool ConfigForm::AnyListOpen() const {
-    for (const ControlModel* combo : {&ComboBox1, &ComboBox2, &ComboBox3})
+    for (const ControlModel* combo : {&languageChooser, &escapeMode, &csvSeparator})
         if (combo->DroppedDown) return true;
     return false;
 }
@@ -404,7 +404,7 @@ void ConfigForm::CloseDialog(int modalResult) {
     view_.EndDialog(modalResult);
 }
 
-void ConfigForm::Label31Click() {
+void ConfigForm::HelpLinkClick() {
     Guard([&] {
         const std::string help = ExtractFilePath(modulePath_) + kHelpFile;
         if (!plat::FileExists(help)) {
@@ -419,20 +419,20 @@ void ConfigForm::SetChecked(ControlModel& control, bool checked) {
     const bool changed = control.Checked != checked;
     Guard([&] {
         if (control.Checked == checked) return;
-        if (&control == &RadioButton1 || &control == &RadioButton2) {
+        if (&control == &counterBefore || &control == &counterAfter) {
             control.Checked = checked;
             if (!checked) return;
-            ControlModel& other = (&control == &RadioButton1) ? RadioButton2 : RadioButton1;
+            ControlModel& other = (&control == &counterBefore) ? counterAfter : counterBefore;
             other.Checked = false;
-            if (&control == &RadioButton1)
-                RadioButton1Click();
+            if (&control == &counterBefore)
+                CounterBeforeClick();
             else
-                RadioButton2Click();
+                CounterAfterClick();
             return;
         }
         control.Checked = checked;
-        if (&control == &CheckBox13) return CheckBox13Click();
-        if (&control == &CheckBox21) return CheckBox21Click();
+        if (&control == &rememberLast) return RememberLastClick();
+        if (&control == &greyUnused) return GreyUnusedClick();
         for (const GreyRow& row : greyRows_)
             if (row.box == &control) return UseBoxClick(control);
     });
@@ -441,13 +441,13 @@ void ConfigForm::SetChecked(ControlModel& control, bool checked) {
 
 void ConfigForm::SelectPage(int index) {
     Guard([&] {
-        if (index < 0 || index > 2 || index == PageControl1.ItemIndex) return;
-        if (PageControl1.ItemIndex == 0) TabSheet1Exit();
-        PageControl1.ItemIndex = index;
+        if (index < 0 || index > 2 || index == pages.ItemIndex) return;
+        if (pages.ItemIndex == 0) SchemesTabExit();
+        pages.ItemIndex = index;
         view_.ShowPage(index);
-        if (index == 0) TabSheet1Show();
-        if (index == 1) TabSheet2Show();
-        if (index == 2) TabSheet3Show();
+        if (index == 0) SchemesTabShow();
+        if (index == 1) EditorTabShow();
+        if (index == 2) CustomColumnsTabShow();
     });
 }
 

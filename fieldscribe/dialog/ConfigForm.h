@@ -26,13 +26,13 @@ class ConfigForm;
 // dialog's handlers on the interface thread: it writes what the user changed into the
 // controls first (typed text, a selection, a page), sets check boxes and radio buttons
 // through ConfigForm::SetChecked, switches pages through ConfigForm::SelectPage, runs
-// TabSheet1Exit when the focus leaves the first page for a control outside it, closes
+// SchemesTabExit when the focus leaves the first page for a control outside it, closes
 // through ConfigForm::CloseDialog, and may refresh every widget from the controls after
 // each handler returns.
 class DialogView : public CommentWindowHost {
 public:
     // Shows the dialog modally and returns the result handed to EndDialog. The first
-    // page is active; the view runs TabSheet1Show when it appears.
+    // page is active; the view runs SchemesTabShow when it appears.
     virtual int ShowModal(ConfigForm& dialog) = 0;
     // The dialog has closed (FormClose has run): leave the modal loop.
     virtual void EndDialog(int modalResult) = 0;
@@ -42,7 +42,7 @@ public:
     virtual void BringToFront() = 0;
     // Brings a page (0, 1 or 2) to the front; the dialog runs the page handlers itself.
     virtual void ShowPage(int index) = 0;
-    // Opens PopupMenu1 at the mouse cursor; a click on an entry is forwarded to
+    // Opens fieldMenu at the mouse cursor; a click on an entry is forwarded to
     // ConfigForm::FieldMenuClick.
     virtual void PopupFieldMenu() = 0;
     // Called on the field picker's worker thread when the menu data is complete; the
@@ -57,7 +57,7 @@ public:
 // carries over from one opening to the next.
 struct DialogModuleState {
     std::string ContPlugPath;  // 260: the host's contplug.ini, handed to content plug-ins
-    int CounterPosChoice = 0;  // 1 or 2 after a click on RadioButton1 or RadioButton2
+    int CounterPosChoice = 0;  // 1 or 2 after a click on counterBefore or counterAfter
     bool ExtendedMark = false; // the scheme shown in the editor is an extended scheme
     // The editor page's preview: where its lines come from (set by the plug-in before
     // the dialog opens; none, no preview), the sample folder it starts with, and the
@@ -98,94 +98,94 @@ public:
     ConfigForm& operator=(const ConfigForm&) = delete;
 
     // ---- controls -------------------------------------------------------------------
-    ControlModel PageControl1;  // ItemIndex: the active page, 0 to 2
-    ControlModel TabSheet1, TabSheet2, TabSheet3;
-    ControlModel ListBox1, ListBox2, ComboBox1;
+    ControlModel pages;  // ItemIndex: the active page, 0 to 2
+    ControlModel schemesTab, editorTab, customColumnsTab;
+    ControlModel schemeList, columnSetList, languageChooser;
     // The editor's escaping of values: the mode, and the csv separator.
-    ControlModel ComboBox2, ComboBox3;
-    ControlModel Edit1, Edit2, Edit3, Edit4, Edit5, Edit6, Edit7, Edit8, Edit9, Edit10, Edit11,
-        Edit12, Edit13, Edit14, Edit15, Edit16, Edit17, Edit18, Edit19, Edit20, Edit21;
-    ControlModel CheckBox1, CheckBox2, CheckBox3, CheckBox4, CheckBox5, CheckBox6, CheckBox7,
-        CheckBox8, CheckBox9, CheckBox10, CheckBox11, CheckBox12, CheckBox13, CheckBox14,
-        CheckBox15, CheckBox16, CheckBox17, CheckBox18, CheckBox19, CheckBox20, CheckBox21,
-        CheckBox22;
-    ControlModel RadioButton1, RadioButton2;
-    ControlModel Label1, Label2, Label3, Label4, Label5, Label6, Label7, Label8, Label9, Label10,
-        Label11, Label12, Label13, Label14, Label15, Label16, Label17, Label18, Label19, Label20,
-        Label21, Label22, Label23, Label24, Label25, Label26, Label27, Label28, Label29, Label30,
-        Label31, Label32, Label33, Label34, Label35, Label36;
-    ControlModel GroupBox1, GroupBox2, GroupBox3;
-    ControlModel Button1, Button2, Button3, Button4, Button5, Button6, Button7, Button8, Button9,
-        Button10, Button11, Button12, Button13, Button14;
-    PopupMenu PopupMenu1;
-    // The preview pane of the editor page: Memo2 holds the lines (Items) and their text
-    // (Text), Label37 names the scheme's mistakes, Label38 the sample folder, Label39
-    // is the pane's caption and Button15 chooses another sample folder.
-    ControlModel Memo2, Label37, Label38, Label39, Button15;
+    ControlModel escapeMode, csvSeparator;
+    ControlModel schemeName, extension, headerTemplate, beforeTemplate, nameTemplate, betweenTemplate, fieldsTemplate, afterTemplate, footerTemplate, dividerText, wdxFolder,
+        tcSettingsFile, importedSchemeName, extensionList, extraText, extraTextInterval, counterDigits, replaceFrom, replaceBy, folderTemplate, depthLimit;
+    ControlModel useHeader, useBefore, useName, useBetween, useFields, useAfter, useFooter,
+        useDivider, useCounter, leaveOutEmpty, logEmpty, rescanAtOpening, rememberLast, askBeforeOverwrite,
+        packByExtension, useExtensionList, useExtraText, useReplace, useFolderLines, useDepthLimit, greyUnused,
+        csvGuard;
+    ControlModel counterBefore, counterAfter;
+    ControlModel schemesCaption, languageCaption, translationLanguageCaption, translationLanguage, translatorCaption, translator, emailCaption, email, webSiteCaption, webSite,
+        schemeNameCaption, extensionCaption, tcSettingsCaption, columnSetsCaption, importedNameCaption, beforeHeading, nameHeading, betweenHeading, fieldsHeading, afterHeading,
+        importNote, importedBefore, importedName, importedBetween, importedFields, importedAfter, extraTextEvery, extraTextLines, replaceByCaption, replaceCodesCaption,
+        helpLink, editorHelpLink, depthLevels, schemeComment, escapeCaption, csvSeparatorCaption;
+    ControlModel translationGroup, wdxFolderGroup, importPreviewGroup;
+    ControlModel useButton, closeButton, aboutButton, editButton, deleteButton, saveButton, clearFieldsButton, clearAllButton, chooseWdxFolderButton,
+        rescanButton, pickFieldButton, chooseTcSettingsButton, spareButton, importButton;
+    PopupMenu fieldMenu;
+    // The preview pane of the editor page: previewLines holds the lines (Items) and their text
+    // (Text), previewFaults names the scheme's mistakes, previewFolder the sample folder, previewCaption
+    // is the pane's caption and sampleFolderButton chooses another sample folder.
+    ControlModel previewLines, previewFaults, previewFolder, previewCaption, sampleFolderButton;
 
     // ---- frame ----------------------------------------------------------------------
     void FormCreate();
     void ReloadDialog();
     void ShowSchemeComment(const std::string& name);
     void ApplyLanguage(const LanguageFile& language);
-    void Button1Click();
-    void Button2Click();
-    void Button3Click();
+    void UseButtonClick();
+    void CloseButtonClick();
+    void AboutButtonClick();
     void FormKeyPress(char& key);
     void FormClose();
-    void Label31Click();
-    void Label32Click() { Label31Click(); }
-    void ListBox1DblClick() { Button1Click(); }
+    void HelpLinkClick();
+    void EditorHelpLinkClick() { HelpLinkClick(); }
+    void SchemeListDblClick() { UseButtonClick(); }
 
     // ---- scheme selection page ------------------------------------------------------
-    void TabSheet1Show();
-    void TabSheet1Exit();
-    void ListBox1Click();
-    void Button4Click();
-    void Button5Click();
-    void Button9Click();
-    void Button10Click();
-    void CheckBox13Click();
-    void CheckBox21Click();
-    void Label8Click();
-    void Label10Click();
-    void ComboBox1Change();
+    void SchemesTabShow();
+    void SchemesTabExit();
+    void SchemeListClick();
+    void EditButtonClick();
+    void DeleteButtonClick();
+    void ChooseWdxFolderButtonClick();
+    void RescanButtonClick();
+    void RememberLastClick();
+    void GreyUnusedClick();
+    void EmailClick();
+    void WebSiteClick();
+    void LanguageChooserChange();
 
     // ---- scheme editor page ---------------------------------------------------------
     void ShowScheme(const SchemeStore& record);
     void ClearEditor();
     void ResetEditBoxes();
     void MaskEditBoxes();
-    void Button6Click();
-    void Button7Click();
-    void Button8Click();
-    void RadioButton1Click();
-    void RadioButton2Click();
-    void CheckBox1Click();
-    void CheckBox2Click();
-    void CheckBox3Click();
-    void CheckBox4Click();
-    void CheckBox6Click();
-    void CheckBox7Click();
-    void CheckBox8Click();
-    void CheckBox9Click();
-    void CheckBox16Click();
-    void CheckBox17Click();
-    void CheckBox18Click();
-    void CheckBox19Click();
-    void CheckBox20Click();
-    void Edit1MouseDown(MouseButton button);
-    // A mode chosen in ComboBox2: the csv options are for csv only.
-    void ComboBox2Change();
-    void ComboBox3Change();
+    void SaveButtonClick();
+    void ClearFieldsButtonClick();
+    void ClearAllButtonClick();
+    void CounterBeforeClick();
+    void CounterAfterClick();
+    void UseHeaderClick();
+    void UseBeforeClick();
+    void UseNameClick();
+    void UseBetweenClick();
+    void UseAfterClick();
+    void UseFooterClick();
+    void UseDividerClick();
+    void UseCounterClick();
+    void UseExtensionListClick();
+    void UseExtraTextClick();
+    void UseReplaceClick();
+    void UseFolderLinesClick();
+    void UseDepthLimitClick();
+    void SchemeNameMouseDown(MouseButton button);
+    // A mode chosen in escapeMode: the csv options are for csv only.
+    void EscapeModeChange();
+    void CsvSeparatorChange();
 
     // ---- preview --------------------------------------------------------------------
     // Any change on the editor page (typed text, a box, a radio button): asks for a new
     // preview, rendered a short pause after the last change. The view calls it after
     // writing what the user typed into the control.
     void EditorChange();
-    // Interface thread, after the view heard PreviewReady: the lines go into Memo2, the
-    // mistakes into Label37.
+    // Interface thread, after the view heard PreviewReady: the lines go into previewLines, the
+    // mistakes into previewFaults.
     void DeliverPreview();
     // Waits (at most `bound`) for the newest preview and delivers it; false when none
     // came.
@@ -195,28 +195,28 @@ public:
     // Takes effect when the editor page is first shown.
     void SetPreviewPause(PreviewWorker::Duration pause) { previewPause_ = pause; }
     // Choose another sample folder with the folder chooser.
-    void Button15Click();
+    void SampleFolderButtonClick();
     // The folder the preview lists.
     std::string SampleFolder() const;
 
     // ---- custom fields page ---------------------------------------------------------
-    void TabSheet3Show();
-    void Button12Click();
-    // A path typed into Edit12 is Total Commander's settings file from then on.
-    void Edit12Change();
-    void ListBox2Click();
-    void Button14Click();
+    void CustomColumnsTabShow();
+    void ChooseTcSettingsButtonClick();
+    // A path typed into tcSettingsFile is Total Commander's settings file from then on.
+    void TcSettingsFileChange();
+    void ColumnSetListClick();
+    void ImportButtonClick();
 
     // ---- field picker ---------------------------------------------------------------
-    void TabSheet2Show();
+    void EditorTabShow();
     void PrepareFieldMenu();
-    void Button11Click();
+    void PickFieldButtonClick();
     // Interface thread, after the view heard FieldMenuBuilt: the built entries go into
-    // PopupMenu1 and Button11 is enabled again.
+    // fieldMenu and pickFieldButton is enabled again.
     void DeliverFieldMenu();
     // Waits for a running field picker and delivers its menu.
     void WaitForFieldMenu();
-    // A click on a field entry (unit < 0) or on a unit entry of PopupMenu1.
+    // A click on a field entry (unit < 0) or on a unit entry of fieldMenu.
     void FieldMenuClick(size_t plugin, size_t field, int unit = -1);
 
     // ---- what a view needs besides the handlers -------------------------------------
@@ -225,9 +225,9 @@ public:
     // other radio button is unchecked).
     void SetChecked(ControlModel& control, bool checked);
     // Makes a page (0 to 2) the active one, as a click on its tab does: leaving the first
-    // page runs TabSheet1Exit, and the new page's Show handler runs.
+    // page runs SchemesTabExit, and the new page's Show handler runs.
     void SelectPage(int index);
-    // Closes the dialog whichever way the user chose (Button2, Escape, the close box):
+    // Closes the dialog whichever way the user chose (closeButton, Escape, the close box):
     // FormClose runs once, then the view ends the modal loop.
     void CloseDialog(int modalResult = kModalCancel);
     // The user asks to close (Close, Escape, the close box). Edits of the editor that
@@ -294,7 +294,7 @@ private:
     std::string EmptySchemeEntry() const;
     // After a language change: the texts the captions do not cover.
     void RetranslateShownTexts(const std::string& oldEmptyEntry);
-    // Label37 from the last preview's mistakes, in the dialog's language.
+    // previewFaults from the last preview's mistakes, in the dialog's language.
     void ShowPreviewStatus();
 
     DialogView& view_;
@@ -303,7 +303,7 @@ private:
     ColumnSets custom_;
     bool ready_ = false;
     std::unique_ptr<LanguageFile> language_;
-    std::vector<LanguageChoice> languageChoices_;  // ComboBox1's items, in their order
+    std::vector<LanguageChoice> languageChoices_;  // languageChooser's items, in their order
     bool menuStale_ = false;
     std::string modulePath_;
     StringList schemeComments_;  // "name=comment", one per scheme

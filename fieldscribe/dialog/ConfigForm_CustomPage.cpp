@@ -5,75 +5,75 @@ namespace fs {
 
 void ConfigForm::FillColumnSets() {
     custom_.LoadColumnSets(settings_.TCIni);
-    ListBox2.SetItems(custom_.Titles);
+    columnSetList.SetItems(custom_.Titles);
 }
 
-void ConfigForm::TabSheet3Show() {
+void ConfigForm::CustomColumnsTabShow() {
     Guard([&] {
-        Edit12.Text = settings_.TCIni;
+        tcSettingsFile.Text = settings_.TCIni;
         FillColumnSets();
     });
 }
 
-void ConfigForm::Button12Click() {
+void ConfigForm::ChooseTcSettingsButtonClick() {
     Guard([&] {
         // The chooser starts where the file named now lies; without one, in the host's folder.
-        const std::string current = Edit12.Text.empty() ? settings_.TCIni : Edit12.Text;
+        const std::string current = tcSettingsFile.Text.empty() ? settings_.TCIni : tcSettingsFile.Text;
         const std::string start = current.empty() ? std::string(kOpenDialogInitialDir) : ExtractFilePath(current);
         std::string chosen;
         if (!plat::ChooseFile(kOpenDialogFilter, start.empty() ? kOpenDialogInitialDir : start, chosen)) return;
         settings_.SetTCIni(chosen);
-        Edit12.Text = settings_.TCIni;
+        tcSettingsFile.Text = settings_.TCIni;
         FillColumnSets();
     });
 }
 
-void ConfigForm::Edit12Change() {
+void ConfigForm::TcSettingsFileChange() {
     Guard([&] {
-        if (Edit12.Text == settings_.TCIni) return;
-        settings_.SetTCIni(Edit12.Text);
+        if (tcSettingsFile.Text == settings_.TCIni) return;
+        settings_.SetTCIni(tcSettingsFile.Text);
         FillColumnSets();
     });
 }
 
-void ConfigForm::ListBox2Click() {
+void ConfigForm::ColumnSetListClick() {
     Guard([&] {
-        if (ListBox2.ItemIndex < 0 || size_t(ListBox2.ItemIndex) >= ListBox2.Items.size()) return;
-        Edit13.Text = ListBox2.SelectedText();
-        const StringList texts = custom_.GetColumnFields(size_t(ListBox2.ItemIndex));
-        ControlModel* previews[] = {&Label22, &Label23, &Label24, &Label25, &Label26};
+        if (columnSetList.ItemIndex < 0 || size_t(columnSetList.ItemIndex) >= columnSetList.Items.size()) return;
+        importedSchemeName.Text = columnSetList.SelectedText();
+        const StringList texts = custom_.GetColumnFields(size_t(columnSetList.ItemIndex));
+        ControlModel* previews[] = {&importedBefore, &importedName, &importedBetween, &importedFields, &importedAfter};
         for (size_t i = 0; i < 5; ++i) previews[i]->Text = i < texts.size() ? texts[i] : "";
     });
 }
 
-void ConfigForm::Button14Click() {
+void ConfigForm::ImportButtonClick() {
     Guard([&] {
         ClearEditor();
-        Edit13.Text = TrimBlanks(Edit13.Text);
-        if (Edit13.Text.empty()) {
+        importedSchemeName.Text = TrimBlanks(importedSchemeName.Text);
+        if (importedSchemeName.Text.empty()) {
             Warn(Msg::SelectColumnSet);
             return;
         }
         bool goOn = true;
-        if (settings_.CheckBeforeSave && scheme_.SchemeExists(Edit13.Text)) {
+        if (settings_.CheckBeforeSave && scheme_.SchemeExists(importedSchemeName.Text)) {
             const int answer =
-                plat::ShowMessage(Say(Msg::SchemeExists, {Edit13.Text}), Say(Msg::CaptionWarning),
+                plat::ShowMessage(Say(Msg::SchemeExists, {importedSchemeName.Text}), Say(Msg::CaptionWarning),
                                   plat::MsgOkCancel | plat::MsgIconQuestion);
             if (answer != plat::IdOk) goOn = false;
         }
         if (goOn) {
             scheme_.ClearScheme();
-            scheme_.Set(&SchemeStore::Before, "%P%N;" + Label22.Text);
-            scheme_.Set(&SchemeStore::Name, Label23.Text);
-            scheme_.Set(&SchemeStore::Between, Label24.Text);
-            scheme_.Set(&SchemeStore::WdxInfo, Label25.Text);
-            scheme_.Set(&SchemeStore::After, Label26.Text);
-            scheme_.DeleteScheme(Edit13.Text);
-            scheme_.WriteScheme(Edit13.Text);
+            scheme_.Set(&SchemeStore::Before, "%P%N;" + importedBefore.Text);
+            scheme_.Set(&SchemeStore::Name, importedName.Text);
+            scheme_.Set(&SchemeStore::Between, importedBetween.Text);
+            scheme_.Set(&SchemeStore::WdxInfo, importedFields.Text);
+            scheme_.Set(&SchemeStore::After, importedAfter.Text);
+            scheme_.DeleteScheme(importedSchemeName.Text);
+            scheme_.WriteScheme(importedSchemeName.Text);
         }
-        ReloadAndSelect(Edit13.Text);
-        if (ListBox1.ItemIndex < 0) return;
-        scheme_.LoadScheme(ListBox1.SelectedText());
+        ReloadAndSelect(importedSchemeName.Text);
+        if (schemeList.ItemIndex < 0) return;
+        scheme_.LoadScheme(schemeList.SelectedText());
         ShowScheme(scheme_);
     });
 }

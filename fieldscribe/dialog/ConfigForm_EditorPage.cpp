@@ -8,75 +8,75 @@ namespace fs {
 
 namespace {
 constexpr size_t kUseCapacity = 20;
-// The separators in the order ComboBox3 lists them.
+// The separators in the order csvSeparator lists them.
 constexpr char kCsvSeparators[] = {',', ';', '\t'};
 
 // The editor's edit box of each text of a scheme that is shown as it stands.
 const std::pair<std::string SchemeStore::*, ControlModel ConfigForm::*> kTextBoxes[] = {
-    {&SchemeStore::Extension, &ConfigForm::Edit2},       {&SchemeStore::Header, &ConfigForm::Edit3},
-    {&SchemeStore::Before, &ConfigForm::Edit4},          {&SchemeStore::Name, &ConfigForm::Edit5},
-    {&SchemeStore::Between, &ConfigForm::Edit6},         {&SchemeStore::WdxInfo, &ConfigForm::Edit7},
-    {&SchemeStore::After, &ConfigForm::Edit8},           {&SchemeStore::Footer, &ConfigForm::Edit9},
-    {&SchemeStore::Divider, &ConfigForm::Edit10},        {&SchemeStore::ExtensionList, &ConfigForm::Edit14},
-    {&SchemeStore::AdditionalText, &ConfigForm::Edit15}, {&SchemeStore::DirectoryText, &ConfigForm::Edit20},
+    {&SchemeStore::Extension, &ConfigForm::extension},       {&SchemeStore::Header, &ConfigForm::headerTemplate},
+    {&SchemeStore::Before, &ConfigForm::beforeTemplate},          {&SchemeStore::Name, &ConfigForm::nameTemplate},
+    {&SchemeStore::Between, &ConfigForm::betweenTemplate},         {&SchemeStore::WdxInfo, &ConfigForm::fieldsTemplate},
+    {&SchemeStore::After, &ConfigForm::afterTemplate},           {&SchemeStore::Footer, &ConfigForm::footerTemplate},
+    {&SchemeStore::Divider, &ConfigForm::dividerText},        {&SchemeStore::ExtensionList, &ConfigForm::extensionList},
+    {&SchemeStore::AdditionalText, &ConfigForm::extraText}, {&SchemeStore::DirectoryText, &ConfigForm::folderTemplate},
 };
 
 // The check box of each letter of Use=.
 const std::pair<SchemeUse, ControlModel ConfigForm::*> kUseBoxes[] = {
-    {SchemeUse::Header, &ConfigForm::CheckBox1},        {SchemeUse::Before, &ConfigForm::CheckBox2},
-    {SchemeUse::FileName, &ConfigForm::CheckBox3},      {SchemeUse::Between, &ConfigForm::CheckBox4},
-    {SchemeUse::PluginFields, &ConfigForm::CheckBox5},  {SchemeUse::After, &ConfigForm::CheckBox6},
-    {SchemeUse::Footer, &ConfigForm::CheckBox7},        {SchemeUse::Divider, &ConfigForm::CheckBox8},
-    {SchemeUse::ExtensionFilter, &ConfigForm::CheckBox16}, {SchemeUse::ExtraText, &ConfigForm::CheckBox17},
-    {SchemeUse::FolderLines, &ConfigForm::CheckBox19},  {SchemeUse::DepthLimit, &ConfigForm::CheckBox20},
+    {SchemeUse::Header, &ConfigForm::useHeader},        {SchemeUse::Before, &ConfigForm::useBefore},
+    {SchemeUse::FileName, &ConfigForm::useName},      {SchemeUse::Between, &ConfigForm::useBetween},
+    {SchemeUse::PluginFields, &ConfigForm::useFields},  {SchemeUse::After, &ConfigForm::useAfter},
+    {SchemeUse::Footer, &ConfigForm::useFooter},        {SchemeUse::Divider, &ConfigForm::useDivider},
+    {SchemeUse::ExtensionFilter, &ConfigForm::useExtensionList}, {SchemeUse::ExtraText, &ConfigForm::useExtraText},
+    {SchemeUse::FolderLines, &ConfigForm::useFolderLines},  {SchemeUse::DepthLimit, &ConfigForm::useDepthLimit},
 };
 
 // The scheme's flags and their check boxes.
 const std::pair<uint8_t SchemeStore::*, ControlModel ConfigForm::*> kFlagBoxes[] = {
-    {&SchemeStore::StrReplace, &ConfigForm::CheckBox18},     {&SchemeStore::AddCounter, &ConfigForm::CheckBox9},
-    {&SchemeStore::DoNotWriteEmpty, &ConfigForm::CheckBox10}, {&SchemeStore::SaveErrorLog, &ConfigForm::CheckBox11},
+    {&SchemeStore::StrReplace, &ConfigForm::useReplace},     {&SchemeStore::AddCounter, &ConfigForm::useCounter},
+    {&SchemeStore::DoNotWriteEmpty, &ConfigForm::leaveOutEmpty}, {&SchemeStore::SaveErrorLog, &ConfigForm::logEmpty},
 };
 }  // namespace
 
 void ConfigForm::ShowEscaping(const ValueEscaping& escaping) {
-    ComboBox2.ItemIndex = int(escaping.mode);
-    if (size_t(ComboBox2.ItemIndex) >= ComboBox2.Items.size()) ComboBox2.ItemIndex = 0;
-    ComboBox2.Text = ComboBox2.Items[size_t(ComboBox2.ItemIndex)];
-    ComboBox3.ItemIndex = 0;
+    escapeMode.ItemIndex = int(escaping.mode);
+    if (size_t(escapeMode.ItemIndex) >= escapeMode.Items.size()) escapeMode.ItemIndex = 0;
+    escapeMode.Text = escapeMode.Items[size_t(escapeMode.ItemIndex)];
+    csvSeparator.ItemIndex = 0;
     for (size_t i = 0; i < sizeof kCsvSeparators; ++i)
-        if (kCsvSeparators[i] == escaping.csvSeparator) ComboBox3.ItemIndex = int(i);
-    ComboBox3.Text = ComboBox3.Items[size_t(ComboBox3.ItemIndex)];
-    CheckBox22.Checked = escaping.csvGuard;
-    ComboBox2Change();
+        if (kCsvSeparators[i] == escaping.csvSeparator) csvSeparator.ItemIndex = int(i);
+    csvSeparator.Text = csvSeparator.Items[size_t(csvSeparator.ItemIndex)];
+    csvGuard.Checked = escaping.csvGuard;
+    EscapeModeChange();
 }
 
 ValueEscaping ConfigForm::EditedEscaping() const {
     ValueEscaping escaping;
-    if (ComboBox2.ItemIndex > 0 && size_t(ComboBox2.ItemIndex) < ComboBox2.Items.size())
-        escaping.mode = EscapeMode(ComboBox2.ItemIndex);
-    if (ComboBox3.ItemIndex >= 0 && size_t(ComboBox3.ItemIndex) < sizeof kCsvSeparators)
-        escaping.csvSeparator = kCsvSeparators[ComboBox3.ItemIndex];
-    escaping.csvGuard = CheckBox22.Checked;
+    if (escapeMode.ItemIndex > 0 && size_t(escapeMode.ItemIndex) < escapeMode.Items.size())
+        escaping.mode = EscapeMode(escapeMode.ItemIndex);
+    if (csvSeparator.ItemIndex >= 0 && size_t(csvSeparator.ItemIndex) < sizeof kCsvSeparators)
+        escaping.csvSeparator = kCsvSeparators[csvSeparator.ItemIndex];
+    escaping.csvGuard = csvGuard.Checked;
     return escaping;
 }
 
-void ConfigForm::ComboBox2Change() {
-    const bool csv = ComboBox2.ItemIndex == int(EscapeMode::Csv);
-    for (ControlModel* option : {&Label36, &ComboBox3, &CheckBox22}) option->Enabled = csv;
+void ConfigForm::EscapeModeChange() {
+    const bool csv = escapeMode.ItemIndex == int(EscapeMode::Csv);
+    for (ControlModel* option : {&csvSeparatorCaption, &csvSeparator, &csvGuard}) option->Enabled = csv;
     EditorChange();
 }
 
-void ConfigForm::ComboBox3Change() { EditorChange(); }
+void ConfigForm::CsvSeparatorChange() { EditorChange(); }
 
 void ConfigForm::ShowScheme(const SchemeStore& record) {
     Guard([&] {
         ClearEditor();
         // The first entry is normally the empty-scheme entry, which names no scheme.
-        if (ListBox1.ItemIndex > 0) Edit1.Text = ListBox1.SelectedText();
+        if (schemeList.ItemIndex > 0) schemeName.Text = schemeList.SelectedText();
         for (const auto& [field, edit] : kTextBoxes) (this->*edit).Text = record.*field;
-        Edit17.Text = record.CounterLength > 0 ? std::to_string(record.CounterLength) : "";
-        Edit21.Text = record.RecursionDepth > 0 ? std::to_string(record.RecursionDepth) : "";
-        Edit16.Text = record.IntervalNbr > 0 ? std::to_string(record.IntervalNbr) : "1";
+        counterDigits.Text = record.CounterLength > 0 ? std::to_string(record.CounterLength) : "";
+        depthLimit.Text = record.RecursionDepth > 0 ? std::to_string(record.RecursionDepth) : "";
+        extraTextInterval.Text = record.IntervalNbr > 0 ? std::to_string(record.IntervalNbr) : "1";
         ShowEscaping(record.Escaping);
 
         // The letters as stored (lower case); a run reads them in either case.
@@ -87,24 +87,24 @@ void ConfigForm::ShowScheme(const SchemeStore& record) {
 
         const StringList codes = SplitText('|', record.StrReplaceValue);
         if (codes.size() == 2) {
-            Edit18.Text = codes[0];
-            Edit19.Text = codes[1];
+            replaceFrom.Text = codes[0];
+            replaceBy.Text = codes[1];
         }
 
         DialogModule().ExtendedMark = record.Extended != 0;
-        if (record.CounterPos == 0 || record.CounterPos == 1) SetChecked(RadioButton1, true);
-        if (record.CounterPos == 2) SetChecked(RadioButton2, true);
+        if (record.CounterPos == 0 || record.CounterPos == 1) SetChecked(counterBefore, true);
+        if (record.CounterPos == 2) SetChecked(counterAfter, true);
 
         if (DialogModule().ExtendedMark) {
-            Edit1.Color = ControlColor::Red;
-            Edit1.Hint = Say(Msg::ExtendedHint);
-            Edit1.ShowHint = true;
-            Button6.Enabled = false;
+            schemeName.Color = ControlColor::Red;
+            schemeName.Hint = Say(Msg::ExtendedHint);
+            schemeName.ShowHint = true;
+            saveButton.Enabled = false;
         } else {
-            Edit1.Color = ControlColor::White;
-            Edit1.Hint = language_ ? language_->Edit1Hint : std::string();
-            Edit1.ShowHint = true;
-            Button6.Enabled = true;
+            schemeName.Color = ControlColor::White;
+            schemeName.Hint = language_ ? language_->Edit1Hint : std::string();
+            schemeName.ShowHint = true;
+            saveButton.Enabled = true;
         }
     });
     editorBaseline_ = EditorSnapshot();
@@ -115,20 +115,20 @@ void ConfigForm::ClearEditor() {
     Guard([&] {
         for (const auto& [field, edit] : kTextBoxes) (this->*edit).Text.clear();
         // The name, and the numbers and the replacement pair, shown as the editor writes them.
-        for (ControlModel* edit : {&Edit1, &Edit16, &Edit17, &Edit18, &Edit19, &Edit21}) edit->Text.clear();
+        for (ControlModel* edit : {&schemeName, &extraTextInterval, &counterDigits, &replaceFrom, &replaceBy, &depthLimit}) edit->Text.clear();
         for (const auto& [use, box] : kUseBoxes) SetChecked(this->*box, false);
         for (const auto& [flag, box] : kFlagBoxes) SetChecked(this->*box, false);
-        RadioButton1.Checked = false;
-        RadioButton2.Checked = false;
+        counterBefore.Checked = false;
+        counterAfter.Checked = false;
         ShowEscaping(ValueEscaping{});
         // What the editor shows now is no extended scheme: "Use" must hand over the
-        // editor's content, not copy a section by the name in Edit1.
+        // editor's content, not copy a section by the name in schemeName.
         DialogModule().ExtendedMark = false;
-        if (!Button6.Enabled) {
-            Edit1.Color = ControlColor::White;
-            Edit1.Hint = language_ ? language_->Edit1Hint : std::string();
-            Edit1.ShowHint = false;
-            Button6.Enabled = true;
+        if (!saveButton.Enabled) {
+            schemeName.Color = ControlColor::White;
+            schemeName.Hint = language_ ? language_->Edit1Hint : std::string();
+            schemeName.ShowHint = false;
+            saveButton.Enabled = true;
         }
     });
 }
@@ -149,8 +149,8 @@ bool ConfigForm::FillRecord(SchemeStore& record, bool tell) {
     // All three numbers are checked before the record changes, so a refused number
     // leaves the record as it was.
     int counterLength = 0, interval = 0, depth = 0;
-    if (!ReadWholeNumber(Edit17, counterLength, tell) || !ReadWholeNumber(Edit16, interval, tell) ||
-        !ReadWholeNumber(Edit21, depth, tell))
+    if (!ReadWholeNumber(counterDigits, counterLength, tell) || !ReadWholeNumber(extraTextInterval, interval, tell) ||
+        !ReadWholeNumber(depthLimit, depth, tell))
         return false;
 
     std::string use;
@@ -164,25 +164,25 @@ bool ConfigForm::FillRecord(SchemeStore& record, bool tell) {
     record.CounterLength = counterLength;
     record.IntervalNbr = interval;
     record.RecursionDepth = depth;
-    record.SetStrReplace(CheckBox18.Checked ? 1 : 0, Edit18.Text, Edit19.Text);
+    record.SetStrReplace(useReplace.Checked ? 1 : 0, replaceFrom.Text, replaceBy.Text);
     record.Escaping = EditedEscaping();
     return true;
 }
 
 bool ConfigForm::SaveEditedScheme() {
     // Blanks around a name would not survive the scheme file: they go before saving.
-    Edit1.Text = TrimBlanks(Edit1.Text);
-    if (Edit1.Text.empty()) {
+    schemeName.Text = TrimBlanks(schemeName.Text);
+    if (schemeName.Text.empty()) {
         ShowError(Say(Msg::NameSchemeFirst));
         return true;
     }
     bool goOn = true;
-    if (CheckBox9.Checked && !RadioButton1.Checked && !RadioButton2.Checked) {
+    if (useCounter.Checked && !counterBefore.Checked && !counterAfter.Checked) {
         Warn(Msg::CounterPosition);
         goOn = false;
     }
-    if (settings_.CheckBeforeSave && scheme_.SchemeExists(Edit1.Text)) {
-        const int answer = plat::ShowMessage(Say(Msg::SchemeExists, {Edit1.Text}), Say(Msg::CaptionWarning),
+    if (settings_.CheckBeforeSave && scheme_.SchemeExists(schemeName.Text)) {
+        const int answer = plat::ShowMessage(Say(Msg::SchemeExists, {schemeName.Text}), Say(Msg::CaptionWarning),
                                              plat::MsgOkCancel | plat::MsgIconWarning);
         if (answer != plat::IdOk) goOn = false;
     }
@@ -194,41 +194,41 @@ bool ConfigForm::SaveEditedScheme() {
     if (!goOn) return false;
     if (!TransferEditor()) return false;
     // Written anew, so keys the editor does not know leave the section.
-    scheme_.DeleteScheme(Edit1.Text);
-    scheme_.WriteScheme(Edit1.Text);
+    scheme_.DeleteScheme(schemeName.Text);
+    scheme_.WriteScheme(schemeName.Text);
     // The scheme just saved is the one the user works with now, as a click on it would
     // make it (set before the reload, which writes the settings and selects it).
-    if (settings_.RememberLast) settings_.SetLastScheme(Edit1.Text);
-    ReloadAndSelect(Edit1.Text);
-    ShowSchemeComment(Edit1.Text);
+    if (settings_.RememberLast) settings_.SetLastScheme(schemeName.Text);
+    ReloadAndSelect(schemeName.Text);
+    ShowSchemeComment(schemeName.Text);
     editorBaseline_ = EditorSnapshot();
     return true;
 }
 
-void ConfigForm::Button6Click() {
+void ConfigForm::SaveButtonClick() {
     Guard([&] { SaveEditedScheme(); });
 }
 
-void ConfigForm::Button7Click() {
-    Edit7.Text.clear();
+void ConfigForm::ClearFieldsButtonClick() {
+    fieldsTemplate.Text.clear();
     EditorChange();
 }
 
-void ConfigForm::Button8Click() {
+void ConfigForm::ClearAllButtonClick() {
     ClearEditor();
     EditorChange();
 }
 
-void ConfigForm::RadioButton1Click() { DialogModule().CounterPosChoice = 1; }
-void ConfigForm::RadioButton2Click() { DialogModule().CounterPosChoice = 2; }
+void ConfigForm::CounterBeforeClick() { DialogModule().CounterPosChoice = 1; }
+void ConfigForm::CounterAfterClick() { DialogModule().CounterPosChoice = 2; }
 
-void ConfigForm::Edit1MouseDown(MouseButton button) {
+void ConfigForm::SchemeNameMouseDown(MouseButton button) {
     Guard([&] {
-        if (button != MouseButton::Right || Edit1.Text.empty()) return;
-        const std::string title = (language_ ? language_->CommentFrameTitle : "") + Edit1.Text;
+        if (button != MouseButton::Right || schemeName.Text.empty()) return;
+        const std::string title = (language_ ? language_->CommentFrameTitle : "") + schemeName.Text;
         CommentEditor editor(view_);
         scheme_.DisplayComment = Cut(
-            editor.EditComment(title, Button1.Text, scheme_.DisplayComment, Button2.Text),
+            editor.EditComment(title, useButton.Text, scheme_.DisplayComment, closeButton.Text),
             kCommentCapacity);
     });
 }
@@ -244,7 +244,7 @@ void ConfigForm::UseBoxClick(ControlModel& box) {
             edit->Color = grey ? ControlColor::DialogColor : ControlColor::White;
             if (disable) edit->Enabled = !grey;
         }
-        if (row.radios && disable) RadioButton1.Enabled = RadioButton2.Enabled = !grey;
+        if (row.radios && disable) counterBefore.Enabled = counterAfter.Enabled = !grey;
         return;
     }
 }
@@ -257,7 +257,7 @@ void ConfigForm::MaskEditBoxes() {
             edit->Color = on ? ControlColor::White : ControlColor::DialogColor;
             if (disable) edit->Enabled = on;
         }
-        if (row.radios && disable) RadioButton1.Enabled = RadioButton2.Enabled = on;
+        if (row.radios && disable) counterBefore.Enabled = counterAfter.Enabled = on;
     }
 }
 
@@ -268,21 +268,21 @@ void ConfigForm::ResetEditBoxes() {
             edit->Enabled = true;
         }
     }
-    RadioButton1.Enabled = RadioButton2.Enabled = true;
+    counterBefore.Enabled = counterAfter.Enabled = true;
 }
 
-void ConfigForm::CheckBox1Click() { UseBoxClick(CheckBox1); }
-void ConfigForm::CheckBox2Click() { UseBoxClick(CheckBox2); }
-void ConfigForm::CheckBox3Click() { UseBoxClick(CheckBox3); }
-void ConfigForm::CheckBox4Click() { UseBoxClick(CheckBox4); }
-void ConfigForm::CheckBox6Click() { UseBoxClick(CheckBox6); }
-void ConfigForm::CheckBox7Click() { UseBoxClick(CheckBox7); }
-void ConfigForm::CheckBox8Click() { UseBoxClick(CheckBox8); }
-void ConfigForm::CheckBox9Click() { UseBoxClick(CheckBox9); }
-void ConfigForm::CheckBox16Click() { UseBoxClick(CheckBox16); }
-void ConfigForm::CheckBox17Click() { UseBoxClick(CheckBox17); }
-void ConfigForm::CheckBox18Click() { UseBoxClick(CheckBox18); }
-void ConfigForm::CheckBox19Click() { UseBoxClick(CheckBox19); }
-void ConfigForm::CheckBox20Click() { UseBoxClick(CheckBox20); }
+void ConfigForm::UseHeaderClick() { UseBoxClick(useHeader); }
+void ConfigForm::UseBeforeClick() { UseBoxClick(useBefore); }
+void ConfigForm::UseNameClick() { UseBoxClick(useName); }
+void ConfigForm::UseBetweenClick() { UseBoxClick(useBetween); }
+void ConfigForm::UseAfterClick() { UseBoxClick(useAfter); }
+void ConfigForm::UseFooterClick() { UseBoxClick(useFooter); }
+void ConfigForm::UseDividerClick() { UseBoxClick(useDivider); }
+void ConfigForm::UseCounterClick() { UseBoxClick(useCounter); }
+void ConfigForm::UseExtensionListClick() { UseBoxClick(useExtensionList); }
+void ConfigForm::UseExtraTextClick() { UseBoxClick(useExtraText); }
+void ConfigForm::UseReplaceClick() { UseBoxClick(useReplace); }
+void ConfigForm::UseFolderLinesClick() { UseBoxClick(useFolderLines); }
+void ConfigForm::UseDepthLimitClick() { UseBoxClick(useDepthLimit); }
 
 }  // namespace fs

@@ -3,7 +3,7 @@
 
 namespace fs {
 
-void ConfigForm::TabSheet2Show() {
+void ConfigForm::EditorTabShow() {
     Guard([&] {
         PrepareFieldMenu();
         StartPreview();
@@ -17,8 +17,8 @@ void ConfigForm::PrepareFieldMenu() {
         // At most one worker: the previous one finishes before the menu is cleared.
         if (picker_) picker_->WaitFor();
         picker_.reset();
-        picker_ = std::make_unique<PickerWorker>(PopupMenu1, DialogModule().ContPlugPath, Button11,
-                                           Edit7, settings_, [this] { view_.FieldMenuBuilt(); });
+        picker_ = std::make_unique<PickerWorker>(fieldMenu, DialogModule().ContPlugPath, pickFieldButton,
+                                           fieldsTemplate, settings_, [this] { view_.FieldMenuBuilt(); });
         menuStale_ = false;
     });
 }
@@ -37,27 +37,27 @@ void ConfigForm::WaitForFieldMenu() {
     });
 }
 
-void ConfigForm::Button11Click() {
+void ConfigForm::PickFieldButtonClick() {
     Guard([&] {
         DeliverFieldMenu();
-        if (Button11.Enabled) view_.PopupFieldMenu();
+        if (pickFieldButton.Enabled) view_.PopupFieldMenu();
     });
 }
 
 void ConfigForm::FieldMenuClick(size_t plugin, size_t field, int unit) {
     Guard([&] {
-        if (!picker_ || plugin >= PopupMenu1.Items.size()) return;
-        const MenuItem& p = PopupMenu1.Items[plugin];
+        if (!picker_ || plugin >= fieldMenu.Items.size()) return;
+        const MenuItem& p = fieldMenu.Items[plugin];
         if (field >= p.Items.size()) return;
         const MenuItem& f = p.Items[field];
-        const std::string before = Edit7.Text;
+        const std::string before = fieldsTemplate.Text;
         if (unit < 0) {
             if (f.Items.empty()) picker_->InsertField(p, f);
         } else if (size_t(unit) < f.Items.size()) {
             picker_->InsertFieldUnit(p, f, f.Items[size_t(unit)]);
         }
         // A field picked is a field to list: the use box of the field template goes on.
-        if (Edit7.Text != before) SetChecked(CheckBox5, true);
+        if (fieldsTemplate.Text != before) SetChecked(useFields, true);
     });
     EditorChange();
 }

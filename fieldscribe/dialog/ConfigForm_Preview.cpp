@@ -1,5 +1,5 @@
 // The editor page's preview: the scheme as typed, listed for a sample folder by the
-// listing engine on the preview worker, shown in Memo2 with its mistakes in Label37.
+// listing engine on the preview worker, shown in previewLines with its mistakes in previewFaults.
 #include "ConfigForm_Internal.h"
 #include "TextCodec.h"
 
@@ -29,7 +29,7 @@ std::string ConfigForm::SampleFolder() const {
 }
 
 void ConfigForm::StartPreview() {
-    Label38.Text = plat::ValidUtf8(SampleFolder());
+    previewFolder.Text = plat::ValidUtf8(SampleFolder());
     // The catalogue as it is now; the worker never reads the settings file.
     previewNames_.clear();
     previewPaths_.clear();
@@ -49,7 +49,7 @@ void ConfigForm::ClosePreview() {
 
 void ConfigForm::EditorChange() {
     Guard([&] {
-        if (!preview_ || closed_ || PageControl1.ItemIndex != 1) return;
+        if (!preview_ || closed_ || pages.ItemIndex != 1) return;
         PreviewRequest request;
         request.Scheme = scheme_;
         FillRecord(request.Scheme, false);
@@ -72,10 +72,10 @@ void ConfigForm::DeliverPreview() {
         // A name may hold bytes that are not UTF-8 (Linux allows any): shown as U+FFFD,
         // as the listings write them, since a host's text engine refuses the whole text
         // of a control that is not valid UTF-8.
-        Memo2.Items.clear();
-        for (const std::string& line : result.Lines) Memo2.Items.push_back(plat::ValidUtf8(line));
-        if (result.Cut) Memo2.Items.push_back(kPreviewMore);
-        Memo2.Text = JoinLines(Memo2.Items);
+        previewLines.Items.clear();
+        for (const std::string& line : result.Lines) previewLines.Items.push_back(plat::ValidUtf8(line));
+        if (result.Cut) previewLines.Items.push_back(kPreviewMore);
+        previewLines.Text = JoinLines(previewLines.Items);
         result.Lines.clear();
         lastPreview_ = std::move(result);
         ShowPreviewStatus();
@@ -97,8 +97,8 @@ void ConfigForm::ShowPreviewStatus() {
         if (!status.empty()) status += "; ";
         status += text(size_t(f.What)) + ": " + f.Item;
     }
-    Label37.Text = status;
-    Label37.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
+    previewFaults.Text = status;
+    previewFaults.Color = status.empty() ? ControlColor::DialogColor : ControlColor::Red;
 }
 
 bool ConfigForm::WaitForPreview(PreviewWorker::Duration bound) {
@@ -107,12 +107,12 @@ bool ConfigForm::WaitForPreview(PreviewWorker::Duration bound) {
     return true;
 }
 
-void ConfigForm::Button15Click() {
+void ConfigForm::SampleFolderButtonClick() {
     Guard([&] {
         std::string folder = SampleFolder();
-        if (!plat::ChooseFolder(Label39.Text, folder) || folder.empty()) return;
+        if (!plat::ChooseFolder(previewCaption.Text, folder) || folder.empty()) return;
         DialogModule().ChosenSampleFolder = folder;
-        Label38.Text = plat::ValidUtf8(folder);
+        previewFolder.Text = plat::ValidUtf8(folder);
         EditorChange();
     });
 }

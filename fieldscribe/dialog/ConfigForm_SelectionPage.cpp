@@ -18,26 +18,26 @@ std::string ConfigForm::RescanReport(int found, const std::string& folder, int c
     return text;
 }
 
-void ConfigForm::TabSheet1Show() {
+void ConfigForm::SchemesTabShow() {
     Guard([&] {
         std::string name;
-        if (!ListBox1.SelectedOrFirst(name)) return;
+        if (!schemeList.SelectedOrFirst(name)) return;
         scheme_.LoadScheme(name);
         ShowScheme(scheme_);
     });
 }
 
-void ConfigForm::TabSheet1Exit() {
+void ConfigForm::SchemesTabExit() {
     Guard([&] {
         ResetEditBoxes();
         if (settings_.MaskEditBox || settings_.DisableEditBoxCompletly) MaskEditBoxes();
     });
 }
 
-void ConfigForm::ListBox1Click() {
+void ConfigForm::SchemeListClick() {
     Guard([&] {
         std::string name;
-        if (!ListBox1.SelectedOrFirst(name)) return;
+        if (!schemeList.SelectedOrFirst(name)) return;
         scheme_.LoadScheme(name);
         ShowScheme(scheme_);
         if (settings_.RememberLast) settings_.SetLastScheme(name);
@@ -45,9 +45,9 @@ void ConfigForm::ListBox1Click() {
     });
 }
 
-void ConfigForm::Button4Click() {
+void ConfigForm::EditButtonClick() {
     Guard([&] {
-        if (ListBox1.ItemIndex < 0) {
+        if (schemeList.ItemIndex < 0) {
             Warn(Msg::SelectSchemeFirst);
             return;
         }
@@ -55,10 +55,10 @@ void ConfigForm::Button4Click() {
     });
 }
 
-void ConfigForm::Button5Click() {
+void ConfigForm::DeleteButtonClick() {
     Guard([&] {
         std::string name;
-        if (!ListBox1.SelectedOrFirst(name)) return;
+        if (!schemeList.SelectedOrFirst(name)) return;
         // Nothing is removed without the user's word; the empty-scheme entry names no
         // scheme and only reloads, as before.
         if (scheme_.SchemeExists(name)) {
@@ -74,26 +74,26 @@ void ConfigForm::Button5Click() {
 
 // A cancelled folder chooser changes nothing: the catalogue is rebuilt only from a
 // folder the user chose (rebuilding from a default folder would erase it).
-void ConfigForm::Button9Click() {
+void ConfigForm::ChooseWdxFolderButtonClick() {
     Guard([&] {
         if (!settings_.ChooseWdxFolder(Say(Msg::ChoosePluginFolder))) {
             view_.BringToFront();
             return;
         }
         settings_.RebuildPluginList(ExtractFilePath(modulePath_));
-        Edit11.Text = settings_.WdxFolder;
+        wdxFolder.Text = settings_.WdxFolder;
         menuStale_ = true;
         view_.BringToFront();
     });
 }
 
-void ConfigForm::Button10Click() {
+void ConfigForm::RescanButtonClick() {
     Guard([&] {
-        if (Edit11.Text.empty()) {
+        if (wdxFolder.Text.empty()) {
             if (!settings_.ChooseWdxFolder(Say(Msg::ChoosePluginFolder))) return;
-            Edit11.Text = settings_.WdxFolder;
+            wdxFolder.Text = settings_.WdxFolder;
         } else {
-            settings_.WdxFolder = Cut(ExpandEnvPath(Edit11.Text), kPathCapacity);
+            settings_.WdxFolder = Cut(ExpandEnvPath(wdxFolder.Text), kPathCapacity);
         }
         const int found = settings_.RebuildPluginList(ExtractFilePath(modulePath_));
         menuStale_ = true;
@@ -107,25 +107,25 @@ void ConfigForm::Button10Click() {
     });
 }
 
-void ConfigForm::CheckBox13Click() { settings_.RememberLast = CheckBox13.Checked; }
-void ConfigForm::CheckBox21Click() { settings_.MaskEditBox = CheckBox21.Checked; }
+void ConfigForm::RememberLastClick() { settings_.RememberLast = rememberLast.Checked; }
+void ConfigForm::GreyUnusedClick() { settings_.MaskEditBox = greyUnused.Checked; }
 
 // A translation without a mail or web address leaves its label empty: nothing to open.
-void ConfigForm::Label8Click() {
+void ConfigForm::EmailClick() {
     Guard([&] {
-        if (!Label8.Text.empty()) plat::ShellOpen("mailto:" + Label8.Text);
+        if (!email.Text.empty()) plat::ShellOpen("mailto:" + email.Text);
     });
 }
 
-void ConfigForm::Label10Click() {
+void ConfigForm::WebSiteClick() {
     Guard([&] {
-        if (!Label10.Text.empty()) plat::ShellOpen("http://" + Label10.Text);
+        if (!webSite.Text.empty()) plat::ShellOpen("http://" + webSite.Text);
     });
 }
 
-void ConfigForm::ComboBox1Change() {
+void ConfigForm::LanguageChooserChange() {
     Guard([&] {
-        const int index = ComboBox1.ItemIndex;
+        const int index = languageChooser.ItemIndex;
         if (index < 0 || size_t(index) >= languageChoices_.size()) return;
         const std::string chosen = languageChoices_[size_t(index)].file;
         if (chosen.size() <= 2) return;
@@ -148,16 +148,16 @@ std::string ConfigForm::EmptySchemeEntry() const {
 void ConfigForm::RetranslateShownTexts(const std::string& oldEmptyEntry) {
     // The empty-scheme entry takes the new name where the sorted list puts it; the
     // selected entry stays selected.
-    const int at = ListBox1.IndexOfExact(oldEmptyEntry);
+    const int at = schemeList.IndexOfExact(oldEmptyEntry);
     if (at >= 0) {
-        const std::string selected = ListBox1.SelectedText();
-        StringList items = ListBox1.Items;
+        const std::string selected = schemeList.SelectedText();
+        StringList items = schemeList.Items;
         items[size_t(at)] = EmptySchemeEntry();
-        ListBox1.SetItems(items);
-        ListBox1.ItemIndex = ListBox1.IndexOfExact(selected == oldEmptyEntry ? EmptySchemeEntry() : selected);
+        schemeList.SetItems(items);
+        schemeList.ItemIndex = schemeList.IndexOfExact(selected == oldEmptyEntry ? EmptySchemeEntry() : selected);
     }
-    if (!Label34.Hint.empty()) Label34.Hint = language_->LabelCommentHint;
-    Edit1.Hint = DialogModule().ExtendedMark ? Say(Msg::ExtendedHint) : language_->Edit1Hint;
+    if (!schemeComment.Hint.empty()) schemeComment.Hint = language_->LabelCommentHint;
+    schemeName.Hint = DialogModule().ExtendedMark ? Say(Msg::ExtendedHint) : language_->Edit1Hint;
     ShowPreviewStatus();
 }
 

@@ -82,8 +82,8 @@ void LanguageFile::LoadLanguage(const std::string& fileName) {
         read(Label[size_t(n)], "Label", numbered("Label", n), kText);
     for (int n : {1, 2, 3})
         read(TabSheet[size_t(n)], "TabSheet", numbered("TabSheet", n), kShortText);
-    read(ComboBox1, "ComboBox", "ComboBox1", kText);
-    read(ComboBox2, "ComboBox", "ComboBox2", kText);
+    read(languageChooser, "ComboBox", "ComboBox1", kText);
+    read(escapeMode, "ComboBox", "ComboBox2", kText);
     for (int n : {1, 2}) read(Radio[size_t(n)], "RadioButton", numbered("Radio", n), kText);
     for (int n : {1, 2, 3})
         read(GroupBox[size_t(n)], "GroupBox", numbered("GroupBox", n), kText);

@@ -44,7 +44,8 @@ public:
     // Fills every text from the file of that name in the language folder.
     void LoadLanguage(const std::string& fileName);
 
-    // Indexed by the control's number; the numbers without a key stay empty.
+    // Indexed by the number of the control's stored name (4 for "Button4"); the numbers
+    // without a key stay empty.
     std::array<std::string, 16> Button;     // [Button] Button1-Button10, Button14, Button15: 50
     std::array<std::string, 23> CheckBox;   // [CheckBox] CheckBox1-CheckBox22: 100
     // [Label] Label1-3, 5, 7, 9, 11-14, 21, 27-31, 33, 35, 36, 39: 100
@@ -52,10 +53,10 @@ public:
     std::array<std::string, 4> TabSheet;    // [TabSheet] TabSheet1-TabSheet3: 50
     std::array<std::string, 3> Radio;       // [RadioButton] Radio1, Radio2: 100
     std::array<std::string, 4> GroupBox;    // [GroupBox] GroupBox1-GroupBox3: 100
-    // [Translation]: 100 each; shown in Label4, Label6, Label8 and Label10.
+    // [Translation]: 100 each; shown in translationLanguage, translator, email and webSite.
     std::string Language, Author, Email, HomePage;
-    std::string ComboBox1;          // [ComboBox] 100
-    std::string ComboBox2;          // [ComboBox] 100: the escaping mode "none"
+    std::string languageChooser;    // [ComboBox] ComboBox1, 100
+    std::string escapeMode;         // [ComboBox] ComboBox2, 100: the escaping mode "none"
     std::string EmptyScheme;        // [Other] 100
     std::string Edit1Hint;          // [Other] 260
     std::string CommentFrameTitle;  // [Other] 50

@@ -50,11 +50,11 @@ struct EditCase {
 
 TEST(CommentEditor, WhatTheWindowHandsBack) {
     const EditCase cases[] = {
-        {"confirmed unchanged", [](CommentForm& f) { f.Button1Click({"one", "two"}); }, "one\\ntwo"},
-        {"confirmed with a wrapped line", [](CommentForm& f) { f.Button1Click({"one", "a wrapp", "ed line"}); },
+        {"confirmed unchanged", [](CommentForm& f) { f.AcceptClick({"one", "two"}); }, "one\\ntwo"},
+        {"confirmed with a wrapped line", [](CommentForm& f) { f.AcceptClick({"one", "a wrapp", "ed line"}); },
          "one\\na wrapp\\ned line"},
-        {"confirmed empty", [](CommentForm& f) { f.Button1Click({}); }, ""},
-        {"cancelled", [](CommentForm& f) { f.Button2Click(); }, "one\\ntwo"},
+        {"confirmed empty", [](CommentForm& f) { f.AcceptClick({}); }, ""},
+        {"cancelled", [](CommentForm& f) { f.CancelClick(); }, "one\\ntwo"},
         {"Escape in the memo", [](CommentForm& f) { char k = 27; f.Memo1KeyPress(k); }, "one\\ntwo"},
         {"Escape on the form", [](CommentForm& f) { char k = 27; f.FormKeyPress(k); }, "one\\ntwo"},
         {"closed by its close box", nullptr, "one\\ntwo"},
@@ -65,9 +65,9 @@ TEST(CommentEditor, WhatTheWindowHandsBack) {
         window.script = c.script;
         EXPECT_EQ(CommentEditor(window).EditComment("Comment on S", "OK", "one\\ntwo", "Cancel"), c.result);
         EXPECT_EQ(window.shown.Caption, "Comment on S");
-        EXPECT_EQ(window.shown.Button1Caption, "OK");
-        EXPECT_EQ(window.shown.Button2Caption, "Cancel");
-        EXPECT_EQ(window.shown.Memo1Text, "one\r\ntwo");
+        EXPECT_EQ(window.shown.AcceptCaption, "OK");
+        EXPECT_EQ(window.shown.CancelCaption, "Cancel");
+        EXPECT_EQ(window.shown.CommentText, "one\r\ntwo");
     }
 }
 

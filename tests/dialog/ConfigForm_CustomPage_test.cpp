@@ -21,8 +21,8 @@ protected:
     }
     std::string TcIni() const { return dir_ / "tc/wincmd.ini"; }
     void SelectColumnSet(int index) {
-        Dlg().ListBox2.ItemIndex = index;
-        Dlg().ListBox2Click();
+        Dlg().columnSetList.ItemIndex = index;
+        Dlg().ColumnSetListClick();
     }
 };
 
@@ -31,26 +31,26 @@ TEST_F(CustomFields, AColumnSetIsChosenPreviewedAndImported) {
     WriteSchemes(Section("Names", {{"Use", "c"}}));
     ConfigForm& d = Open();
     d.SelectPage(2);
-    EXPECT_TRUE(d.ListBox2.Items.empty()) << "no Total Commander settings file yet";
+    EXPECT_TRUE(d.columnSetList.Items.empty()) << "no Total Commander settings file yet";
 
     fileAnswer_ = TcIni();
-    d.Button12Click();
+    d.ChooseTcSettingsButtonClick();
     ASSERT_EQ(fileRequests_.size(), 1u);
     EXPECT_EQ(fileRequests_[0].first, "TCMD INI|*.ini");
     EXPECT_EQ(fileRequests_[0].second, "%COMMANDER_PATH%");
-    EXPECT_EQ(d.Edit12.Text, TcIni());
-    EXPECT_EQ(d.ListBox2.Items, (StringList{"Photos", "Music Files", "Wide"}));
+    EXPECT_EQ(d.tcSettingsFile.Text, TcIni());
+    EXPECT_EQ(d.columnSetList.Items, (StringList{"Photos", "Music Files", "Wide"}));
 
     SelectColumnSet(0);
-    EXPECT_EQ(d.Edit13.Text, "Photos");
-    EXPECT_EQ(d.Label22.Text, "@Mod=Name@testplugin.wdx");
-    EXPECT_EQ(d.Label23.Text, "@Mod=Length.chars@testplugin.wdx");
-    EXPECT_EQ(d.Label24.Text, "@Mod=Echo@testplugin.wdx");
-    EXPECT_EQ(d.Label25.Text + d.Label26.Text, "");
+    EXPECT_EQ(d.importedSchemeName.Text, "Photos");
+    EXPECT_EQ(d.importedBefore.Text, "@Mod=Name@testplugin.wdx");
+    EXPECT_EQ(d.importedName.Text, "@Mod=Length.chars@testplugin.wdx");
+    EXPECT_EQ(d.importedBetween.Text, "@Mod=Echo@testplugin.wdx");
+    EXPECT_EQ(d.importedFields.Text + d.importedAfter.Text, "");
 
     messages_.clear();
     view_.Events.clear();
-    d.Button14Click();
+    d.ImportButtonClick();
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(view_.Events, (StringList{"hide", "show"}));
     EXPECT_EQ(SchemeKey("Photos", "before"), "%P%N;@Mod=Name@testplugin.wdx");
@@ -61,11 +61,11 @@ TEST_F(CustomFields, AColumnSetIsChosenPreviewedAndImported) {
     EXPECT_EQ(SchemeKey("Photos", "use"), "") << "the user switches the parts on";
     EXPECT_EQ(SchemeKey("Photos", "DoNotWriteEmpty"), "1");
     EXPECT_EQ(SchemeKey("Photos", "SaveErrorLog"), "1");
-    EXPECT_EQ(d.ListBox1.SelectedText(), "Photos");
-    EXPECT_EQ(d.Edit1.Text, "Photos");
-    EXPECT_EQ(d.Edit4.Text, "%P%N;@Mod=Name@testplugin.wdx");
+    EXPECT_EQ(d.schemeList.SelectedText(), "Photos");
+    EXPECT_EQ(d.schemeName.Text, "Photos");
+    EXPECT_EQ(d.beforeTemplate.Text, "%P%N;@Mod=Name@testplugin.wdx");
 
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_EQ(Setting("TCIni"), TcIni());
 }
 
@@ -73,13 +73,13 @@ TEST_F(CustomFields, ColumnsBeyondTheFifthShareTheLastTemplate) {
     WriteSettings("TCIni=" + TcIni() + "\n");
     ConfigForm& d = Open();
     d.SelectPage(2);
-    EXPECT_EQ(d.Edit12.Text, TcIni());
+    EXPECT_EQ(d.tcSettingsFile.Text, TcIni());
     SelectColumnSet(2);
-    EXPECT_EQ(d.Label25.Text, "@Mod=d@p.wdx");
-    EXPECT_EQ(d.Label26.Text, ";@Mod=e@p.wdx;@Mod=f@p.wdx;@Mod=g@p.wdx");
+    EXPECT_EQ(d.importedFields.Text, "@Mod=d@p.wdx");
+    EXPECT_EQ(d.importedAfter.Text, ";@Mod=e@p.wdx;@Mod=f@p.wdx;@Mod=g@p.wdx");
     SelectColumnSet(1);
-    EXPECT_EQ(d.Edit13.Text, "Music Files");
-    EXPECT_EQ(d.Label22.Text, "@Mod=Artist@audio.wdx;@Mod=Title@audio.wdx");
+    EXPECT_EQ(d.importedSchemeName.Text, "Music Files");
+    EXPECT_EQ(d.importedBefore.Text, "@Mod=Artist@audio.wdx;@Mod=Title@audio.wdx");
 }
 
 struct ImportCase {
@@ -106,7 +106,7 @@ TEST_F(CustomFields, ImportingOverAnExistingScheme) {
         SelectColumnSet(0);
         messages_.clear();
         answers_ = {c.answer};
-        d.Button14Click();
+        d.ImportButtonClick();
         if (c.asked) {
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].text, "A scheme named \"Photos\" already exists. Overwrite it?");
@@ -116,8 +116,8 @@ TEST_F(CustomFields, ImportingOverAnExistingScheme) {
             EXPECT_TRUE(messages_.empty());
         }
         EXPECT_EQ(SchemeKey("Photos", "before"), c.before);
-        EXPECT_EQ(d.ListBox1.SelectedText(), "Photos");
-        EXPECT_EQ(d.Edit4.Text, c.before) << "the editor shows the scheme as the file holds it";
+        EXPECT_EQ(d.schemeList.SelectedText(), "Photos");
+        EXPECT_EQ(d.beforeTemplate.Text, c.before) << "the editor shows the scheme as the file holds it";
     }
 }
 
@@ -129,12 +129,12 @@ TEST_F(CustomFields, ImportingWithoutAChosenColumnSetOnlyClearsTheEditor) {
     d.SelectPage(2);
     const std::string before = ReadFile(SchemeFile());
     messages_.clear();
-    d.Button14Click();
+    d.ImportButtonClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Select the column set to import.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
-    EXPECT_EQ(d.Edit5.Text, "");
+    EXPECT_EQ(d.nameTemplate.Text, "");
     EXPECT_EQ(ReadFile(SchemeFile()), before);
 }
 
@@ -142,11 +142,11 @@ TEST_F(CustomFields, ACancelledFileChooserOrAMissingFileChangesNothing) {
     WriteSettings("TCIni=" + (dir_ / "missing.ini") + "\n");
     ConfigForm& d = Open();
     d.SelectPage(2);
-    EXPECT_TRUE(d.ListBox2.Items.empty());
-    d.Button12Click();  // cancelled
+    EXPECT_TRUE(d.columnSetList.Items.empty());
+    d.ChooseTcSettingsButtonClick();  // cancelled
     EXPECT_EQ(fileRequests_.size(), 1u);
-    EXPECT_EQ(d.Edit12.Text, dir_ / "missing.ini");
-    d.Button2Click();
+    EXPECT_EQ(d.tcSettingsFile.Text, dir_ / "missing.ini");
+    d.CloseButtonClick();
     EXPECT_EQ(Setting("TCIni"), dir_ / "missing.ini");
 }
 
@@ -157,19 +157,19 @@ TEST_F(CustomFields, ATypedPathIsTakenAndTheChooserStartsBesideIt) {
     WriteSettings();
     ConfigForm& d = Open();
     d.SelectPage(2);
-    EXPECT_TRUE(d.ListBox2.Items.empty());
-    d.Edit12.Text = TcIni();
-    d.Edit12Change();
-    EXPECT_EQ(d.ListBox2.Items, (StringList{"Photos", "Music Files", "Wide"}));
-    d.Edit12.Text = dir_ / "tc/nothing.ini";
-    d.Edit12Change();
-    EXPECT_TRUE(d.ListBox2.Items.empty()) << "a name typed half way lists nothing";
-    d.Edit12.Text = TcIni();
-    d.Edit12Change();
-    d.Button12Click();  // cancelled
+    EXPECT_TRUE(d.columnSetList.Items.empty());
+    d.tcSettingsFile.Text = TcIni();
+    d.TcSettingsFileChange();
+    EXPECT_EQ(d.columnSetList.Items, (StringList{"Photos", "Music Files", "Wide"}));
+    d.tcSettingsFile.Text = dir_ / "tc/nothing.ini";
+    d.TcSettingsFileChange();
+    EXPECT_TRUE(d.columnSetList.Items.empty()) << "a name typed half way lists nothing";
+    d.tcSettingsFile.Text = TcIni();
+    d.TcSettingsFileChange();
+    d.ChooseTcSettingsButtonClick();  // cancelled
     ASSERT_EQ(fileRequests_.size(), 1u);
     EXPECT_EQ(fileRequests_[0].second, dir_ / "tc" + D) << "beside the file named now";
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_EQ(Setting("TCIni"), TcIni());
 }
 
@@ -190,14 +190,14 @@ TEST_F(CustomFields, BracketedTitleWithTrailingBlankImportsAsOneScheme) {
     ConfigForm& d = Open();
     d.SelectPage(2);
     fileAnswer_ = TcIni();
-    d.Button12Click();
-    ASSERT_EQ(d.ListBox2.Items, (StringList{"Photos [EXIF]"}));
+    d.ChooseTcSettingsButtonClick();
+    ASSERT_EQ(d.columnSetList.Items, (StringList{"Photos [EXIF]"}));
     SelectColumnSet(0);
-    d.Edit13.Text = "Photos [EXIF] ";
-    d.Button14Click();
+    d.importedSchemeName.Text = "Photos [EXIF] ";
+    d.ImportButtonClick();
 
-    EXPECT_EQ(d.ListBox1.SelectedText(), "Photos [EXIF]");
-    EXPECT_EQ(d.Edit4.Text, "%P%N;@Mod=Name@testplugin.wdx");
+    EXPECT_EQ(d.schemeList.SelectedText(), "Photos [EXIF]");
+    EXPECT_EQ(d.beforeTemplate.Text, "%P%N;@Mod=Name@testplugin.wdx");
     EXPECT_EQ(SchemeKey("Photos [EXIF]", "name"), "@Mod=Length.chars@testplugin.wdx");
     const std::string file = ReadFile(SchemeFile());
     size_t heads = 0;

@@ -38,27 +38,27 @@ TEST_F(SchemeEditor, ANewSchemeIsCreatedOnTheEditorPageAndSaved) {
     ConfigForm& d = Open();  // no scheme yet: the warning, and an empty list
     d.SelectPage(1);
     EXPECT_EQ(view_.Events.back(), "page 1");
-    d.Edit1.Text = "Photos";
-    d.Edit2.Text = ".txt";
-    d.SetChecked(d.CheckBox1, true);
-    d.Edit3.Text = "My photos";
-    d.SetChecked(d.CheckBox3, true);
-    d.Edit5.Text = "%N";
-    d.SetChecked(d.CheckBox5, true);
-    d.Edit7.Text = "@Mod=Length@testplugin.wdx";
-    d.SetChecked(d.CheckBox8, true);
-    d.Edit10.Text = " | ";
-    d.SetChecked(d.CheckBox9, true);
-    d.Edit17.Text = "3";
-    d.SetChecked(d.RadioButton2, true);
-    d.SetChecked(d.CheckBox18, true);
-    d.Edit18.Text = "95";
-    d.Edit19.Text = "32";
-    d.SetChecked(d.CheckBox20, true);
-    d.Edit21.Text = "2";
+    d.schemeName.Text = "Photos";
+    d.extension.Text = ".txt";
+    d.SetChecked(d.useHeader, true);
+    d.headerTemplate.Text = "My photos";
+    d.SetChecked(d.useName, true);
+    d.nameTemplate.Text = "%N";
+    d.SetChecked(d.useFields, true);
+    d.fieldsTemplate.Text = "@Mod=Length@testplugin.wdx";
+    d.SetChecked(d.useDivider, true);
+    d.dividerText.Text = " | ";
+    d.SetChecked(d.useCounter, true);
+    d.counterDigits.Text = "3";
+    d.SetChecked(d.counterAfter, true);
+    d.SetChecked(d.useReplace, true);
+    d.replaceFrom.Text = "95";
+    d.replaceBy.Text = "32";
+    d.SetChecked(d.useDepthLimit, true);
+    d.depthLimit.Text = "2";
     messages_.clear();
     view_.Events.clear();
-    d.Button6Click();
+    d.SaveButtonClick();
 
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(view_.Events, (StringList{"hide", "show"}));
@@ -71,9 +71,9 @@ TEST_F(SchemeEditor, ANewSchemeIsCreatedOnTheEditorPageAndSaved) {
               "DisplayComment=\nAddCounter=1\nDoNotWriteEmpty=0\nSaveErrorLog=0\nMaxRight=0\n"
               "IntervalNbr=0\nCounterLength=3\nCounterPos=2\nRecursionDepth=2\n"
               "strReplaceValue=\"95|32\"\nstrReplace=1\n");
-    EXPECT_EQ(d.ListBox1.Items, (StringList{"__Empty scheme__", "Photos"}));
-    EXPECT_EQ(d.ListBox1.SelectedText(), "Photos");
-    EXPECT_EQ(d.Edit3.Text, "My photos") << "the editor keeps what was typed";
+    EXPECT_EQ(d.schemeList.Items, (StringList{"__Empty scheme__", "Photos"}));
+    EXPECT_EQ(d.schemeList.SelectedText(), "Photos");
+    EXPECT_EQ(d.headerTemplate.Text, "My photos") << "the editor keeps what was typed";
 }
 
 struct ShowCase {
@@ -86,53 +86,53 @@ TEST_F(SchemeEditor, ShowingASchemeFillsTheControls) {
     const ShowCase cases[] = {
         {"use letters a, c and e", {{"Use", "ace"}},
          [](ConfigForm& d) {
-             EXPECT_TRUE(d.CheckBox1.Checked && d.CheckBox3.Checked && d.CheckBox5.Checked);
-             EXPECT_FALSE(d.CheckBox2.Checked || d.CheckBox4.Checked || d.CheckBox6.Checked);
+             EXPECT_TRUE(d.useHeader.Checked && d.useName.Checked && d.useFields.Checked);
+             EXPECT_FALSE(d.useBefore.Checked || d.useBetween.Checked || d.useAfter.Checked);
          }},
         {"use letters in capitals", {{"Use", "ACE"}},
-         [](ConfigForm& d) { EXPECT_FALSE(d.CheckBox1.Checked || d.CheckBox3.Checked || d.CheckBox5.Checked); }},
+         [](ConfigForm& d) { EXPECT_FALSE(d.useHeader.Checked || d.useName.Checked || d.useFields.Checked); }},
         {"the last letters", {{"Use", "hijkl"}},
          [](ConfigForm& d) {
-             for (const ControlModel* b : {&d.CheckBox8, &d.CheckBox16, &d.CheckBox17, &d.CheckBox19, &d.CheckBox20})
+             for (const ControlModel* b : {&d.useDivider, &d.useExtensionList, &d.useExtraText, &d.useFolderLines, &d.useDepthLimit})
                  EXPECT_TRUE(b->Checked);
          }},
         {"numbers of zero", {{"IntervalNbr", "0"}, {"CounterLength", "0"}, {"RecursionDepth", "0"}},
          [](ConfigForm& d) {
-             EXPECT_EQ(d.Edit16.Text, "1");
-             EXPECT_EQ(d.Edit17.Text, "");
-             EXPECT_EQ(d.Edit21.Text, "");
+             EXPECT_EQ(d.extraTextInterval.Text, "1");
+             EXPECT_EQ(d.counterDigits.Text, "");
+             EXPECT_EQ(d.depthLimit.Text, "");
          }},
         {"numbers above zero", {{"IntervalNbr", "5"}, {"CounterLength", "4"}, {"RecursionDepth", "3"}},
          [](ConfigForm& d) {
-             EXPECT_EQ(d.Edit16.Text, "5");
-             EXPECT_EQ(d.Edit17.Text, "4");
-             EXPECT_EQ(d.Edit21.Text, "3");
+             EXPECT_EQ(d.extraTextInterval.Text, "5");
+             EXPECT_EQ(d.counterDigits.Text, "4");
+             EXPECT_EQ(d.depthLimit.Text, "3");
          }},
-        {"no recursion depth", {}, [](ConfigForm& d) { EXPECT_EQ(d.Edit21.Text, "1"); }},
+        {"no recursion depth", {}, [](ConfigForm& d) { EXPECT_EQ(d.depthLimit.Text, "1"); }},
         {"counter position 0", {{"CounterPos", "0"}},
-         [](ConfigForm& d) { EXPECT_TRUE(d.RadioButton1.Checked); EXPECT_FALSE(d.RadioButton2.Checked); }},
+         [](ConfigForm& d) { EXPECT_TRUE(d.counterBefore.Checked); EXPECT_FALSE(d.counterAfter.Checked); }},
         {"counter position 2", {{"CounterPos", "2"}},
-         [](ConfigForm& d) { EXPECT_FALSE(d.RadioButton1.Checked); EXPECT_TRUE(d.RadioButton2.Checked); }},
+         [](ConfigForm& d) { EXPECT_FALSE(d.counterBefore.Checked); EXPECT_TRUE(d.counterAfter.Checked); }},
         {"counter position 3", {{"CounterPos", "3"}},
-         [](ConfigForm& d) { EXPECT_FALSE(d.RadioButton1.Checked || d.RadioButton2.Checked); }},
+         [](ConfigForm& d) { EXPECT_FALSE(d.counterBefore.Checked || d.counterAfter.Checked); }},
         {"character replacement", {{"StrReplace", "1"}, {"StrReplaceValue", "\"65|66\""}},
          [](ConfigForm& d) {
-             EXPECT_TRUE(d.CheckBox18.Checked);
-             EXPECT_EQ(d.Edit18.Text, "65");
-             EXPECT_EQ(d.Edit19.Text, "66");
+             EXPECT_TRUE(d.useReplace.Checked);
+             EXPECT_EQ(d.replaceFrom.Text, "65");
+             EXPECT_EQ(d.replaceBy.Text, "66");
          }},
         {"character replacement with a blank", {{"StrReplaceValue", "\"6 5|66\""}},
-         [](ConfigForm& d) { EXPECT_EQ(d.Edit18.Text + d.Edit19.Text, ""); }},
+         [](ConfigForm& d) { EXPECT_EQ(d.replaceFrom.Text + d.replaceBy.Text, ""); }},
         {"flags and texts",
          {{"AddCounter", "1"}, {"DoNotWriteEmpty", "1"}, {"SaveErrorLog", "1"}, {"Extension", ".lst"},
           {"Header", "h"}, {"before", "b"}, {"Name", "n"}, {"between", "d"}, {"wdxinfo", "w"},
           {"after", "f"}, {"footer", "g"}, {"divider", "-"}, {"ExtensionList", "txt|jpg"},
           {"AdditionalText", "t"}, {"DirectoryText", "k"}},
          [](ConfigForm& d) {
-             EXPECT_TRUE(d.CheckBox9.Checked && d.CheckBox10.Checked && d.CheckBox11.Checked);
-             EXPECT_EQ(d.Edit1.Text + d.Edit2.Text + d.Edit3.Text + d.Edit4.Text + d.Edit5.Text +
-                           d.Edit6.Text + d.Edit7.Text + d.Edit8.Text + d.Edit9.Text + d.Edit10.Text +
-                           d.Edit14.Text + d.Edit15.Text + d.Edit20.Text,
+             EXPECT_TRUE(d.useCounter.Checked && d.leaveOutEmpty.Checked && d.logEmpty.Checked);
+             EXPECT_EQ(d.schemeName.Text + d.extension.Text + d.headerTemplate.Text + d.beforeTemplate.Text + d.nameTemplate.Text +
+                           d.betweenTemplate.Text + d.fieldsTemplate.Text + d.afterTemplate.Text + d.footerTemplate.Text + d.dividerText.Text +
+                           d.extensionList.Text + d.extraText.Text + d.folderTemplate.Text,
                        "S.lsthbndwfg-txt|jpgtk");
          }},
     };
@@ -166,7 +166,7 @@ TEST_F(SchemeEditor, SavingAnUnchangedSchemeStoresWhatTheEditorShows) {
         SCOPED_TRACE(c.what);
         fs::DialogModule().CounterPosChoice = 0;
         ConfigForm& d = OpenOn(c.keys, "CheckBeforeSave=0\n");
-        d.Button6Click();
+        d.SaveButtonClick();
         EXPECT_TRUE(messages_.empty());
         for (const auto& [key, value] : c.stored) EXPECT_EQ(SchemeKey("S", key), value) << key;
     }
@@ -192,11 +192,11 @@ TEST_F(SchemeEditor, SavingOverAnExistingSchemeAsksFirst) {
     for (const OverwriteCase& c : cases) {
         SCOPED_TRACE(c.what);
         ConfigForm& d = OpenOn({{"Use", "c"}, {"Name", "old"}}, c.main);
-        d.Edit1.Text = c.typed;
-        d.Edit5.Text = "new";
+        d.schemeName.Text = c.typed;
+        d.nameTemplate.Text = "new";
         answers_ = {c.answer};
         view_.Events.clear();
-        d.Button6Click();
+        d.SaveButtonClick();
         if (c.asked) {
             ASSERT_EQ(messages_.size(), 1u);
             EXPECT_EQ(messages_[0].text, "A scheme named \"" + c.typed + "\" already exists. Overwrite it?");
@@ -209,16 +209,16 @@ TEST_F(SchemeEditor, SavingOverAnExistingSchemeAsksFirst) {
         // Cancel leaves the dialog as it is: no reload, the editor keeping what was typed.
         const bool cancelled = c.asked && c.answer != plat::IdOk;
         EXPECT_EQ(view_.Events, (cancelled ? StringList{} : StringList{"hide", "show"}));
-        EXPECT_EQ(d.ListBox1.SelectedText(), cancelled ? "S" : c.typed);
-        if (cancelled) EXPECT_EQ(d.Edit5.Text, "new");
+        EXPECT_EQ(d.schemeList.SelectedText(), cancelled ? "S" : c.typed);
+        if (cancelled) EXPECT_EQ(d.nameTemplate.Text, "new");
     }
 }
 
 TEST_F(SchemeEditor, SavingWithoutANameIsRefusedWithoutReloading) {
     ConfigForm& d = OpenOn({{"Use", "c"}});
-    d.Edit1.Text.clear();
+    d.schemeName.Text.clear();
     view_.Events.clear();
-    d.Button6Click();
+    d.SaveButtonClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Give the scheme a name first.");
     EXPECT_EQ(messages_[0].caption, "Error");
@@ -228,30 +228,30 @@ TEST_F(SchemeEditor, SavingWithoutANameIsRefusedWithoutReloading) {
 
 TEST_F(SchemeEditor, ACounterWithoutPositionIsNotSavedNorReloaded) {
     ConfigForm& d = OpenOn({{"Use", "c"}, {"CounterPos", "3"}}, "CheckBeforeSave=0\n");
-    d.Edit1.Text = "Counted";
-    d.SetChecked(d.CheckBox9, true);
+    d.schemeName.Text = "Counted";
+    d.SetChecked(d.useCounter, true);
     view_.Events.clear();
-    d.Button6Click();
+    d.SaveButtonClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Choose where the line numbers go: before or after the line.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
     EXPECT_FALSE(HasScheme("Counted"));
     EXPECT_TRUE(view_.Events.empty()) << "a refused save changes nothing, the dialog included";
-    EXPECT_EQ(d.Edit1.Text, "Counted");
+    EXPECT_EQ(d.schemeName.Text, "Counted");
 }
 
 TEST_F(SchemeEditor, TextThatIsNotAWholeNumberStopsTheSave) {
     const std::pair<ControlModel ConfigForm::*, std::string> cases[] = {
-        {&ConfigForm::Edit16, "ten"}, {&ConfigForm::Edit17, "3.5"}, {&ConfigForm::Edit21, "2 levels"}};
+        {&ConfigForm::extraTextInterval, "ten"}, {&ConfigForm::counterDigits, "3.5"}, {&ConfigForm::depthLimit, "2 levels"}};
     for (const auto& [edit, text] : cases) {
         SCOPED_TRACE(text);
         ConfigForm& d = OpenOn({{"Use", "c"}}, "CheckBeforeSave=0\n");
         const std::string before = ReadFile(SchemeFile());
-        d.Edit1.Text = "Other";
+        d.schemeName.Text = "Other";
         (d.*edit).Text = text;
         view_.Events.clear();
-        d.Button6Click();
+        d.SaveButtonClick();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].text, "\"" + text + "\" is not a whole number.");
         EXPECT_EQ(messages_[0].caption, "Error");
@@ -269,28 +269,28 @@ TEST_F(SchemeEditor, AnExtendedSchemeCannotBeSavedFromTheEditor) {
     ConfigForm& d = Open();
     const fs::LanguageFile english = fstest::ShippedLanguage("English.lng");
     ClickScheme("Ext");
-    EXPECT_EQ(d.Edit4.Text, "x");
-    EXPECT_EQ(d.Edit1.Color, ControlColor::Red);
-    EXPECT_EQ(d.Edit1.Hint, "This scheme is put together from further keys; the editor cannot save it.");
-    EXPECT_TRUE(d.Edit1.ShowHint);
-    EXPECT_FALSE(d.Button6.Enabled);
+    EXPECT_EQ(d.beforeTemplate.Text, "x");
+    EXPECT_EQ(d.schemeName.Color, ControlColor::Red);
+    EXPECT_EQ(d.schemeName.Hint, "This scheme is put together from further keys; the editor cannot save it.");
+    EXPECT_TRUE(d.schemeName.ShowHint);
+    EXPECT_FALSE(d.saveButton.Enabled);
     EXPECT_TRUE(fs::DialogModule().ExtendedMark);
 
     ClickScheme("Plain");
-    EXPECT_EQ(d.Edit1.Color, ControlColor::White);
-    EXPECT_EQ(d.Edit1.Hint, english.Edit1Hint);
-    EXPECT_TRUE(d.Edit1.ShowHint);
-    EXPECT_TRUE(d.Button6.Enabled);
+    EXPECT_EQ(d.schemeName.Color, ControlColor::White);
+    EXPECT_EQ(d.schemeName.Hint, english.Edit1Hint);
+    EXPECT_TRUE(d.schemeName.ShowHint);
+    EXPECT_TRUE(d.saveButton.Enabled);
     EXPECT_FALSE(fs::DialogModule().ExtendedMark);
 
     ClickScheme("Ext");
-    d.Button8Click();  // clearing the editor after an extended scheme
-    EXPECT_EQ(d.Edit1.Color, ControlColor::White);
-    EXPECT_EQ(d.Edit1.Hint, english.Edit1Hint);
-    EXPECT_FALSE(d.Edit1.ShowHint);
-    EXPECT_TRUE(d.Button6.Enabled);
-    EXPECT_EQ(d.Edit4.Text, "");
-    EXPECT_FALSE(d.CheckBox2.Checked);
+    d.ClearAllButtonClick();  // clearing the editor after an extended scheme
+    EXPECT_EQ(d.schemeName.Color, ControlColor::White);
+    EXPECT_EQ(d.schemeName.Hint, english.Edit1Hint);
+    EXPECT_FALSE(d.schemeName.ShowHint);
+    EXPECT_TRUE(d.saveButton.Enabled);
+    EXPECT_EQ(d.beforeTemplate.Text, "");
+    EXPECT_FALSE(d.useBefore.Checked);
 }
 
 TEST_F(SchemeEditor, AfterClearingAnExtendedSchemeUseHandsTheEditorOver) {
@@ -299,12 +299,12 @@ TEST_F(SchemeEditor, AfterClearingAnExtendedSchemeUseHandsTheEditorOver) {
     ConfigForm& d = Open();
     ClickScheme("Ext");
     d.SelectPage(1);
-    d.Button8Click();
+    d.ClearAllButtonClick();
     EXPECT_FALSE(fs::DialogModule().ExtendedMark);
-    d.SetChecked(d.CheckBox3, true);
-    d.Edit5.Text = "%N";
+    d.SetChecked(d.useName, true);
+    d.nameTemplate.Text = "%N";
     messages_.clear();
-    d.Button1Click();
+    d.UseButtonClick();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(d.Closed());
     EXPECT_EQ(Setting("Run"), "1");
@@ -318,23 +318,23 @@ TEST_F(SchemeEditor, TheFirstListEntryNeverNamesTheEditor) {
     WriteSettings("RememberLast=0\n");
     WriteSchemes(Section("!first", {{"Use", "c"}, {"Name", "n"}}) + Section("Second", {}));
     ConfigForm& d = Open();
-    ASSERT_EQ(d.ListBox1.Items.front(), "!first");
-    EXPECT_EQ(d.Edit1.Text, "") << "the first entry is shown without its name";
-    EXPECT_EQ(d.Edit5.Text, "n");
+    ASSERT_EQ(d.schemeList.Items.front(), "!first");
+    EXPECT_EQ(d.schemeName.Text, "") << "the first entry is shown without its name";
+    EXPECT_EQ(d.nameTemplate.Text, "n");
     ClickScheme("__Empty scheme__");
-    EXPECT_EQ(d.Edit1.Text, "__Empty scheme__");
-    EXPECT_EQ(d.Edit5.Text, "");
-    EXPECT_EQ(d.Edit21.Text, "1");
+    EXPECT_EQ(d.schemeName.Text, "__Empty scheme__");
+    EXPECT_EQ(d.nameTemplate.Text, "");
+    EXPECT_EQ(d.depthLimit.Text, "1");
 }
 
 TEST_F(SchemeEditor, TheSmallButtonsClearTheFieldTemplateOrTheWholeEditor) {
     ConfigForm& d = OpenOn({{"Use", "ce"}, {"Name", "n"}, {"wdxinfo", "w"}});
-    d.Button7Click();
-    EXPECT_EQ(d.Edit7.Text, "");
-    EXPECT_EQ(d.Edit5.Text, "n");
-    d.Button8Click();
-    EXPECT_EQ(d.Edit1.Text + d.Edit5.Text + d.Edit16.Text + d.Edit21.Text, "");
-    EXPECT_FALSE(d.CheckBox3.Checked || d.CheckBox5.Checked || d.RadioButton1.Checked);
+    d.ClearFieldsButtonClick();
+    EXPECT_EQ(d.fieldsTemplate.Text, "");
+    EXPECT_EQ(d.nameTemplate.Text, "n");
+    d.ClearAllButtonClick();
+    EXPECT_EQ(d.schemeName.Text + d.nameTemplate.Text + d.extraTextInterval.Text + d.depthLimit.Text, "");
+    EXPECT_FALSE(d.useName.Checked || d.useFields.Checked || d.counterBefore.Checked);
 }
 
 // ---- greying --------------------------------------------------------------------------
@@ -342,7 +342,7 @@ TEST_F(SchemeEditor, TheSmallButtonsClearTheFieldTemplateOrTheWholeEditor) {
 struct GreyCase {
     const char* what;
     std::string main;
-    ControlColor color;  // of Edit15 and Edit16 once CheckBox17 is unchecked
+    ControlColor color;  // of extraText and extraTextInterval once useExtraText is unchecked
     bool enabled;
 };
 
@@ -356,25 +356,25 @@ TEST_F(SchemeEditor, UncheckingAUseBoxGreysItsEditBoxes) {
     for (const GreyCase& c : cases) {
         SCOPED_TRACE(c.what);
         ConfigForm& d = OpenOn({{"Use", "dj"}}, c.main);
-        d.SetChecked(d.CheckBox17, false);
-        for (const ControlModel* e : {&d.Edit15, &d.Edit16}) {
+        d.SetChecked(d.useExtraText, false);
+        for (const ControlModel* e : {&d.extraText, &d.extraTextInterval}) {
             EXPECT_EQ(e->Color, c.color);
             EXPECT_EQ(e->Enabled, c.enabled);
         }
-        EXPECT_EQ(d.Edit6.Color, ControlColor::White);
-        EXPECT_TRUE(d.Edit6.Enabled);
-        d.SetChecked(d.CheckBox17, true);
-        EXPECT_EQ(d.Edit15.Color, ControlColor::White);
-        EXPECT_TRUE(d.Edit15.Enabled);
+        EXPECT_EQ(d.betweenTemplate.Color, ControlColor::White);
+        EXPECT_TRUE(d.betweenTemplate.Enabled);
+        d.SetChecked(d.useExtraText, true);
+        EXPECT_EQ(d.extraText.Color, ControlColor::White);
+        EXPECT_TRUE(d.extraText.Enabled);
     }
 }
 
 TEST_F(SchemeEditor, TheCounterBoxAlsoDisablesTheRadioButtons) {
     ConfigForm& d = OpenOn({{"Use", "c"}, {"AddCounter", "1"}}, "MaskEditBox=1\nDisableEditBoxCompletly=1\n");
-    d.SetChecked(d.CheckBox9, false);
-    EXPECT_FALSE(d.Edit17.Enabled || d.RadioButton1.Enabled || d.RadioButton2.Enabled);
-    d.SetChecked(d.CheckBox9, true);
-    EXPECT_TRUE(d.Edit17.Enabled && d.RadioButton1.Enabled && d.RadioButton2.Enabled);
+    d.SetChecked(d.useCounter, false);
+    EXPECT_FALSE(d.counterDigits.Enabled || d.counterBefore.Enabled || d.counterAfter.Enabled);
+    d.SetChecked(d.useCounter, true);
+    EXPECT_TRUE(d.counterDigits.Enabled && d.counterBefore.Enabled && d.counterAfter.Enabled);
 }
 
 TEST_F(SchemeEditor, LeavingTheFirstPageMasksAndClosingResets) {
@@ -384,17 +384,17 @@ TEST_F(SchemeEditor, LeavingTheFirstPageMasksAndClosingResets) {
     WriteSchemes(Section("S", {{"Use", "c"}}));
     ConfigForm& d = Open();
     ClickScheme("S");
-    EXPECT_EQ(d.Edit3.Color, ControlColor::White);
+    EXPECT_EQ(d.headerTemplate.Color, ControlColor::White);
     d.SelectPage(1);  // leaves the first page
-    EXPECT_EQ(d.Edit3.Color, ControlColor::DialogColor);
-    EXPECT_FALSE(d.Edit3.Enabled);
-    EXPECT_EQ(d.Edit5.Color, ControlColor::White);
-    EXPECT_TRUE(d.Edit5.Enabled);
-    EXPECT_FALSE(d.RadioButton1.Enabled);
-    d.Button2Click();
-    for (const ControlModel* e : {&d.Edit3, &d.Edit17, &d.Edit21})
+    EXPECT_EQ(d.headerTemplate.Color, ControlColor::DialogColor);
+    EXPECT_FALSE(d.headerTemplate.Enabled);
+    EXPECT_EQ(d.nameTemplate.Color, ControlColor::White);
+    EXPECT_TRUE(d.nameTemplate.Enabled);
+    EXPECT_FALSE(d.counterBefore.Enabled);
+    d.CloseButtonClick();
+    for (const ControlModel* e : {&d.headerTemplate, &d.counterDigits, &d.depthLimit})
         EXPECT_TRUE(e->Enabled && e->Color == ControlColor::White);
-    EXPECT_TRUE(d.RadioButton1.Enabled && d.RadioButton2.Enabled);
+    EXPECT_TRUE(d.counterBefore.Enabled && d.counterAfter.Enabled);
 }
 
 // ---- the comment editor ---------------------------------------------------------------
@@ -402,22 +402,22 @@ TEST_F(SchemeEditor, LeavingTheFirstPageMasksAndClosingResets) {
 TEST_F(SchemeEditor, TheCommentEditorRoundTrip) {
     ConfigForm& d = OpenOn({{"Use", "c"}, {"DisplayComment", "first\\nsecond"}}, "CheckBeforeSave=0\n");
     const fs::LanguageFile english = fstest::ShippedLanguage("English.lng");
-    view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"first", "", "third"}); };
-    d.Edit1MouseDown(fs::MouseButton::Right);
+    view_.CommentScript = [](fs::CommentForm& form) { form.AcceptClick({"first", "", "third"}); };
+    d.SchemeNameMouseDown(fs::MouseButton::Right);
 
     ASSERT_EQ(view_.CommentWindows.size(), 1u);
     const fs::CommentForm& shown = view_.CommentWindows[0];
     EXPECT_EQ(shown.Caption, english.CommentFrameTitle + "S");
-    EXPECT_EQ(shown.Button1Caption, d.Button1.Text);
-    EXPECT_EQ(shown.Button2Caption, d.Button2.Text);
-    EXPECT_EQ(shown.Memo1Text, "first\r\nsecond");
+    EXPECT_EQ(shown.AcceptCaption, d.useButton.Text);
+    EXPECT_EQ(shown.CancelCaption, d.closeButton.Text);
+    EXPECT_EQ(shown.CommentText, "first\r\nsecond");
     EXPECT_EQ(d.Scheme().DisplayComment, "first\\n\\nthird");
     EXPECT_EQ(SchemeKey("S", "DisplayComment"), "first\\nsecond") << "stored only by a save";
 
-    d.Button6Click();
+    d.SaveButtonClick();
     EXPECT_EQ(SchemeKey("S", "DisplayComment"), "first\\n\\nthird");
-    EXPECT_EQ(d.Label34.Text, "first\n\nthird");
-    EXPECT_EQ(d.Label34.Color, ControlColor::White);
+    EXPECT_EQ(d.schemeComment.Text, "first\n\nthird");
+    EXPECT_EQ(d.schemeComment.Color, ControlColor::White);
 }
 
 struct CommentCase {
@@ -435,24 +435,24 @@ TEST_F(SchemeEditor, WhatTheCommentEditorKeeps) {
         {"Escape keeps the old comment", fs::MouseButton::Right, "S",
          [](fs::CommentForm& f) { char k = 27; f.Memo1KeyPress(k); }, 1, "old"},
         {"cancel keeps the old comment", fs::MouseButton::Right, "S",
-         [](fs::CommentForm& f) { f.Button2Click(); }, 1, "old"},
+         [](fs::CommentForm& f) { f.CancelClick(); }, 1, "old"},
         {"the close box keeps the old comment", fs::MouseButton::Right, "S", nullptr, 1, "old"},
         {"a wrapped line breaks where the memo wrapped it", fs::MouseButton::Right, "S",
-         [](fs::CommentForm& f) { f.Button1Click({"a long li", "ne"}); }, 1, "a long li\\nne"},
+         [](fs::CommentForm& f) { f.AcceptClick({"a long li", "ne"}); }, 1, "a long li\\nne"},
         {"a long comment is cut to 260 characters", fs::MouseButton::Right, "S",
-         [&](fs::CommentForm& f) { f.Button1Click({long300}); }, 1, long300.substr(0, 260)},
+         [&](fs::CommentForm& f) { f.AcceptClick({long300}); }, 1, long300.substr(0, 260)},
         {"a left click opens nothing", fs::MouseButton::Left, "S",
-         [](fs::CommentForm& f) { f.Button1Click({"new"}); }, 0, "old"},
+         [](fs::CommentForm& f) { f.AcceptClick({"new"}); }, 0, "old"},
         {"a right click on an empty name opens nothing", fs::MouseButton::Right, "",
-         [](fs::CommentForm& f) { f.Button1Click({"new"}); }, 0, "old"},
+         [](fs::CommentForm& f) { f.AcceptClick({"new"}); }, 0, "old"},
     };
     for (const CommentCase& c : cases) {
         SCOPED_TRACE(c.what);
         ConfigForm& d = OpenOn({{"Use", "c"}, {"DisplayComment", "old"}});
         view_.CommentWindows.clear();
         view_.CommentScript = c.script;
-        d.Edit1.Text = c.name;
-        d.Edit1MouseDown(c.button);
+        d.schemeName.Text = c.name;
+        d.SchemeNameMouseDown(c.button);
         EXPECT_EQ(view_.CommentWindows.size(), c.windows);
         EXPECT_EQ(d.Scheme().DisplayComment, c.comment);
     }
@@ -468,7 +468,7 @@ namespace {
 struct EscapeCase {
     const char* what;
     std::vector<std::pair<std::string, std::string>> stored;
-    int mode, separator;  // entries shown in ComboBox2 and ComboBox3
+    int mode, separator;  // entries shown in escapeMode and csvSeparator
     bool guard;
     std::function<void(ConfigForm&)> edit;
     std::string escape, csvSeparator, csvGuard;  // the keys after saving
@@ -478,7 +478,7 @@ TEST_F(SchemeEditor, TheEscapingIsShownAndSavedWithTheScheme) {
     auto choose = [](ConfigForm& d, fs::ControlModel& box, int index) {
         box.ItemIndex = index;
         box.Text = box.Items.at(size_t(index));
-        if (&box == &d.ComboBox2) d.ComboBox2Change();
+        if (&box == &d.escapeMode) d.EscapeModeChange();
     };
     const EscapeCase cases[] = {
         {"no keys: nothing chosen, nothing written", {}, 0, 0, false, nullptr, "<missing>",
@@ -488,7 +488,7 @@ TEST_F(SchemeEditor, TheEscapingIsShownAndSavedWithTheScheme) {
          0,
          0,
          false,
-         [&](ConfigForm& d) { choose(d, d.ComboBox2, 1); },
+         [&](ConfigForm& d) { choose(d, d.escapeMode, 1); },
          "csv",
          "<missing>",
          "<missing>"},
@@ -498,9 +498,9 @@ TEST_F(SchemeEditor, TheEscapingIsShownAndSavedWithTheScheme) {
          0,
          false,
          [&](ConfigForm& d) {
-             choose(d, d.ComboBox2, 1);
-             choose(d, d.ComboBox3, 1);
-             d.SetChecked(d.CheckBox22, true);
+             choose(d, d.escapeMode, 1);
+             choose(d, d.csvSeparator, 1);
+             d.SetChecked(d.csvGuard, true);
          },
          "csv",
          ";",
@@ -519,12 +519,12 @@ TEST_F(SchemeEditor, TheEscapingIsShownAndSavedWithTheScheme) {
          1,
          1,
          false,
-         [&](ConfigForm& d) { choose(d, d.ComboBox2, 2); },
+         [&](ConfigForm& d) { choose(d, d.escapeMode, 2); },
          "json",
          ";",
          "<missing>"},
         {"back to none", {{"Escape", "markdown"}}, 5, 0, false,
-         [&](ConfigForm& d) { choose(d, d.ComboBox2, 0); }, "<missing>", "<missing>",
+         [&](ConfigForm& d) { choose(d, d.escapeMode, 0); }, "<missing>", "<missing>",
          "<missing>"},
     };
     for (const EscapeCase& c : cases) {
@@ -532,33 +532,33 @@ TEST_F(SchemeEditor, TheEscapingIsShownAndSavedWithTheScheme) {
         auto keys = c.stored;
         keys.insert(keys.begin(), {{"Use", "c"}, {"Name", "%N"}});
         ConfigForm& d = OpenOn(keys, "CheckBeforeSave=0\n");
-        ASSERT_EQ(d.ComboBox2.Items.size(), 6u);
-        EXPECT_EQ(d.ComboBox2.Items[1], "CSV");
-        EXPECT_EQ(d.ComboBox2.ItemIndex, c.mode);
-        EXPECT_EQ(d.ComboBox2.Text, d.ComboBox2.Items[size_t(c.mode)]);
-        EXPECT_EQ(d.ComboBox3.ItemIndex, c.separator);
-        EXPECT_EQ(d.CheckBox22.Checked, c.guard);
+        ASSERT_EQ(d.escapeMode.Items.size(), 6u);
+        EXPECT_EQ(d.escapeMode.Items[1], "CSV");
+        EXPECT_EQ(d.escapeMode.ItemIndex, c.mode);
+        EXPECT_EQ(d.escapeMode.Text, d.escapeMode.Items[size_t(c.mode)]);
+        EXPECT_EQ(d.csvSeparator.ItemIndex, c.separator);
+        EXPECT_EQ(d.csvGuard.Checked, c.guard);
         // The csv options can be set only for csv.
-        EXPECT_EQ(d.ComboBox3.Enabled, c.mode == 1);
-        EXPECT_EQ(d.CheckBox22.Enabled, c.mode == 1);
+        EXPECT_EQ(d.csvSeparator.Enabled, c.mode == 1);
+        EXPECT_EQ(d.csvGuard.Enabled, c.mode == 1);
         if (c.edit) c.edit(d);
-        d.Button6Click();
+        d.SaveButtonClick();
         EXPECT_TRUE(messages_.empty());
         EXPECT_EQ(SchemeKey("S", "Escape"), c.escape);
         EXPECT_EQ(SchemeKey("S", "CsvSeparator"), c.csvSeparator);
         EXPECT_EQ(SchemeKey("S", "CsvGuard"), c.csvGuard);
-        d.Button2Click();
+        d.CloseButtonClick();
     }
 }
 
 TEST_F(SchemeEditor, ClearingTheEditorClearsTheEscaping) {
     ConfigForm& d = OpenOn({{"Use", "c"}, {"Escape", "csv"}, {"CsvGuard", "1"}});
-    EXPECT_EQ(d.ComboBox2.ItemIndex, 1);
-    d.Button8Click();
-    EXPECT_EQ(d.ComboBox2.ItemIndex, 0);
-    EXPECT_EQ(d.ComboBox3.ItemIndex, 0);
-    EXPECT_FALSE(d.CheckBox22.Checked);
-    EXPECT_FALSE(d.CheckBox22.Enabled);
+    EXPECT_EQ(d.escapeMode.ItemIndex, 1);
+    d.ClearAllButtonClick();
+    EXPECT_EQ(d.escapeMode.ItemIndex, 0);
+    EXPECT_EQ(d.csvSeparator.ItemIndex, 0);
+    EXPECT_FALSE(d.csvGuard.Checked);
+    EXPECT_FALSE(d.csvGuard.Enabled);
 }
 
 }  // namespace

@@ -26,13 +26,13 @@ TEST_F(DialogFrame, FirstOpeningAsksForThePluginFolderAndWarnsThatNoSchemeExists
     EXPECT_EQ(Setting("Run"), "0");
     EXPECT_EQ(Setting("Language"), "English.lng");
     EXPECT_EQ(profile::ReadString(SettingsPath(), "PluginList", "testplugin.wdx", ""), Plugin());
-    EXPECT_EQ(d.Edit11.Text, WdxFolder());
-    EXPECT_TRUE(d.ListBox1.Items.empty());
+    EXPECT_EQ(d.wdxFolder.Text, WdxFolder());
+    EXPECT_TRUE(d.schemeList.Items.empty());
     EXPECT_TRUE(d.Ready());
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
+    EXPECT_EQ(d.languageChooser.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
                                              "German.lng (Deutsch)"}));
-    EXPECT_EQ(d.Button1.Text, fstest::ShippedLanguage("English.lng").Button[1]);
-    EXPECT_EQ(d.PageControl1.ItemIndex, 0);
+    EXPECT_EQ(d.useButton.Text, fstest::ShippedLanguage("English.lng").Button[1]);
+    EXPECT_EQ(d.pages.ItemIndex, 0);
 }
 
 TEST_F(DialogFrame, FolderBrowserCancelledOnFirstOpeningKeepsTheDefaultFolder) {
@@ -42,7 +42,7 @@ TEST_F(DialogFrame, FolderBrowserCancelledOnFirstOpeningKeepsTheDefaultFolder) {
     fstest::UnsetEnv("COMMANDER_PATH");
     EXPECT_EQ(Setting("WdxFolder"), "%COMMANDER_PATH%" + D + "plugins" + D + "wdx");
     EXPECT_EQ(Setting("KnownPlugin"), "1");
-    EXPECT_EQ(Dlg().Edit11.Text, Setting("WdxFolder"));
+    EXPECT_EQ(Dlg().wdxFolder.Text, Setting("WdxFolder"));
 }
 
 TEST_F(DialogFrame, ASchemeFileHoldingOnlyTheHandOverCountsAsEmpty) {
@@ -58,8 +58,8 @@ TEST_F(DialogFrame, TheLoadStepListsTheSchemesSortedBehindTheEmptyEntry) {
     WriteSettings("RememberLast=0\n");
     WriteSchemes(Section("zeta", {}) + Section("Alpha", {}) + Section("7up", {}));
     ConfigForm& d = Open();
-    EXPECT_EQ(d.ListBox1.Items, (StringList{"__Empty scheme__", "7up", "Alpha", "zeta"}));
-    EXPECT_EQ(d.ListBox1.ItemIndex, 0);
+    EXPECT_EQ(d.schemeList.Items, (StringList{"__Empty scheme__", "7up", "Alpha", "zeta"}));
+    EXPECT_EQ(d.schemeList.ItemIndex, 0);
     EXPECT_TRUE(messages_.empty());
     EXPECT_EQ(view_.Events.front(), "hide");
 }
@@ -68,7 +68,7 @@ struct RememberCase {
     const char* what;
     std::string main;
     std::string selected;
-    std::string comment;  // what Label34 shows
+    std::string comment;  // what schemeComment shows
 };
 
 TEST_F(DialogFrame, RememberLastSelectsWhereTheLastSchemeSorts) {
@@ -85,14 +85,14 @@ TEST_F(DialogFrame, RememberLastSelectsWhereTheLastSchemeSorts) {
         WriteSchemes(Section("Alpha", {}) + Section("Names", {{"DisplayComment", "first\\nsecond"}}) +
                      Section("Zeta", {}));
         ConfigForm& d = Open();
-        EXPECT_EQ(d.ListBox1.SelectedText(), c.selected);
-        EXPECT_EQ(d.Label34.Text, c.comment);
+        EXPECT_EQ(d.schemeList.SelectedText(), c.selected);
+        EXPECT_EQ(d.schemeComment.Text, c.comment);
         if (c.comment.empty()) {
-            EXPECT_EQ(d.Label34.Color, fs::ControlColor::DialogColor);
-            EXPECT_EQ(d.Label34.Hint, "");
+            EXPECT_EQ(d.schemeComment.Color, fs::ControlColor::DialogColor);
+            EXPECT_EQ(d.schemeComment.Hint, "");
         } else {
-            EXPECT_EQ(d.Label34.Color, fs::ControlColor::White);
-            EXPECT_EQ(d.Label34.Hint, english.LabelCommentHint);
+            EXPECT_EQ(d.schemeComment.Color, fs::ControlColor::White);
+            EXPECT_EQ(d.schemeComment.Hint, english.LabelCommentHint);
         }
     }
 }
@@ -117,7 +117,7 @@ TEST_F(DialogFrame, AboutBoxNamesThePluginAndTheFilesInUse) {
         messages_.clear();
         ConfigForm& d = Open(dir_ / "plugins/Fieldscribe.wcx");
         messages_.clear();
-        d.Button3Click();
+        d.AboutButtonClick();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].caption, "Fieldscribe v1.4.1");
         EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconInformation);
@@ -130,7 +130,7 @@ TEST_F(DialogFrame, HandingOverWithNothingSelectedIsRefused) {
     WriteSettings();
     ConfigForm& d = Open();  // no scheme: the list stays empty
     messages_.clear();
-    d.Button1Click();
+    d.UseButtonClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Select the scheme to use.");
     EXPECT_EQ(messages_[0].caption, "Warning");
@@ -145,9 +145,9 @@ TEST_F(DialogFrame, AHandOverWithAnInvalidNumberWritesNothingAndStaysOpen) {
     WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
     ConfigForm& d = Open();
     ClickScheme("Names");
-    d.Edit21.Text = "two";
+    d.depthLimit.Text = "two";
     messages_.clear();
-    d.Button1Click();
+    d.UseButtonClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "\"two\" is not a whole number.");
     EXPECT_EQ(messages_[0].caption, "Error");
@@ -171,11 +171,11 @@ struct HandOverCase {
 TEST_F(DialogFrame, AHandedOverSchemeMakesTheNextPackingRunsListing) {
     const HandOverCase cases[] = {
         {"edited, unsaved editor values", Section("Names", {{"Use", "\"c\""}, {"Extension", "\".lst\""}, {"Name", "\"%N\""}}),
-         "Names", [](ConfigForm& d) { d.Edit5.Text = "[%N]"; }, "[a.txt]\r\n[b.txt]\r\n"},
+         "Names", [](ConfigForm& d) { d.nameTemplate.Text = "[%N]"; }, "[a.txt]\r\n[b.txt]\r\n"},
         {"an extended scheme is copied as it stands",
          Section("Ext", {{"Use", "\"b\""}, {"Extension", "\".lst\""}, {"before", "\"%extended%|p1|p2\""},
                          {"p1", "\"<\""}, {"p2", "\"%N>\""}}),
-         "Ext", [](ConfigForm& d) { d.Edit4.Text = "ignored"; }, "<a.txt>\r\n<b.txt>\r\n"},
+         "Ext", [](ConfigForm& d) { d.beforeTemplate.Text = "ignored"; }, "<a.txt>\r\n<b.txt>\r\n"},
     };
     fstest::PluginHost host;
     ASSERT_TRUE(host.loaded());
@@ -191,7 +191,7 @@ TEST_F(DialogFrame, AHandedOverSchemeMakesTheNextPackingRunsListing) {
         ConfigForm& d = Open();
         ClickScheme(c.clicked);
         c.edit(d);
-        d.Button1Click();
+        d.UseButtonClick();
         EXPECT_TRUE(d.Closed());
         EXPECT_EQ(view_.Events.back(), "end 1");
         EXPECT_EQ(Setting("Run"), "1");
@@ -210,10 +210,10 @@ TEST_F(DialogFrame, HandOverCarriesThePageOneOptions) {
     WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}, {"MaxRight", "20"}}));
     ConfigForm& d = Open();
     ClickScheme("Names");
-    d.SetChecked(d.CheckBox12, true);
-    d.SetChecked(d.CheckBox14, false);
-    d.SetChecked(d.CheckBox15, true);
-    d.Button1Click();
+    d.SetChecked(d.rescanAtOpening, true);
+    d.SetChecked(d.askBeforeOverwrite, false);
+    d.SetChecked(d.packByExtension, true);
+    d.UseButtonClick();
     EXPECT_EQ(Setting("VerifyWdx"), "1");
     EXPECT_EQ(Setting("CheckBeforeSave"), "0");
     EXPECT_EQ(Setting("AssocSchemExt"), "1");
@@ -233,7 +233,7 @@ struct CloseCase {
 
 TEST_F(DialogFrame, ClosingStoresOnlyTheOptionsThatActAtOnce) {
     const CloseCase cases[] = {
-        {"Button2", [](ConfigForm& d) { d.Button2Click(); }},
+        {"Button2", [](ConfigForm& d) { d.CloseButtonClick(); }},
         {"Escape", [](ConfigForm& d) { char k = ConfigForm::kEscape; d.FormKeyPress(k); }},
         {"the close box", [](ConfigForm& d) { d.CloseDialog(); }},
     };
@@ -241,10 +241,10 @@ TEST_F(DialogFrame, ClosingStoresOnlyTheOptionsThatActAtOnce) {
         SCOPED_TRACE(c.what);
         WriteSettings("RememberLast=1\nMaskEditBox=0\nCheckBeforeSave=1\nAssocSchemExt=0\n");
         ConfigForm& d = Open();
-        d.SetChecked(d.CheckBox13, false);
-        d.SetChecked(d.CheckBox21, true);
-        d.SetChecked(d.CheckBox14, false);
-        d.SetChecked(d.CheckBox15, true);
+        d.SetChecked(d.rememberLast, false);
+        d.SetChecked(d.greyUnused, true);
+        d.SetChecked(d.askBeforeOverwrite, false);
+        d.SetChecked(d.packByExtension, true);
         c.close(d);
         EXPECT_TRUE(d.Closed());
         EXPECT_EQ(view_.Events.back(), "end 2");
@@ -271,13 +271,13 @@ TEST_F(DialogFrame, EnterAndEscape) {
         {"Enter on the first page hands over", [this](ConfigForm&) { ClickScheme("Names"); },
          ConfigForm::kEnter, true, true, "", ""},
         {"Enter on the editor saves, then hands over",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text = "Copy"; },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.schemeName.Text = "Copy"; },
          ConfigForm::kEnter, true, true, "Copy", ""},
         {"Enter on the editor without a name still hands over",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text.clear(); },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.schemeName.Text.clear(); },
          ConfigForm::kEnter, true, true, "", "Give the scheme a name first."},
         {"Enter on the editor with a bad number neither saves nor hands over",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.Edit1.Text = "Copy"; d.Edit17.Text = "4x"; },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.schemeName.Text = "Copy"; d.counterDigits.Text = "4x"; },
          ConfigForm::kEnter, false, false, "", "\"4x\" is not a whole number."},
         {"Enter on the custom fields page does nothing", [](ConfigForm& d) { d.SelectPage(2); },
          ConfigForm::kEnter, false, false, "", ""},
@@ -286,30 +286,30 @@ TEST_F(DialogFrame, EnterAndEscape) {
          ConfigForm::kEscape, true, false, "", ""},
         // An open drop-down list takes Enter and Escape for itself.
         {"Escape in the open escaping list on the editor",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.ComboBox2.DroppedDown = true; },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.escapeMode.DroppedDown = true; },
          ConfigForm::kEscape, false, false, "", ""},
         {"Enter in the open escaping list on the editor",
          [this](ConfigForm& d) {
              ClickScheme("Names");
              d.SelectPage(1);
-             d.Edit1.Text = "Copy";
-             d.ComboBox2.DroppedDown = true;
+             d.schemeName.Text = "Copy";
+             d.escapeMode.DroppedDown = true;
          },
          ConfigForm::kEnter, false, false, "", ""},
         {"Enter in the open separator list",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.ComboBox3.DroppedDown = true; },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.SelectPage(1); d.csvSeparator.DroppedDown = true; },
          ConfigForm::kEnter, false, false, "", ""},
         {"Enter in the open language list on the first page",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.ComboBox1.DroppedDown = true; },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.languageChooser.DroppedDown = true; },
          ConfigForm::kEnter, false, false, "", ""},
         {"Escape in the open language list",
-         [this](ConfigForm& d) { ClickScheme("Names"); d.ComboBox1.DroppedDown = true; },
+         [this](ConfigForm& d) { ClickScheme("Names"); d.languageChooser.DroppedDown = true; },
          ConfigForm::kEscape, false, false, "", ""},
         {"Enter once the list has closed again acts on the dialog",
          [this](ConfigForm& d) {
              ClickScheme("Names");
-             d.ComboBox1.DroppedDown = true;
-             d.ComboBox1.DroppedDown = false;
+             d.languageChooser.DroppedDown = true;
+             d.languageChooser.DroppedDown = false;
          },
          ConfigForm::kEnter, true, true, "", ""},
     };
@@ -348,17 +348,17 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
         std::string message;
     } cases[] = {
         {"Enter, Cancel to the overwrite question",
-         [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, ConfigForm::kEnter,
+         [](ConfigForm& d) { d.nameTemplate.Text = "%N unsaved"; }, {plat::IdCancel}, ConfigForm::kEnter,
          "A scheme named \"Names\" already exists. Overwrite it?"},
         {"Save, Cancel to the overwrite question",
-         [](ConfigForm& d) { d.Edit5.Text = "%N unsaved"; }, {plat::IdCancel}, 0,
+         [](ConfigForm& d) { d.nameTemplate.Text = "%N unsaved"; }, {plat::IdCancel}, 0,
          "A scheme named \"Names\" already exists. Overwrite it?"},
         {"Enter with a counter and no position",
          [](ConfigForm& d) {
-             d.Edit1.Text = "Counted";
-             d.SetChecked(d.CheckBox9, true);
-             d.SetChecked(d.RadioButton1, false);
-             d.SetChecked(d.RadioButton2, false);
+             d.schemeName.Text = "Counted";
+             d.SetChecked(d.useCounter, true);
+             d.SetChecked(d.counterBefore, false);
+             d.SetChecked(d.counterAfter, false);
          },
          {}, ConfigForm::kEnter, "Choose where the line numbers go: before or after the line."},
     };
@@ -377,7 +377,7 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
             char key = c.key;
             d.FormKeyPress(key);
         } else {
-            d.Button6Click();
+            d.SaveButtonClick();
         }
         EXPECT_EQ(MessageTexts(), StringList{c.message});
         EXPECT_FALSE(d.Closed());
@@ -385,7 +385,7 @@ TEST_F(DialogFrame, CancelOnTheEditorLeavesEveryFileAsItWas) {
         EXPECT_EQ(ReadFile(SchemeFile()), schemes);
         EXPECT_FALSE(HasScheme("RunTemp"));
         EXPECT_EQ(Setting("Run"), "0");
-        EXPECT_EQ(d.Edit5.Text.find("unsaved") != std::string::npos || d.Edit1.Text == "Counted", true)
+        EXPECT_EQ(d.nameTemplate.Text.find("unsaved") != std::string::npos || d.schemeName.Text == "Counted", true)
             << "the editor keeps what was typed";
     }
 }
@@ -397,8 +397,8 @@ TEST_F(DialogFrame, EnterOnTheEditorHandsAnExtendedSchemeOverWithoutSavingIt) {
     ConfigForm& d = Open();
     ClickScheme("Ext");
     d.SelectPage(1);
-    EXPECT_FALSE(d.Button6.Enabled);
-    d.Edit4.Text = "changed";
+    EXPECT_FALSE(d.saveButton.Enabled);
+    d.beforeTemplate.Text = "changed";
     char key = ConfigForm::kEnter;
     d.FormKeyPress(key);
     EXPECT_TRUE(d.Closed());
@@ -429,15 +429,15 @@ TEST_F(DialogFrame, LinksAreOpenedByTheShell) {
     Open(dir_ / "plugins/Fieldscribe.wcx");
     messages_.clear();
     const LinkCase cases[] = {
-        {"help on the first page", [](ConfigForm& d) { d.Label31Click(); }, help},
-        {"help on the editor page", [](ConfigForm& d) { d.Label32Click(); }, help},
+        {"help on the first page", [](ConfigForm& d) { d.HelpLinkClick(); }, help},
+        {"help on the editor page", [](ConfigForm& d) { d.EditorHelpLinkClick(); }, help},
         {"translator's mail", [](ConfigForm& d) {
-             d.Label8.Text = "translator@fieldscribe.test";
-             d.Label8Click();
+             d.email.Text = "translator@fieldscribe.test";
+             d.EmailClick();
          }, "mailto:translator@fieldscribe.test"},
         {"translator's web site", [](ConfigForm& d) {
-             d.Label10.Text = "translations.fieldscribe.test";
-             d.Label10Click();
+             d.webSite.Text = "translations.fieldscribe.test";
+             d.WebSiteClick();
          }, "http://translations.fieldscribe.test"},
     };
     for (const LinkCase& c : cases) {
@@ -447,8 +447,8 @@ TEST_F(DialogFrame, LinksAreOpenedByTheShell) {
         EXPECT_EQ(opened_, StringList{c.target});
     }
     EXPECT_TRUE(messages_.empty());
-    EXPECT_TRUE(Dlg().Label31.HandCursor);
-    EXPECT_TRUE(Dlg().Label32.HandCursor);
+    EXPECT_TRUE(Dlg().helpLink.HandCursor);
+    EXPECT_TRUE(Dlg().editorHelpLink.HandCursor);
 }
 
 // The shipped translations name no mail or web address: their labels stay empty and
@@ -463,8 +463,8 @@ TEST_F(DialogFrame, EmptyTranslatorAddressesOpenNothing) {
         EXPECT_EQ(language.HomePage, "");
         Dlg().ApplyLanguage(language);
         opened_.clear();
-        Dlg().Label8Click();
-        Dlg().Label10Click();
+        Dlg().EmailClick();
+        Dlg().WebSiteClick();
         EXPECT_TRUE(opened_.empty());
     }
 }
@@ -473,7 +473,7 @@ TEST_F(DialogFrame, AMissingHelpFileIsReportedAndNothingIsOpened) {
     WriteSettings();
     Open(dir_ / "plugins/Fieldscribe.wcx");
     messages_.clear();
-    Dlg().Label31Click();
+    Dlg().HelpLinkClick();
     EXPECT_TRUE(opened_.empty());
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].caption, "Warning");
@@ -485,10 +485,10 @@ TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {
     WriteSettings();
     WriteSchemes(Section("Names", {{"Use", "\"c\""}, {"Name", "\"%N\""}}));
     view_.Story = [this](ConfigForm& d) {
-        for (size_t i = 0; i < d.ListBox1.Items.size(); ++i)
-            if (d.ListBox1.Items[i] == "Names") d.ListBox1.ItemIndex = int(i);
-        d.ListBox1Click();
-        d.ListBox1DblClick();
+        for (size_t i = 0; i < d.schemeList.Items.size(); ++i)
+            if (d.schemeList.Items[i] == "Names") d.schemeList.ItemIndex = int(i);
+        d.SchemeListClick();
+        d.SchemeListDblClick();
     };
     fs::DialogModule().ContPlugPath.clear();
     EXPECT_EQ(fs::MonDial().Execute(ContPlug(), view_), ConfigForm::kModalOk);
@@ -514,13 +514,13 @@ TEST_F(DialogFrame, AReadOnlySettingsFileIsReportedOnceAndTheDialogStillWorks) {
         EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconError);
         EXPECT_NE(messages_[0].text.find(SettingsPath()), std::string::npos) << messages_[0].text;
         EXPECT_TRUE(d.Ready());
-        EXPECT_EQ(d.ListBox1.Items, (StringList{"__Empty scheme__", "Names"}));
+        EXPECT_EQ(d.schemeList.Items, (StringList{"__Empty scheme__", "Names"}));
 
         // Saving a scheme reloads the pages: no second message, the settings untouched.
         ClickScheme("Names");
         d.SelectPage(1);
-        d.Edit1.Text = "Copy";
-        d.Button6Click();
+        d.schemeName.Text = "Copy";
+        d.SaveButtonClick();
         EXPECT_EQ(messages_.size(), 1u);
         EXPECT_TRUE(HasScheme("Copy"));
         EXPECT_EQ(ReadFile(SettingsPath()), before);
@@ -548,9 +548,9 @@ TEST_F(DialogFrame, ARefusedWriteIsReportedAndTheDialogGoesOn) {
     ConfigForm& d = Open();
     fstest::SetReadOnly(SchemeFile(), true);
     d.SelectPage(1);
-    d.Edit1.Text = "New";
+    d.schemeName.Text = "New";
     messages_.clear();
-    d.Button6Click();
+    d.SaveButtonClick();
     fstest::SetReadOnly(SchemeFile(), false);
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].caption, "Error");
@@ -558,7 +558,7 @@ TEST_F(DialogFrame, ARefusedWriteIsReportedAndTheDialogGoesOn) {
     EXPECT_NE(messages_[0].text.find(SchemeFile()), std::string::npos) << messages_[0].text;
     EXPECT_FALSE(HasScheme("New"));
     EXPECT_FALSE(d.Closed());
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_TRUE(d.Closed());
 }
 
@@ -574,14 +574,14 @@ TEST_F(DialogFrame, UseAfterSavingUnderANewNameHandsOverTheNewScheme) {
     ConfigForm& d = Open();
     ClickScheme("Old");
     d.SelectPage(1);
-    d.Edit1.Text = "New";
-    d.Edit5.Text = "%P%N";
-    view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"new comment"}); };
-    d.Edit1MouseDown(fs::MouseButton::Right);
-    d.Button6Click();
-    EXPECT_EQ(d.ListBox1.SelectedText(), "New");
+    d.schemeName.Text = "New";
+    d.nameTemplate.Text = "%P%N";
+    view_.CommentScript = [](fs::CommentForm& form) { form.AcceptClick({"new comment"}); };
+    d.SchemeNameMouseDown(fs::MouseButton::Right);
+    d.SaveButtonClick();
+    EXPECT_EQ(d.schemeList.SelectedText(), "New");
     EXPECT_EQ(Setting("LastScheme"), "New") << "the saved scheme is the last one";
-    d.Button1Click();
+    d.UseButtonClick();
     EXPECT_TRUE(d.Closed());
     EXPECT_EQ(Setting("LastScheme"), "New");
     EXPECT_EQ(SchemeKey("New", "DisplayComment"), "new comment");
@@ -612,28 +612,28 @@ TEST_F(DialogFrame, ClosingWithUnsavedEditsAsksFirst) {
         bool closed;
         std::string savedName;  // Names' Name afterwards
     } cases[] = {
-        {"no edits: Close asks nothing", [](ConfigForm&) {}, [](ConfigForm& d) { d.Button2Click(); }, {}, {},
+        {"no edits: Close asks nothing", [](ConfigForm&) {}, [](ConfigForm& d) { d.CloseButtonClick(); }, {}, {},
          true, "%N"},
-        {"Close, Yes: saved", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
-         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
-        {"Close, Yes, then Cancel to overwriting: the dialog stays", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
-         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdYes, plat::IdCancel}, {ask, overwrite}, false, "%N"},
-        {"Close, No: dropped", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
-         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdNo}, {ask}, true, "%N"},
-        {"Close, Cancel: the dialog stays", [](ConfigForm& d) { d.Edit5.Text = "%P%N"; },
-         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdCancel}, {ask}, false, "%N"},
-        {"Escape, No", [](ConfigForm& d) { d.SetChecked(d.CheckBox1, true); },
+        {"Close, Yes: saved", [](ConfigForm& d) { d.nameTemplate.Text = "%P%N"; },
+         [](ConfigForm& d) { d.CloseButtonClick(); }, {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
+        {"Close, Yes, then Cancel to overwriting: the dialog stays", [](ConfigForm& d) { d.nameTemplate.Text = "%P%N"; },
+         [](ConfigForm& d) { d.CloseButtonClick(); }, {plat::IdYes, plat::IdCancel}, {ask, overwrite}, false, "%N"},
+        {"Close, No: dropped", [](ConfigForm& d) { d.nameTemplate.Text = "%P%N"; },
+         [](ConfigForm& d) { d.CloseButtonClick(); }, {plat::IdNo}, {ask}, true, "%N"},
+        {"Close, Cancel: the dialog stays", [](ConfigForm& d) { d.nameTemplate.Text = "%P%N"; },
+         [](ConfigForm& d) { d.CloseButtonClick(); }, {plat::IdCancel}, {ask}, false, "%N"},
+        {"Escape, No", [](ConfigForm& d) { d.SetChecked(d.useHeader, true); },
          [](ConfigForm& d) { char key = ConfigForm::kEscape; d.FormKeyPress(key); }, {plat::IdNo}, {ask},
          true, "%N"},
-        {"the close box, Cancel", [](ConfigForm& d) { d.ComboBox2.ItemIndex = 1; d.ComboBox2Change(); },
+        {"the close box, Cancel", [](ConfigForm& d) { d.escapeMode.ItemIndex = 1; d.EscapeModeChange(); },
          [](ConfigForm& d) { d.RequestClose(); }, {plat::IdCancel}, {ask}, false, "%N"},
-        {"a new comment counts", [](ConfigForm& d) { d.Edit1MouseDown(fs::MouseButton::Right); },
-         [](ConfigForm& d) { d.Button2Click(); }, {plat::IdNo}, {ask}, true, "%N"},
+        {"a new comment counts", [](ConfigForm& d) { d.SchemeNameMouseDown(fs::MouseButton::Right); },
+         [](ConfigForm& d) { d.CloseButtonClick(); }, {plat::IdNo}, {ask}, true, "%N"},
         {"edits typed back as they were ask nothing",
-         [](ConfigForm& d) { d.Edit5.Text = "x"; d.Edit5.Text = "%N"; },
-         [](ConfigForm& d) { d.Button2Click(); }, {}, {}, true, "%N"},
+         [](ConfigForm& d) { d.nameTemplate.Text = "x"; d.nameTemplate.Text = "%N"; },
+         [](ConfigForm& d) { d.CloseButtonClick(); }, {}, {}, true, "%N"},
         {"a window already gone: Yes still saves",
-         [](ConfigForm& d) { d.Edit5.Text = "%P%N"; }, [](ConfigForm& d) { d.RequestClose(false); },
+         [](ConfigForm& d) { d.nameTemplate.Text = "%P%N"; }, [](ConfigForm& d) { d.RequestClose(false); },
          {plat::IdYes, plat::IdOk}, {ask, overwrite}, true, "%P%N"},
     };
     for (const Case& c : cases) {
@@ -643,7 +643,7 @@ TEST_F(DialogFrame, ClosingWithUnsavedEditsAsksFirst) {
         ConfigForm& d = Open();
         ClickScheme("Names");
         d.SelectPage(1);
-        view_.CommentScript = [](fs::CommentForm& form) { form.Button1Click({"a new comment"}); };
+        view_.CommentScript = [](fs::CommentForm& form) { form.AcceptClick({"a new comment"}); };
         c.edit(d);
         const std::string schemes = ReadFile(SchemeFile()), settings = ReadFile(SettingsPath());
         messages_.clear();
@@ -668,9 +668,9 @@ TEST_F(DialogFrame, ClosingOnAnExtendedSchemeAsksNothing) {
     ConfigForm& d = Open();
     ClickScheme("Ext");
     d.SelectPage(1);
-    d.Edit4.Text = "changed";
+    d.beforeTemplate.Text = "changed";
     messages_.clear();
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(d.Closed());
 }
@@ -680,7 +680,7 @@ TEST_F(DialogFrame, ClosingAnUntouchedEmptyDialogAsksNothing) {
     WriteSettings();
     ConfigForm& d = Open();
     messages_.clear();
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_TRUE(messages_.empty());
     EXPECT_TRUE(d.Closed());
 }

@@ -60,58 +60,58 @@ protected:
 
 TEST_F(Preview, TypingATemplateChangesTheListingShown) {
     ConfigForm& d = ShowPlain();
-    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
-    EXPECT_EQ(d.Memo2.Text, "a.txt\r\nb.log\r\nsub" + D + "c.txt");
-    EXPECT_EQ(d.Label38.Text, Sample());
-    EXPECT_EQ(d.Label37.Text, "");
+    EXPECT_EQ(d.previewLines.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
+    EXPECT_EQ(d.previewLines.Text, "a.txt\r\nb.log\r\nsub" + D + "c.txt");
+    EXPECT_EQ(d.previewFolder.Text, Sample());
+    EXPECT_EQ(d.previewFaults.Text, "");
     EXPECT_GE(view_.PreviewsReady(), 1);
 
-    Type(d.Edit5, "[%O]:1-1");
-    EXPECT_EQ(d.Memo2.Items, (StringList{"a", "b", "c"}));
+    Type(d.nameTemplate, "[%O]:1-1");
+    EXPECT_EQ(d.previewLines.Items, (StringList{"a", "b", "c"}));
 }
 
 TEST_F(Preview, TheWholeListingComesThroughTheRunsSteps) {
     ConfigForm& d = ShowPlain();
     // Header, footer, folder lines, numbering with a width, the character replacement.
-    d.SetChecked(d.CheckBox1, true);
-    d.Edit3.Text = "List %D";
-    d.SetChecked(d.CheckBox7, true);
-    d.Edit9.Text = "end";
-    d.SetChecked(d.CheckBox19, true);
-    d.Edit20.Text = "[%N]";
-    d.SetChecked(d.CheckBox9, true);
-    d.Edit17.Text = "2";
-    d.SetChecked(d.CheckBox17, true);
-    d.Edit15.Text = "--";
-    d.Edit10.Text = ":";
-    Type(d.Edit16, "2");
-    EXPECT_EQ(d.Memo2.Items, (StringList{"00:List " + Sample() + ".lst", "01:a.txt", "--02:b.log",
+    d.SetChecked(d.useHeader, true);
+    d.headerTemplate.Text = "List %D";
+    d.SetChecked(d.useFooter, true);
+    d.footerTemplate.Text = "end";
+    d.SetChecked(d.useFolderLines, true);
+    d.folderTemplate.Text = "[%N]";
+    d.SetChecked(d.useCounter, true);
+    d.counterDigits.Text = "2";
+    d.SetChecked(d.useExtraText, true);
+    d.extraText.Text = "--";
+    d.dividerText.Text = ":";
+    Type(d.extraTextInterval, "2");
+    EXPECT_EQ(d.previewLines.Items, (StringList{"00:List " + Sample() + ".lst", "01:a.txt", "--02:b.log",
                                          "03:[sub" + D + "]", "--04:sub" + D + "c.txt", "05:end"}));
 }
 
 TEST_F(Preview, TheEscapingChosenInTheEditorIsApplied) {
     WriteFile(Sample() + D + "x&y.txt", "");
     ConfigForm& d = ShowPlain();
-    ASSERT_EQ(d.Memo2.Items.size(), 4u);
-    EXPECT_EQ(d.Memo2.Items[2], "x&y.txt");
-    d.ComboBox2.ItemIndex = int(fs::EscapeMode::Html);
-    d.ComboBox2Change();
+    ASSERT_EQ(d.previewLines.Items.size(), 4u);
+    EXPECT_EQ(d.previewLines.Items[2], "x&y.txt");
+    d.escapeMode.ItemIndex = int(fs::EscapeMode::Html);
+    d.EscapeModeChange();
     EXPECT_TRUE(d.WaitForPreview());
-    EXPECT_EQ(d.Memo2.Items[2], "x&amp;y.txt");
+    EXPECT_EQ(d.previewLines.Items[2], "x&amp;y.txt");
 }
 
 TEST_F(Preview, TheCsvSeparatorChosenInTheEditorIsApplied) {
     WriteFile(Sample() + D + "x;y.txt", "");
     ConfigForm& d = ShowPlain();
-    d.ComboBox2.ItemIndex = int(fs::EscapeMode::Csv);
-    d.ComboBox2Change();
+    d.escapeMode.ItemIndex = int(fs::EscapeMode::Csv);
+    d.EscapeModeChange();
     EXPECT_TRUE(d.WaitForPreview());
-    ASSERT_EQ(d.Memo2.Items.size(), 4u);
-    EXPECT_EQ(d.Memo2.Items[2], "x;y.txt");
-    d.ComboBox3.ItemIndex = 1;  // ";"
-    d.ComboBox3Change();
+    ASSERT_EQ(d.previewLines.Items.size(), 4u);
+    EXPECT_EQ(d.previewLines.Items[2], "x;y.txt");
+    d.csvSeparator.ItemIndex = 1;  // ";"
+    d.CsvSeparatorChange();
     EXPECT_TRUE(d.WaitForPreview());
-    EXPECT_EQ(d.Memo2.Items[2], "\"x;y.txt\"");
+    EXPECT_EQ(d.previewLines.Items[2], "\"x;y.txt\"");
 }
 
 // A name that is not UTF-8 (Linux allows any bytes) shows with U+FFFD for each such
@@ -121,9 +121,9 @@ TEST_F(Preview, NamesThatAreNotUtf8ShowAsValidText) {
     if (D == "\\") GTEST_SKIP() << "Windows names are always characters";
     WriteFile(Sample() + D + "caf\xE9 \xC3.txt", "");
     ConfigForm& d = ShowPlain();
-    ASSERT_EQ(d.Memo2.Items.size(), 4u);
-    EXPECT_EQ(d.Memo2.Items[2], "caf\xEF\xBF\xBD \xEF\xBF\xBD.txt");
-    EXPECT_TRUE(plat::IsValidUtf8(d.Memo2.Text)) << d.Memo2.Text;
+    ASSERT_EQ(d.previewLines.Items.size(), 4u);
+    EXPECT_EQ(d.previewLines.Items[2], "caf\xEF\xBF\xBD \xEF\xBF\xBD.txt");
+    EXPECT_TRUE(plat::IsValidUtf8(d.previewLines.Text)) << d.previewLines.Text;
 }
 
 // A header taken from a file shows as a run writes it, through the header codes, cut
@@ -139,11 +139,11 @@ TEST_F(Preview, TheHeaderFileShowsAsARunWritesIt) {
     ClickScheme("Page");
     d.SelectPage(1);
     ASSERT_TRUE(d.WaitForPreview());
-    ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
-    EXPECT_EQ(d.Memo2.Items[0], "<p>0 sample</p>");
-    EXPECT_EQ(d.Memo2.Items[ConfigForm::kPreviewLines - 1], "<p>29 sample</p>");
-    EXPECT_EQ(d.Memo2.Items.back(), kMore);
-    EXPECT_EQ(d.Label37.Text, "");
+    ASSERT_EQ(d.previewLines.Items.size(), ConfigForm::kPreviewLines + 1);
+    EXPECT_EQ(d.previewLines.Items[0], "<p>0 sample</p>");
+    EXPECT_EQ(d.previewLines.Items[ConfigForm::kPreviewLines - 1], "<p>29 sample</p>");
+    EXPECT_EQ(d.previewLines.Items.back(), kMore);
+    EXPECT_EQ(d.previewFaults.Text, "");
 
     WriteSchemes(Section("Page", {{"use", "acg"}, {"name", "%N"}, {"header", "not used"},
                                   {"HeaderFile", "none.html"}, {"footer", "end"}}));
@@ -151,17 +151,17 @@ TEST_F(Preview, TheHeaderFileShowsAsARunWritesIt) {
     ClickScheme("Page");
     d.SelectPage(1);
     ASSERT_TRUE(d.WaitForPreview());
-    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt", "end"}));
-    EXPECT_NE(d.Label37.Text.find("\"none.html\""), std::string::npos) << d.Label37.Text;
-    EXPECT_NE(d.Label37.Text.find("was not found"), std::string::npos) << d.Label37.Text;
+    EXPECT_EQ(d.previewLines.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt", "end"}));
+    EXPECT_NE(d.previewFaults.Text.find("\"none.html\""), std::string::npos) << d.previewFaults.Text;
+    EXPECT_NE(d.previewFaults.Text.find("was not found"), std::string::npos) << d.previewFaults.Text;
 }
 
 TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
     for (int i = 0; i < 40; ++i) WriteFile(Sample() + D + "f" + std::to_string(100 + i), "");
     ConfigForm& d = ShowPlain();
-    ASSERT_EQ(d.Memo2.Items.size(), ConfigForm::kPreviewLines + 1);
-    EXPECT_EQ(d.Memo2.Items.front(), "a.txt");
-    EXPECT_EQ(d.Memo2.Items.back(), kMore);
+    ASSERT_EQ(d.previewLines.Items.size(), ConfigForm::kPreviewLines + 1);
+    EXPECT_EQ(d.previewLines.Items.front(), "a.txt");
+    EXPECT_EQ(d.previewLines.Items.back(), kMore);
 }
 
 // An extension filter that lets nothing through: the walk stops reading at its cap and
@@ -169,9 +169,9 @@ TEST_F(Preview, ALongListingIsCutAfterTheLinesShown) {
 TEST_F(Preview, AWalkThatShowsNothingStopsAtItsCapAndSaysSo) {
     for (int i = 0; i < 5100; ++i) WriteFile(Sample() + D + "n" + std::to_string(10000 + i) + ".txt", "");
     ConfigForm& d = ShowPlain();
-    d.SetChecked(d.CheckBox16, true);
-    Type(d.Edit14, "zzz");
-    EXPECT_EQ(d.Memo2.Items, StringList{kMore});
+    d.SetChecked(d.useExtensionList, true);
+    Type(d.extensionList, "zzz");
+    EXPECT_EQ(d.previewLines.Items, StringList{kMore});
 }
 
 // A sample folder of many entries: the lines are a run's first lines, in a run's order,
@@ -213,13 +213,13 @@ protected:
 
 TEST_F(BigSample, AKeyDoesNotReadTheFolderAgain) {
     ConfigForm& d = ShowPlain();
-    EXPECT_EQ(d.Memo2.Items, RunsFirstLines());
+    EXPECT_EQ(d.previewLines.Items, RunsFirstLines());
     const uint64_t before = plat::DirectoryNamesRead();
-    Type(d.Edit5, "%N!");
+    Type(d.nameTemplate, "%N!");
     EXPECT_LT(plat::DirectoryNamesRead() - before, kFewNames) << "a key read the whole folder again";
     StringList expected = RunsFirstLines();
     for (size_t i = 0; i + 1 < expected.size(); ++i) expected[i] += "!";
-    EXPECT_EQ(d.Memo2.Items, expected);
+    EXPECT_EQ(d.previewLines.Items, expected);
 }
 
 TEST_F(BigSample, ARenderToldToStopStopsInsideTheFolder) {
@@ -267,19 +267,19 @@ TEST_F(Preview, MistakesAreNamedAndTheLinesShowWhatARunWrites) {
          "the wanted plugin is missingx"},
     };
     ConfigForm& d = ShowPlain();
-    d.SetChecked(d.CheckBox3, false);
-    d.SetChecked(d.CheckBox5, true);
+    d.SetChecked(d.useName, false);
+    d.SetChecked(d.useFields, true);
     for (const FaultCase& c : cases) {
         SCOPED_TRACE(c.what);
-        Type(d.Edit7, c.wdxinfo);
-        EXPECT_EQ(d.Label37.Text, c.status);
-        EXPECT_EQ(d.Label37.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
+        Type(d.fieldsTemplate, c.wdxinfo);
+        EXPECT_EQ(d.previewFaults.Text, c.status);
+        EXPECT_EQ(d.previewFaults.Color, c.status.empty() ? fs::ControlColor::DialogColor : fs::ControlColor::Red);
         if (c.firstLine.empty()) {  // every line empty: a run writes none
-            EXPECT_TRUE(d.Memo2.Items.empty());
+            EXPECT_TRUE(d.previewLines.Items.empty());
             continue;
         }
-        ASSERT_FALSE(d.Memo2.Items.empty());
-        EXPECT_EQ(d.Memo2.Items.front(), c.firstLine);
+        ASSERT_FALSE(d.previewLines.Items.empty());
+        EXPECT_EQ(d.previewLines.Items.front(), c.firstLine);
     }
 }
 
@@ -294,9 +294,9 @@ TEST_F(Preview, MistakesAreNamedInTheDialogsLanguage) {
     ClickScheme("Plain");
     d.SelectPage(1);
     ASSERT_TRUE(d.WaitForPreview());
-    d.SetChecked(d.CheckBox5, true);
-    Type(d.Edit7, "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;x%");
-    EXPECT_EQ(d.Label37.Text, "unbekanntes Feld: Nmae@testplugin.wdx; unknown plug-in: Name@nowhere.wdx; "
+    d.SetChecked(d.useFields, true);
+    Type(d.fieldsTemplate, "@Mod=Nmae@testplugin.wdx;@Mod=Name@nowhere.wdx;x%");
+    EXPECT_EQ(d.previewFaults.Text, "unbekanntes Feld: Nmae@testplugin.wdx; unknown plug-in: Name@nowhere.wdx; "
                               "% ohne Code: %");
 }
 
@@ -304,20 +304,20 @@ TEST_F(Preview, MistakesAreNamedInTheDialogsLanguage) {
 // the status line, not left as an empty preview; its return is seen at the next change.
 TEST_F(Preview, ASampleFolderThatCannotBeReadIsSaid) {
     ConfigForm& d = ShowPlain();
-    EXPECT_EQ(d.Label37.Text, "");
+    EXPECT_EQ(d.previewFaults.Text, "");
     const std::string moved = dir_ / "moved";
     ASSERT_EQ(std::rename(Sample().c_str(), moved.c_str()), 0);
-    Type(d.Edit5, "%N");
-    EXPECT_EQ(d.Label37.Text, "the sample folder cannot be read");
-    EXPECT_EQ(d.Label37.Color, fs::ControlColor::Red);
-    EXPECT_TRUE(d.Memo2.Items.empty());
-    d.SetChecked(d.CheckBox5, true);
-    Type(d.Edit7, "@Mod=Name@nowhere.wdx");
-    EXPECT_EQ(d.Label37.Text, "the sample folder cannot be read; unknown plug-in: Name@nowhere.wdx");
+    Type(d.nameTemplate, "%N");
+    EXPECT_EQ(d.previewFaults.Text, "the sample folder cannot be read");
+    EXPECT_EQ(d.previewFaults.Color, fs::ControlColor::Red);
+    EXPECT_TRUE(d.previewLines.Items.empty());
+    d.SetChecked(d.useFields, true);
+    Type(d.fieldsTemplate, "@Mod=Name@nowhere.wdx");
+    EXPECT_EQ(d.previewFaults.Text, "the sample folder cannot be read; unknown plug-in: Name@nowhere.wdx");
     ASSERT_EQ(std::rename(moved.c_str(), Sample().c_str()), 0);
-    Type(d.Edit7, "");
-    EXPECT_EQ(d.Label37.Text, "");
-    EXPECT_EQ(d.Memo2.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
+    Type(d.fieldsTemplate, "");
+    EXPECT_EQ(d.previewFaults.Text, "");
+    EXPECT_EQ(d.previewLines.Items, (StringList{"a.txt", "b.log", "sub" + D + "c.txt"}));
 }
 
 // The ready schemes a first use writes, with the content plug-in shipped beside
@@ -330,19 +330,19 @@ TEST_F(Preview, EveryReadySchemePreviewsWithoutAMistake) {
     for (size_t i = 0; i < fs::kStarterFileCount; ++i)
         WriteFile(fs::ExtractFilePath(SchemeFile()) + fs::kStarterFiles[i].name, fs::kStarterFiles[i].text);
     ConfigForm& d = Open();
-    const StringList schemes(d.ListBox1.Items.begin() + 1, d.ListBox1.Items.end());
+    const StringList schemes(d.schemeList.Items.begin() + 1, d.schemeList.Items.end());
     ASSERT_GE(schemes.size(), 8u);
     for (const std::string& scheme : schemes) {
         SCOPED_TRACE(scheme);
         d.SelectPage(0);
         ClickScheme(scheme);
         d.SelectPage(1);
-        ASSERT_EQ(d.Edit1.Text, scheme);
+        ASSERT_EQ(d.schemeName.Text, scheme);
         d.EditorChange();
         ASSERT_TRUE(d.WaitForPreview());
-        EXPECT_EQ(d.Label37.Text, "");
-        EXPECT_FALSE(d.Memo2.Items.empty());
-        for (const std::string& line : d.Memo2.Items)
+        EXPECT_EQ(d.previewFaults.Text, "");
+        EXPECT_FALSE(d.previewLines.Items.empty());
+        for (const std::string& line : d.previewLines.Items)
             EXPECT_EQ(line.find("plugin is missing"), std::string::npos) << line;
     }
 }
@@ -352,11 +352,11 @@ TEST_F(Preview, AnotherSampleFolderIsChosenWithTheFolderChooser) {
     WriteFile(dir_ / "other/z.txt", "");
     ConfigForm& d = ShowPlain();
     folderAnswer_ = dir_ / "other";
-    d.Button15Click();
+    d.SampleFolderButtonClick();
     EXPECT_TRUE(d.WaitForPreview());
-    EXPECT_EQ(folderCaptions_, StringList{d.Label39.Text});
-    EXPECT_EQ(d.Label38.Text, dir_ / "other");
-    EXPECT_EQ(d.Memo2.Items, StringList{"z.txt"});
+    EXPECT_EQ(folderCaptions_, StringList{d.previewCaption.Text});
+    EXPECT_EQ(d.previewFolder.Text, dir_ / "other");
+    EXPECT_EQ(d.previewLines.Items, StringList{"z.txt"});
 }
 
 // Every file under a folder with its bytes.
@@ -386,15 +386,15 @@ TEST_F(Preview, APreviewWritesNothingAndChangesNoSetting) {
     };
     ConfigForm& d = ShowPlain();
     d.WaitForFieldMenu();
-    d.SetChecked(d.CheckBox5, true);
-    Type(d.Edit7, "@Mod=Name@testplugin.wdx");
+    d.SetChecked(d.useFields, true);
+    Type(d.fieldsTemplate, "@Mod=Name@testplugin.wdx");
     const auto tc = Snapshot(dir_ / "tc");
     const auto sample = Snapshot(Sample());
     const size_t loads = count("SetDefaultParams testplugin ");
     const size_t unloads = count("Unloading testplugin");
 
     for (const char* templ : {"@Mod=Echo@testplugin.wdx", "@Mod=Length.chars@testplugin.wdx", "%N"})
-        Type(d.Edit7, templ);
+        Type(d.fieldsTemplate, templ);
     EXPECT_EQ(Snapshot(dir_ / "tc"), tc);
     EXPECT_EQ(Snapshot(Sample()), sample);
     EXPECT_EQ(loads, count("SetDefaultParams testplugin ")) << "each plug-in is loaded once per dialog";
@@ -416,15 +416,15 @@ TEST_F(Preview, ASlowPluginHoldsUpNeitherTypingNorClosing) {
     WriteFile(Sample() + D + "gate1.txt", "");
     const int before = fs::PreviewWorker::LiveThreads();
     ConfigForm& d = ShowPlain();
-    d.SetChecked(d.CheckBox5, true);
-    d.Edit7.Text = "@Mod=Name@gate.wdx";
+    d.SetChecked(d.useFields, true);
+    d.fieldsTemplate.Text = "@Mod=Name@gate.wdx";
     d.EditorChange();
     // The plug-in has been asked for gate1.txt's value and waits at its gate.
     ASSERT_TRUE(fstest::WaitBounded([&] { return plat::FileExists(gate); })) << "the plug-in was never asked";
 
-    d.Edit7.Text += ";x";
+    d.fieldsTemplate.Text += ";x";
     d.EditorChange();  // returns: typing goes on
-    EXPECT_EQ(d.Edit7.Text, "@Mod=Name@gate.wdx;x");
+    EXPECT_EQ(d.fieldsTemplate.Text, "@Mod=Name@gate.wdx;x");
     d.CloseDialog();
     EXPECT_TRUE(view_.Saw("end 2"));
     EXPECT_TRUE(plat::FileExists(gate)) << "the dialog closed while the plug-in still waited";

@@ -15,21 +15,21 @@ TEST_F(SchemeSelection, AClickShowsTheSchemeAndRemembersIt) {
     WriteSchemes(Section("Names", {{"Use", "c"}, {"Name", "%N"}, {"DisplayComment", "two\\Nlines"}}) +
                  Section("Other", {{"Use", "b"}, {"before", "x"}}));
     ConfigForm& d = Open();
-    EXPECT_EQ(d.Edit1.Text, "") << "the first entry is shown at opening";
+    EXPECT_EQ(d.schemeName.Text, "") << "the first entry is shown at opening";
 
     ClickScheme("Names");
-    EXPECT_EQ(d.Edit1.Text, "Names");
-    EXPECT_EQ(d.Edit5.Text, "%N");
-    EXPECT_TRUE(d.CheckBox3.Checked);
+    EXPECT_EQ(d.schemeName.Text, "Names");
+    EXPECT_EQ(d.nameTemplate.Text, "%N");
+    EXPECT_TRUE(d.useName.Checked);
     EXPECT_EQ(d.Settings().LastScheme, "Names");
-    EXPECT_EQ(d.Label34.Text, "two\nlines");
-    EXPECT_EQ(d.Label34.Color, ControlColor::White);
+    EXPECT_EQ(d.schemeComment.Text, "two\nlines");
+    EXPECT_EQ(d.schemeComment.Color, ControlColor::White);
 
     ClickScheme("__Empty scheme__");
     EXPECT_EQ(d.Settings().LastScheme, "__Empty scheme__");
-    EXPECT_EQ(d.Label34.Text, "");
-    EXPECT_EQ(d.Label34.Color, ControlColor::DialogColor);
-    d.Button2Click();
+    EXPECT_EQ(d.schemeComment.Text, "");
+    EXPECT_EQ(d.schemeComment.Color, ControlColor::DialogColor);
+    d.CloseButtonClick();
     EXPECT_EQ(Setting("LastScheme"), "__Empty scheme__");
 }
 
@@ -38,7 +38,7 @@ TEST_F(SchemeSelection, WithoutRememberLastAClickIsNotRemembered) {
     WriteSchemes(Section("Names", {{"Use", "c"}}));
     ConfigForm& d = Open();
     ClickScheme("Names");
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_EQ(Setting("LastScheme"), "Before");
 }
 
@@ -47,24 +47,24 @@ TEST_F(SchemeSelection, GoingBackToTheFirstPageDropsUnsavedEdits) {
     WriteSchemes(Section("Names", {{"Use", "c"}, {"Name", "%N"}}));
     ConfigForm& d = Open();
     ClickScheme("Names");
-    d.Button4Click();
-    EXPECT_EQ(d.PageControl1.ItemIndex, 1);
+    d.EditButtonClick();
+    EXPECT_EQ(d.pages.ItemIndex, 1);
     EXPECT_TRUE(view_.Saw("page 1"));
-    d.Edit5.Text = "edited";
+    d.nameTemplate.Text = "edited";
     d.SelectPage(0);
-    EXPECT_EQ(d.Edit5.Text, "%N");
+    EXPECT_EQ(d.nameTemplate.Text, "%N");
 }
 
 TEST_F(SchemeSelection, EditingNeedsASelectedScheme) {
     WriteSettings();
     ConfigForm& d = Open();  // no scheme, nothing selected
     messages_.clear();
-    d.Button4Click();
+    d.EditButtonClick();
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, "Select a scheme first.");
     EXPECT_EQ(messages_[0].caption, "Warning");
     EXPECT_EQ(messages_[0].flags, plat::MsgOk | plat::MsgIconWarning);
-    EXPECT_EQ(d.PageControl1.ItemIndex, 0);
+    EXPECT_EQ(d.pages.ItemIndex, 0);
 }
 
 struct DeleteCase {
@@ -107,11 +107,11 @@ TEST_F(SchemeSelection, DeletingASchemeAsksFirst) {
         messages_.clear();
         view_.Events.clear();
         answers_ = c.answers;
-        d.Button5Click();
+        d.DeleteButtonClick();
         EXPECT_EQ(HasScheme(c.clicked), !c.deleted && c.clicked != "__Empty scheme__");
         if (!c.deleted) EXPECT_EQ(ReadFile(SchemeFile()), before) << "byte for byte";
         if (c.events.empty()) EXPECT_EQ(ReadFile(SettingsPath()), settings);
-        EXPECT_EQ(d.ListBox1.Items, c.listAfter);
+        EXPECT_EQ(d.schemeList.Items, c.listAfter);
         EXPECT_EQ(MessageTexts(), c.messages);
         EXPECT_EQ(view_.Events, c.events);
         if (!c.messages.empty() && c.clicked != "__Empty scheme__") {
@@ -129,7 +129,7 @@ TEST_F(SchemeSelection, TheDeleteQuestionSpeaksTheUsersLanguage) {
     ClickScheme("B");
     messages_.clear();
     answers_ = {plat::IdNo};
-    d.Button5Click();
+    d.DeleteButtonClick();
     const fs::LanguageFile german = fstest::ShippedLanguage("German.lng");
     ASSERT_EQ(messages_.size(), 1u);
     EXPECT_EQ(messages_[0].text, german.Say(fs::Msg::DeleteScheme, {"B"}));
@@ -145,9 +145,9 @@ TEST_F(SchemeSelection, TheBrowseButtonRebuildsTheCatalogueFromTheChosenFolder) 
     CopyPlugin("testplugin_single", dir_ / "other/sub/single.wdx");
     ConfigForm& d = Open();
     folderAnswer_ = dir_ / "other";
-    d.Button9Click();
+    d.ChooseWdxFolderButtonClick();
     EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
-    EXPECT_EQ(d.Edit11.Text, dir_ / "other");
+    EXPECT_EQ(d.wdxFolder.Text, dir_ / "other");
     EXPECT_TRUE(d.MenuStale());
     EXPECT_EQ(view_.Events.back(), "front");
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"single.wdx"});
@@ -160,22 +160,22 @@ TEST_F(SchemeSelection, ACancelledFolderChooserChangesNothing) {
     struct Case {
         const char* button;
         void (fs::ConfigForm::*click)();
-    } cases[] = {{"browse", &fs::ConfigForm::Button9Click}, {"rescan with an empty box", &fs::ConfigForm::Button10Click}};
+    } cases[] = {{"browse", &fs::ConfigForm::ChooseWdxFolderButtonClick}, {"rescan with an empty box", &fs::ConfigForm::RescanButtonClick}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.button);
         WriteSettings();
         ConfigForm& d = Open();
         const StringList catalogue = profile::ReadSectionKeys(SettingsPath(), "PluginList");
         ASSERT_EQ(catalogue, StringList{"testplugin.wdx"});
-        const std::string shown = d.Edit11.Text;
-        if (c.click == &fs::ConfigForm::Button10Click) d.Edit11.Text.clear();
+        const std::string shown = d.wdxFolder.Text;
+        if (c.click == &fs::ConfigForm::RescanButtonClick) d.wdxFolder.Text.clear();
         const std::string before = ReadFile(SettingsPath());
         folderCaptions_.clear();
         folderAnswer_.reset();
         (d.*c.click)();
         EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
         EXPECT_EQ(ReadFile(SettingsPath()), before);
-        d.Button2Click();
+        d.CloseButtonClick();
         EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), catalogue);
         EXPECT_EQ(Setting("WdxFolder"), shown);
     }
@@ -187,19 +187,19 @@ TEST_F(SchemeSelection, TheRescanButtonTakesTheTypedFolderWithItsVariables) {
     CopyPlugin("testplugin_single", dir_ / "other/single.wdx");
     fstest::SetEnv("FSTEST_DIALOG_ROOT", dir_.path());
     ConfigForm& d = Open();
-    d.Edit11.Text = "%FSTEST_DIALOG_ROOT%" + D + "other";
-    d.Button10Click();
+    d.wdxFolder.Text = "%FSTEST_DIALOG_ROOT%" + D + "other";
+    d.RescanButtonClick();
     fstest::UnsetEnv("FSTEST_DIALOG_ROOT");
     EXPECT_EQ(Setting("WdxFolder"), dir_ / "other");
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"single.wdx"});
     EXPECT_TRUE(d.MenuStale());
     EXPECT_TRUE(folderCaptions_.empty());
 
-    d.Edit11.Text.clear();  // an empty box asks for the folder
+    d.wdxFolder.Text.clear();  // an empty box asks for the folder
     folderAnswer_ = WdxFolder();
-    d.Button10Click();
+    d.RescanButtonClick();
     EXPECT_EQ(folderCaptions_, StringList{"Choose the folder of your content plug-ins"});
-    EXPECT_EQ(d.Edit11.Text, WdxFolder());
+    EXPECT_EQ(d.wdxFolder.Text, WdxFolder());
     EXPECT_EQ(Setting("WdxFolder"), WdxFolder());
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"testplugin.wdx"});
 }
@@ -230,8 +230,8 @@ TEST_F(SchemeSelection, TheRescanSaysWhatItFoundAndKeepsTheShippedPlugin) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.folder);
         messages_.clear();
-        d.Edit11.Text = c.folder;
-        d.Button10Click();
+        d.wdxFolder.Text = c.folder;
+        d.RescanButtonClick();
         ASSERT_EQ(messages_.size(), 1u);
         EXPECT_EQ(messages_[0].text, c.said);
         EXPECT_EQ(messages_[0].caption, "Rescan folder");
@@ -244,20 +244,20 @@ TEST_F(SchemeSelection, VerifyWdxRebuildsTheCatalogueAtEveryOpening) {
     fstest::WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\nVerifyWdx=1\nWdxFolder=" + WdxFolder() +
                                   "\n[PluginList]\ngone.wdx=" + (dir_ / "gone.wdx") + "\n");
     ConfigForm& d = Open();
-    EXPECT_TRUE(d.CheckBox12.Checked);
+    EXPECT_TRUE(d.rescanAtOpening.Checked);
     EXPECT_EQ(profile::ReadSectionKeys(SettingsPath(), "PluginList"), StringList{"testplugin.wdx"});
 }
 
 TEST_F(SchemeSelection, TheOptionBoxesStartFromTheSettings) {
     WriteSettings("RememberLast=0\nCheckBeforeSave=1\nAssocSchemExt=1\nMaskEditBox=1\nVerifyWdx=0\n");
     ConfigForm& d = Open();
-    EXPECT_FALSE(d.CheckBox13.Checked);
-    EXPECT_TRUE(d.CheckBox14.Checked);
-    EXPECT_TRUE(d.CheckBox15.Checked);
-    EXPECT_TRUE(d.CheckBox21.Checked);
-    EXPECT_FALSE(d.CheckBox12.Checked);
-    d.SetChecked(d.CheckBox13, true);
-    d.SetChecked(d.CheckBox21, false);
+    EXPECT_FALSE(d.rememberLast.Checked);
+    EXPECT_TRUE(d.askBeforeOverwrite.Checked);
+    EXPECT_TRUE(d.packByExtension.Checked);
+    EXPECT_TRUE(d.greyUnused.Checked);
+    EXPECT_FALSE(d.rescanAtOpening.Checked);
+    d.SetChecked(d.rememberLast, true);
+    d.SetChecked(d.greyUnused, false);
     EXPECT_TRUE(d.Settings().RememberLast);
     EXPECT_FALSE(d.Settings().MaskEditBox);
     EXPECT_EQ(Setting("RememberLast"), "0") << "written at the next writing only";

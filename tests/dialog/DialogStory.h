@@ -37,7 +37,7 @@ public:
 
     int ShowModal(fs::ConfigForm& dialog) override {
         Events.push_back("modal");
-        dialog.TabSheet1Show();
+        dialog.SchemesTabShow();
         if (Story) Story(dialog);
         dialog.CloseDialog();
         return EndResult;
@@ -56,7 +56,7 @@ public:
     void ShowCommentWindow(fs::CommentForm& form) override {
         CommentWindows.push_back(form);
         if (CommentScript) CommentScript(form);
-        if (!form.Closed) form.Button2Click();
+        if (!form.Closed) form.CancelClick();
     }
 
     int MenusBuilt() const { return built_.load(); }
@@ -165,18 +165,18 @@ protected:
         dialog_.reset();
         dialog_ = std::make_unique<fs::ConfigForm>(view_, modulePath);
         dialog_->FormCreate();
-        dialog_->TabSheet1Show();
+        dialog_->SchemesTabShow();
         return *dialog_;
     }
     fs::ConfigForm& Dlg() { return *dialog_; }
 
     // A click on the scheme list entry of that text.
     void ClickScheme(const std::string& name) {
-        auto& items = Dlg().ListBox1.Items;
+        auto& items = Dlg().schemeList.Items;
         for (size_t i = 0; i < items.size(); ++i) {
             if (items[i] != name) continue;
-            Dlg().ListBox1.ItemIndex = int(i);
-            Dlg().ListBox1Click();
+            Dlg().schemeList.ItemIndex = int(i);
+            Dlg().SchemeListClick();
             return;
         }
         ADD_FAILURE() << "no scheme entry " << name;

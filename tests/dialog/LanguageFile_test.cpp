@@ -204,15 +204,15 @@ protected:
     // Selects the chooser's item that stands for `file`, as a user picks it by its name.
     void Choose(const std::string& file) {
         ConfigForm& d = Dlg();
-        ASSERT_EQ(d.LanguageChoices().size(), d.ComboBox1.Items.size());
-        d.ComboBox1.ItemIndex = -1;
+        ASSERT_EQ(d.LanguageChoices().size(), d.languageChooser.Items.size());
+        d.languageChooser.ItemIndex = -1;
         for (size_t i = 0; i < d.LanguageChoices().size(); ++i)
             if (d.LanguageChoices()[i].file == file) {
-                EXPECT_EQ(d.ComboBox1.Items[i], d.LanguageChoices()[i].name);
-                d.ComboBox1.ItemIndex = int(i);
+                EXPECT_EQ(d.languageChooser.Items[i], d.LanguageChoices()[i].name);
+                d.languageChooser.ItemIndex = int(i);
             }
-        ASSERT_GE(d.ComboBox1.ItemIndex, 0) << file;
-        d.ComboBox1Change();
+        ASSERT_GE(d.languageChooser.ItemIndex, 0) << file;
+        d.LanguageChooserChange();
     }
 };
 
@@ -223,42 +223,42 @@ TEST_F(ChoosingALanguage, TheChosenLanguageCaptionsTheDialogAtOnce) {
     const LanguageFile english = fstest::ShippedLanguage("English.lng");
     const LanguageFile german = fstest::ShippedLanguage("German.lng");
     // Each file with the name of its language.
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
+    EXPECT_EQ(d.languageChooser.Items, (StringList{"English.lng (English)", "French.lng (Fran\xC3\xA7" "ais)",
                                              "German.lng (Deutsch)"}));
-    EXPECT_EQ(d.TabSheet1.Text, english.TabSheet[1]);
-    EXPECT_EQ(d.ComboBox1.Text, "English.lng (English)") << "the chooser shows the language in use";
-    EXPECT_EQ(d.ComboBox1.Items[size_t(d.ComboBox1.ItemIndex)], "English.lng (English)");
-    EXPECT_EQ(d.ComboBox1.Hint, english.ComboBox1);
-    EXPECT_FALSE(d.ComboBox1.AutoComplete);
+    EXPECT_EQ(d.schemesTab.Text, english.TabSheet[1]);
+    EXPECT_EQ(d.languageChooser.Text, "English.lng (English)") << "the chooser shows the language in use";
+    EXPECT_EQ(d.languageChooser.Items[size_t(d.languageChooser.ItemIndex)], "English.lng (English)");
+    EXPECT_EQ(d.languageChooser.Hint, english.languageChooser);
+    EXPECT_FALSE(d.languageChooser.AutoComplete);
 
     Choose("German.lng");
     EXPECT_EQ(d.Settings().Language, "German.lng");
-    EXPECT_EQ(d.Button4.Text, "&Bearbeiten");
-    EXPECT_EQ(d.ComboBox1.Hint, german.ComboBox1);
+    EXPECT_EQ(d.editButton.Text, "&Bearbeiten");
+    EXPECT_EQ(d.languageChooser.Hint, german.languageChooser);
     const std::pair<const std::string&, const std::string&> shown[] = {
-        {d.TabSheet1.Text, german.TabSheet[1]}, {d.TabSheet3.Text, german.TabSheet[3]},
-        {d.CheckBox21.Text, german.CheckBox[21]}, {d.Button2.Text, german.Button[2]},
-        {d.Button12.Text, german.Button[9]}, {d.Button14.Text, german.Button[14]},
-        {d.Label4.Text, german.Language}, {d.Label6.Text, german.Author},
-        {d.Label8.Text, german.Email}, {d.Label10.Text, german.HomePage},
-        {d.Label15.Text, german.Label[11]}, {d.Label16.Text, german.CheckBox[2]},
-        {d.Label20.Text, german.CheckBox[6]}, {d.Label32.Text, german.Label[31]},
-        {d.Label33.Text, german.Label[33]}, {d.RadioButton2.Text, german.Radio[2]},
-        {d.GroupBox3.Text, german.GroupBox[3]}, {d.Button15.Text, german.Button[15]},
-        {d.Label39.Text, german.Label[39]},
+        {d.schemesTab.Text, german.TabSheet[1]}, {d.customColumnsTab.Text, german.TabSheet[3]},
+        {d.greyUnused.Text, german.CheckBox[21]}, {d.closeButton.Text, german.Button[2]},
+        {d.chooseTcSettingsButton.Text, german.Button[9]}, {d.importButton.Text, german.Button[14]},
+        {d.translationLanguage.Text, german.Language}, {d.translator.Text, german.Author},
+        {d.email.Text, german.Email}, {d.webSite.Text, german.HomePage},
+        {d.importedNameCaption.Text, german.Label[11]}, {d.beforeHeading.Text, german.CheckBox[2]},
+        {d.afterHeading.Text, german.CheckBox[6]}, {d.editorHelpLink.Text, german.Label[31]},
+        {d.depthLevels.Text, german.Label[33]}, {d.counterAfter.Text, german.Radio[2]},
+        {d.importPreviewGroup.Text, german.GroupBox[3]}, {d.sampleFolderButton.Text, german.Button[15]},
+        {d.previewCaption.Text, german.Label[39]},
     };
     for (const auto& [actual, expected] : shown) EXPECT_EQ(actual, expected);
-    EXPECT_EQ(d.Button11.Text, "+");
+    EXPECT_EQ(d.pickFieldButton.Text, "+");
 
     // Texts read at their point of use follow at once, without a reload.
-    EXPECT_EQ(d.ListBox1.Items, (StringList{"__" + german.EmptyScheme + "__", "Names"}));
+    EXPECT_EQ(d.schemeList.Items, (StringList{"__" + german.EmptyScheme + "__", "Names"}));
     ClickScheme("Names");
-    EXPECT_EQ(d.Edit1.Hint, german.Edit1Hint);
-    d.ListBox1.ItemIndex = 0;
-    d.Button5Click();  // deleting the empty-scheme entry only reloads
-    EXPECT_EQ(d.ListBox1.Items.front(), "__" + german.EmptyScheme + "__");
+    EXPECT_EQ(d.schemeName.Hint, german.Edit1Hint);
+    d.schemeList.ItemIndex = 0;
+    d.DeleteButtonClick();  // deleting the empty-scheme entry only reloads
+    EXPECT_EQ(d.schemeList.Items.front(), "__" + german.EmptyScheme + "__");
 
-    d.Button2Click();
+    d.CloseButtonClick();
     EXPECT_EQ(Setting("Language"), "German.lng");
 }
 
@@ -273,8 +273,8 @@ TEST_F(ChoosingALanguage, ALinkWithoutAnAddressIsHidden) {
     WriteFile(dir_ / "plugin/Lng/None.lng", "[Translation]\nEmail=\n");
     WriteSettings("Language=None.lng\n");
     ConfigForm& d = Open(module);
-    EXPECT_FALSE(d.Label8.Visible);
-    EXPECT_FALSE(d.Label10.Visible);
+    EXPECT_FALSE(d.email.Visible);
+    EXPECT_FALSE(d.webSite.Visible);
     const struct {
         const char* file;
         bool mail, web;
@@ -282,9 +282,9 @@ TEST_F(ChoosingALanguage, ALinkWithoutAnAddressIsHidden) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         Choose(c.file);
-        EXPECT_EQ(d.Label8.Visible, c.mail);
-        EXPECT_EQ(d.Label10.Visible, c.web);
-        EXPECT_TRUE(d.Label7.Visible && d.Label9.Visible) << "the headings stay";
+        EXPECT_EQ(d.email.Visible, c.mail);
+        EXPECT_EQ(d.webSite.Visible, c.web);
+        EXPECT_TRUE(d.emailCaption.Visible && d.webSiteCaption.Visible) << "the headings stay";
     }
 }
 
@@ -296,16 +296,16 @@ TEST_F(ChoosingALanguage, AnyFileIsOfferedButShortNamesAreIgnored) {
     WriteFile(dir_ / "plugin/Lng/notes.txt", "just some notes\n");
     WriteSettings("Language=Mine.lng\n");
     ConfigForm& d = Open(module);
-    EXPECT_EQ(d.Button1.Text, "Mine");
-    EXPECT_EQ(d.ComboBox1.Items, (StringList{"Mine.lng", "notes.txt", "xy"})) << "no language name: the file's";
+    EXPECT_EQ(d.useButton.Text, "Mine");
+    EXPECT_EQ(d.languageChooser.Items, (StringList{"Mine.lng", "notes.txt", "xy"})) << "no language name: the file's";
 
     Choose("xy");
-    EXPECT_EQ(d.Button1.Text, "Mine");
+    EXPECT_EQ(d.useButton.Text, "Mine");
     EXPECT_EQ(d.Settings().Language, "Mine.lng");
 
     Choose("notes.txt");
     EXPECT_EQ(d.Settings().Language, "notes.txt");
-    EXPECT_EQ(d.Button1.Text, "");
+    EXPECT_EQ(d.useButton.Text, "");
 }
 
 // What the chooser shows for each file of the language folder: the file name, then
@@ -366,9 +366,9 @@ TEST_F(ChoosingALanguage, WhichFileTheLoadStepReads) {
         for (const auto& [name, text] : c.files) WriteFile(Join(plugin, "Lng/" + name), text);
         WriteSettings(c.main);
         ConfigForm& d = Open(Join(plugin, "Fieldscribe.wcx"));
-        EXPECT_EQ(d.Button1.Text, c.button1);
-        EXPECT_EQ(d.ComboBox1.Items, c.chooser);
-        d.Button2Click();
+        EXPECT_EQ(d.useButton.Text, c.button1);
+        EXPECT_EQ(d.languageChooser.Items, c.chooser);
+        d.CloseButtonClick();
         EXPECT_EQ(Setting("Language"), c.main.empty() ? "English.lng" : "");
     }
 }

@@ -67,13 +67,13 @@ TEST_F(FieldPicker, TheMenuListsThePluginsFieldsAndUnits) {
     ConfigForm& d = Open();
     EXPECT_TRUE(d.MenuStale());
     d.SelectPage(1);
-    EXPECT_FALSE(d.Button11.Enabled) << "disabled while the worker runs";
+    EXPECT_FALSE(d.pickFieldButton.Enabled) << "disabled while the worker runs";
     EXPECT_FALSE(d.MenuStale());
     d.WaitForFieldMenu();
-    EXPECT_TRUE(d.Button11.Enabled);
+    EXPECT_TRUE(d.pickFieldButton.Enabled);
     EXPECT_EQ(view_.MenusBuilt(), 1);
 
-    const fs::PopupMenu& menu = d.PopupMenu1;
+    const fs::PopupMenu& menu = d.fieldMenu;
     EXPECT_FALSE(menu.AutoHotkeys);
     ASSERT_EQ(menu.Items.size(), 1u);
     const MenuItem& plugin = menu.Items[0];
@@ -93,13 +93,13 @@ TEST_F(FieldPicker, TheMenuListsThePluginsFieldsAndUnits) {
         << "a multiple-choice field has no units";
     EXPECT_TRUE(plugin.Items[IndexOf(plugin.Items, "Name")].Items.empty());
 
-    d.Button11Click();
+    d.PickFieldButtonClick();
     EXPECT_EQ(view_.Events.back(), "popup");
 }
 
 struct ClickCase {
     const char* what;
-    std::string before;  // Edit7
+    std::string before;  // fieldsTemplate
     std::vector<std::pair<std::string, int>> clicks;  // field hint, unit index or -1
     std::string after;
 };
@@ -125,21 +125,21 @@ TEST_F(FieldPicker, ClickedEntriesWriteFieldReferences) {
     WriteSettings();
     ConfigForm& d = Open();
     ShowEditor();
-    const MenuItem& plugin = d.PopupMenu1.Items.at(0);
+    const MenuItem& plugin = d.fieldMenu.Items.at(0);
     for (const ClickCase& c : cases) {
         SCOPED_TRACE(c.what);
-        d.Edit7.Text = c.before;
-        d.SetChecked(d.CheckBox5, false);
+        d.fieldsTemplate.Text = c.before;
+        d.SetChecked(d.useFields, false);
         for (const auto& [field, unit] : c.clicks) {
             if (unit == -2) {  // the user types
-                d.Edit7.Text += " - ";
+                d.fieldsTemplate.Text += " - ";
                 continue;
             }
             d.FieldMenuClick(0, IndexOf(plugin.Items, field), unit);
         }
-        EXPECT_EQ(d.Edit7.Text, c.after);
+        EXPECT_EQ(d.fieldsTemplate.Text, c.after);
         // A picked field is meant to be listed: its use box is ticked with it.
-        EXPECT_EQ(d.CheckBox5.Checked, d.Edit7.Text != c.before) << "the plug-in fields are used";
+        EXPECT_EQ(d.useFields.Checked, d.fieldsTemplate.Text != c.before) << "the plug-in fields are used";
     }
 }
 
@@ -202,17 +202,17 @@ TEST_F(FieldPicker, CaptionsComeFromThePluginsOwnLanguageFile) {
                                               (dir_ / (c.folder + "/testplugin.wdx")) + "\n");
         ConfigForm& d = Open();
         ShowEditor();
-        const MenuItem& plugin = d.PopupMenu1.Items.at(0);
+        const MenuItem& plugin = d.fieldMenu.Items.at(0);
         const size_t name = IndexOf(plugin.Items, "Name");
         const size_t length = IndexOf(plugin.Items, "Length");
         EXPECT_EQ(plugin.Items[name].Caption, c.nameCaption);
         EXPECT_EQ(plugin.Items[length].Items[0].Caption, c.charsCaption);
         EXPECT_EQ(plugin.Items[IndexOf(plugin.Items, "Echo")].Caption, "Echo") << "an empty translation";
         EXPECT_EQ(Hints(plugin.Items), kTestPluginFields);
-        d.Edit7.Text.clear();
+        d.fieldsTemplate.Text.clear();
         d.FieldMenuClick(0, length, 0);
         d.FieldMenuClick(0, name);
-        EXPECT_EQ(d.Edit7.Text, "@Mod=Length.chars@testplugin.wdx;@Mod=Name@testplugin.wdx");
+        EXPECT_EQ(d.fieldsTemplate.Text, "@Mod=Length.chars@testplugin.wdx;@Mod=Name@testplugin.wdx");
     }
 }
 
@@ -222,21 +222,21 @@ TEST_F(FieldPicker, AMissingPluginGivesOneEmptyField) {
                                           Plugin() + "\n");
     ConfigForm& d = Open();
     ShowEditor();
-    ASSERT_EQ(Captions(d.PopupMenu1.Items), (StringList{"missing.wdx", "testplugin.wdx"}));
-    const MenuItem& missing = d.PopupMenu1.Items[0];
+    ASSERT_EQ(Captions(d.fieldMenu.Items), (StringList{"missing.wdx", "testplugin.wdx"}));
+    const MenuItem& missing = d.fieldMenu.Items[0];
     ASSERT_EQ(missing.Items.size(), 1u);
     EXPECT_EQ(missing.Items[0].Caption, "");
     EXPECT_TRUE(missing.Items[0].Items.empty());
     d.FieldMenuClick(0, 0);
-    EXPECT_EQ(d.Edit7.Text, "@Mod=@missing.wdx");
+    EXPECT_EQ(d.fieldsTemplate.Text, "@Mod=@missing.wdx");
 }
 
 TEST_F(FieldPicker, AnEmptyCatalogueGivesAnEmptyMenu) {
     fstest::WriteFile(SettingsPath(), "[Main]\nKnownPlugin=1\n");
     ConfigForm& d = Open();
     ShowEditor();
-    EXPECT_TRUE(d.PopupMenu1.Items.empty());
-    EXPECT_TRUE(d.Button11.Enabled);
+    EXPECT_TRUE(d.fieldMenu.Items.empty());
+    EXPECT_TRUE(d.pickFieldButton.Enabled);
 }
 
 TEST_F(FieldPicker, TheMenuFollowsANewPluginFolder) {
@@ -245,15 +245,15 @@ TEST_F(FieldPicker, TheMenuFollowsANewPluginFolder) {
     CopyPlugin("testplugin_single", dir_ / "other/single.wdx");
     ConfigForm& d = Open();
     ShowEditor();
-    ASSERT_EQ(Captions(d.PopupMenu1.Items), StringList{"testplugin.wdx"});
+    ASSERT_EQ(Captions(d.fieldMenu.Items), StringList{"testplugin.wdx"});
 
     d.SelectPage(0);
-    d.Edit11.Text = dir_ / "other";
-    d.Button10Click();
-    EXPECT_EQ(Captions(d.PopupMenu1.Items), StringList{"testplugin.wdx"}) << "until the page shows";
+    d.wdxFolder.Text = dir_ / "other";
+    d.RescanButtonClick();
+    EXPECT_EQ(Captions(d.fieldMenu.Items), StringList{"testplugin.wdx"}) << "until the page shows";
     ShowEditor();
-    ASSERT_EQ(Captions(d.PopupMenu1.Items), StringList{"single.wdx"});
-    EXPECT_EQ(Hints(d.PopupMenu1.Items[0].Items), StringList{"Only"});
+    ASSERT_EQ(Captions(d.fieldMenu.Items), StringList{"single.wdx"});
+    EXPECT_EQ(Hints(d.fieldMenu.Items[0].Items), StringList{"Only"});
 
     d.SelectPage(0);
     ShowEditor();  // nothing changed: the menu stays
@@ -265,7 +265,7 @@ TEST_F(FieldPicker, TheDialogWaitsForARunningWorker) {
     for (int round = 0; round < 3; ++round) {
         ConfigForm& d = Open();
         d.SelectPage(1);  // the worker starts, and the dialog goes at once
-        d.Button2Click();
+        d.CloseButtonClick();
         EXPECT_TRUE(d.Closed());
         dialog_.reset();
         EXPECT_EQ(view_.MenusBuilt(), round + 1);

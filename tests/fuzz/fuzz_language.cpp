@@ -27,7 +27,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const std::string& t : language.Radio) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
     for (const std::string& t : language.GroupBox) FUZZ_CHECK(fs::Utf8Length(t) <= 100, t);
     for (const std::string* t : {&language.Language, &language.Author, &language.Email,
-                                 &language.HomePage, &language.ComboBox1, &language.EmptyScheme})
+                                 &language.HomePage, &language.languageChooser, &language.EmptyScheme})
         FUZZ_CHECK(fs::Utf8Length(*t) <= 100, *t);
     FUZZ_CHECK(fs::Utf8Length(language.CommentFrameTitle) <= 50, language.CommentFrameTitle);
     FUZZ_CHECK(fs::Utf8Length(language.Edit1Hint) <= 260 &&

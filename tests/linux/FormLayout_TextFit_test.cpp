@@ -327,7 +327,7 @@ TEST_F(TextFitInDoubleCommander, ATooLongCaptionIsNamed) {
     ASSERT_TRUE(regular_.Ok() && bold_.Ok());
     fs::LanguageFile language(BinFile("Fieldscribe.wcx"));
     language.LoadLanguage("English.lng");
-    language.Button[4] = "Edit the selected scheme";  // beside Button5 under the list
+    language.Button[4] = "Edit the selected scheme";  // beside deleteButton under the list
     language.CheckBox[13] = "Remember";
     const std::vector<std::string> faults = Misfits(language, regular_, bold_);
     ASSERT_EQ(faults.size(), 1u) << ::testing::PrintToString(faults);

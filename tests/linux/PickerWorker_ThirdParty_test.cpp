@@ -24,13 +24,13 @@ TEST_F(AudioInfoPicker, TranslatedCaptionsInsertThePluginsOwnNames) {
         << "install Debian's doublecmd-plugins package";
     WriteSettings("Wdx_lng=FRA\n");
     ConfigForm& d = Open();
-    d.Edit11.Text = kAudioFolder;  // the plug-in folder typed on the first page
-    d.Button10Click();
+    d.wdxFolder.Text = kAudioFolder;  // the plug-in folder typed on the first page
+    d.RescanButtonClick();
     d.SelectPage(1);
     d.WaitForFieldMenu();
 
-    ASSERT_EQ(d.PopupMenu1.Items.size(), 1u);
-    const MenuItem& plugin = d.PopupMenu1.Items[0];
+    ASSERT_EQ(d.fieldMenu.Items.size(), 1u);
+    const MenuItem& plugin = d.fieldMenu.Items[0];
     EXPECT_EQ(plugin.Caption, "audioinfo.wdx");
     const std::pair<std::string, std::string> translated[] = {
         {"Channels", "Canaux"},
@@ -53,7 +53,7 @@ TEST_F(AudioInfoPicker, TranslatedCaptionsInsertThePluginsOwnNames) {
     }
     d.FieldMenuClick(0, rateIndex, 1);
     d.FieldMenuClick(0, titleIndex);
-    EXPECT_EQ(d.Edit7.Text, "@Mod=Sample rate.kHz@audioinfo.wdx;@Mod=Title@audioinfo.wdx");
+    EXPECT_EQ(d.fieldsTemplate.Text, "@Mod=Sample rate.kHz@audioinfo.wdx;@Mod=Title@audioinfo.wdx");
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ int LfmView::ShowModal(ConfigForm& dialog) {
     do {
         reopen_ = false;
         shown_.assign(Layout().size(), Shown());
-        page_ = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
+        page_ = dialog.pages.ItemIndex < 0 ? 0 : dialog.pages.ItemIndex;
         const std::string form = FormText(dialog);
         engine_.DialogBoxLFM(reinterpret_cast<intptr_t>(form.data()), uint32_t(form.size()),
                              MainProc);
@@ -105,7 +105,7 @@ intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_
     if (!dialog_ || ended_) return 0;
     if (msg == dcx::DN_INITDIALOG) {
         // The first page is shown once; a form shown anew keeps what the pages hold.
-        if (!opened_) dialog_->TabSheet1Show();
+        if (!opened_) dialog_->SchemesTabShow();
         opened_ = true;
         Refresh();
         return 0;
@@ -125,7 +125,7 @@ intptr_t LfmView::OnEvent(uintptr_t dlg, const char* item, intptr_t msg, intptr_
         }
     }
     if (msg == dcx::DN_CLICK && std::strcmp(item, kCommentButton) == 0) {
-        dialog_->Edit1MouseDown(MouseButton::Right);
+        dialog_->SchemeNameMouseDown(MouseButton::Right);
         Refresh();
         return 0;
     }
@@ -221,8 +221,8 @@ void LfmView::DeliverPreviewIfReady() {
 void LfmView::Refresh() {
     if (!dialog_ || !dlg_ || ended_) return;
     refreshing_ = true;
-    const ControlModel* sheets[3] = {&dialog_->TabSheet1, &dialog_->TabSheet2,
-                                      &dialog_->TabSheet3};
+    const ControlModel* sheets[3] = {&dialog_->schemesTab, &dialog_->editorTab,
+                                      &dialog_->customColumnsTab};
     for (int p = 0; p < 3; ++p) {
         if (pageCaptions_[p] == sheets[p]->Text) continue;
         pageCaptions_[p] = sheets[p]->Text;
@@ -303,8 +303,8 @@ void LfmView::PopupFieldMenu() {
     const LanguageFile* language = dialog_->Language();
     std::string title = language ? language->FieldPickerTitle : std::string();
     if (title.empty()) title = kFieldPickerTitle;
-    const bool chosen = PickField(engine_, dialog_->PopupMenu1, title, dialog_->Button1.Text,
-                                  dialog_->Button2.Text, plugin, field, unit);
+    const bool chosen = PickField(engine_, dialog_->fieldMenu, title, dialog_->useButton.Text,
+                                  dialog_->closeButton.Text, plugin, field, unit);
     if (chosen) dialog_->FieldMenuClick(plugin, field, unit);
     Refresh();
 }

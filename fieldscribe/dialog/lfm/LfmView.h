@@ -54,7 +54,7 @@ std::string ShownText(const Widget& widget, const ControlModel& model);
 // Names of the frame's own controls.
 constexpr const char* kFormName = "FieldscribeDlg";
 extern const char* const kPagePanels[3];   // "Page1".."Page3"
-extern const char* const kPageButtons[3];  // the model's TabSheet1..3
+extern const char* const kPageButtons[3];  // the model's schemesTab, editorTab, customColumnsTab
 // Opens the comment editor of the scheme in the editor: the engine reports no right
 // click on an edit box, which is how the Windows dialog opens it.
 constexpr const char* kCommentButton = "CommentButton";

@@ -37,16 +37,16 @@ intptr_t CommentProc(uintptr_t dlg, char* item, intptr_t msg, intptr_t /*w*/, in
     const std::string name = item ? item : "";
     CommentForm& form = *g_comment->form;
     if (msg == dcx::DN_INITDIALOG) {
-        EditorSend(dlg, "Memo1", dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(form.Memo1Text.c_str()));
+        EditorSend(dlg, "Memo1", dcx::DM_SETTEXT, reinterpret_cast<intptr_t>(form.CommentText.c_str()));
         EditorSend(dlg, "Memo1", dcx::DM_SETFOCUS);
         return 0;
     }
     if (msg != dcx::DN_CLICK || form.Closed) return 0;
     if (name == "Button1") {
         const char* text = reinterpret_cast<const char*>(EditorSend(dlg, "Memo1", dcx::DM_GETTEXT));
-        form.Button1Click(MemoLines(text ? text : ""));
+        form.AcceptClick(MemoLines(text ? text : ""));
     } else if (name == "Button2") {
-        form.Button2Click();
+        form.CancelClick();
     } else {
         return 0;
     }
@@ -66,9 +66,9 @@ void RunCommentEditor(const Engine& engine, CommentForm& form) {
         "  object Memo1: TMemo\n    Left = 8\n    Top = 8\n    Width = 384\n    Height = 168\n"
         "    ScrollBars = ssAutoVertical\n  end\n"
         "  object Button1: TButton\n    Left = 196\n    Top = 186\n    Width = 94\n    Height = 26\n"
-        "    Caption = " + LfmString(form.Button1Caption) + "\n    OnClick = ButtonClick\n  end\n"
+        "    Caption = " + LfmString(form.AcceptCaption) + "\n    OnClick = ButtonClick\n  end\n"
         "  object Button2: TButton\n    Left = 298\n    Top = 186\n    Width = 94\n    Height = 26\n"
-        "    Caption = " + LfmString(form.Button2Caption) + "\n"
+        "    Caption = " + LfmString(form.CancelCaption) + "\n"
         "    Cancel = True\n    OnClick = ButtonClick\n  end\n"
         "end\n";
     CommentState state;
@@ -79,7 +79,7 @@ void RunCommentEditor(const Engine& engine, CommentForm& form) {
     engine.DialogBoxLFM(reinterpret_cast<intptr_t>(text.data()), uint32_t(text.size()), CommentProc);
     g_comment = outer;
     // Closed with the close box: as cancelled.
-    if (!form.Closed) form.Button2Click();
+    if (!form.Closed) form.CancelClick();
 }
 
 }  // namespace fs::lfmview

@@ -194,7 +194,7 @@ std::string FormText(const ConfigForm& dialog) {
     w.Prop("Position", "poScreenCenter");
     w.Str("Caption", ConfigForm::kCaption);
     w.Prop("OnShow", "DialogBoxShow");
-    const ControlModel* sheets[3] = {&dialog.TabSheet1, &dialog.TabSheet2, &dialog.TabSheet3};
+    const ControlModel* sheets[3] = {&dialog.schemesTab, &dialog.editorTab, &dialog.customColumnsTab};
     for (int p = 0; p < 3; ++p) {
         w.Begin(kPageButtons[p], "TButton");
         w.Bounds(6 + p * 164, 6, 160, 25);
@@ -202,7 +202,7 @@ std::string FormText(const ConfigForm& dialog) {
         w.Prop("OnClick", "ButtonClick");
         w.End();
     }
-    const int active = dialog.PageControl1.ItemIndex < 0 ? 0 : dialog.PageControl1.ItemIndex;
+    const int active = dialog.pages.ItemIndex < 0 ? 0 : dialog.pages.ItemIndex;
     for (int p = 0; p < 3; ++p) {
         w.Begin(kPagePanels[p], "TPanel");
         w.Bounds(0, kPageTop, kClientWidth, kPageHeight);

@@ -64,7 +64,7 @@ int Win32View::ShowModal(ConfigForm& dialog) {
         return result_;
     }
 
-    dialog.TabSheet1Show();
+    dialog.SchemesTabShow();
     Refresh();
     // Modal as the system's own dialog boxes are: the owner keeps painting but takes
     // no input until this window has gone.

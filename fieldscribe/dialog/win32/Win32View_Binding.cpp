@@ -19,8 +19,8 @@ bool SizedByText(const WidgetLayout& layout) {
 void Win32View::Refresh() {
     if (!hwnd_ || !dialog_ || refreshing_) return;
     refreshing_ = true;
-    const ControlModel* sheets[] = {&dialog_->TabSheet1, &dialog_->TabSheet2,
-                                     &dialog_->TabSheet3};
+    const ControlModel* sheets[] = {&dialog_->schemesTab, &dialog_->editorTab,
+                                     &dialog_->customColumnsTab};
     for (int i = 0; i < 3; ++i) {
         if (tabTextsFresh_ && tabTexts_[i] == sheets[i]->Text) continue;
         tabTexts_[i] = sheets[i]->Text;

@@ -67,12 +67,12 @@ INT_PTR CALLBACK CommentEditorProc(HWND dialog, UINT message, WPARAM wParam, LPA
         const CommentForm& form = *editor->form;
         SetWindowTextW(dialog, ToWide(form.Caption).c_str());
         // Enter starts a new line; Escape reaches the dialog as a cancel.
-        editor->memo = AddControl(dialog, L"EDIT", form.Memo1Text,
+        editor->memo = AddControl(dialog, L"EDIT", form.CommentText,
                                   WS_TABSTOP | ES_MULTILINE | ES_WANTRETURN | ES_AUTOVSCROLL,
                                   WS_EX_CLIENTEDGE, kCommentMemoId, -2, 0, 256, 49);
-        AddControl(dialog, L"BUTTON", form.Button1Caption, WS_TABSTOP | BS_PUSHBUTTON, 0, IDOK,
+        AddControl(dialog, L"BUTTON", form.AcceptCaption, WS_TABSTOP | BS_PUSHBUTTON, 0, IDOK,
                    255, 1, 62, 22);
-        AddControl(dialog, L"BUTTON", form.Button2Caption, WS_TABSTOP | BS_PUSHBUTTON, 0,
+        AddControl(dialog, L"BUTTON", form.CancelCaption, WS_TABSTOP | BS_PUSHBUTTON, 0,
                    IDCANCEL, 255, 25, 62, 25);
         PlaceEditor(dialog);
         SetFocus(editor->memo);
@@ -83,11 +83,11 @@ INT_PTR CALLBACK CommentEditorProc(HWND dialog, UINT message, WPARAM wParam, LPA
     if (!editor) return FALSE;
     switch (LOWORD(wParam)) {
         case IDOK:
-            editor->form->Button1Click(DisplayedLines(editor->memo));
+            editor->form->AcceptClick(DisplayedLines(editor->memo));
             ::EndDialog(dialog, IDOK);
             return TRUE;
         case IDCANCEL:
-            editor->form->Button2Click();
+            editor->form->CancelClick();
             ::EndDialog(dialog, IDCANCEL);
             return TRUE;
         default:
@@ -105,7 +105,7 @@ void RunCommentEditor(HWND owner, CommentForm& form) {
     DialogBoxIndirectParamW(ThisModule(),
                             reinterpret_cast<LPCDLGTEMPLATEW>(frame.data()), owner,
                             CommentEditorProc, reinterpret_cast<LPARAM>(&editor));
-    if (!form.Closed) form.Button2Click();
+    if (!form.Closed) form.CancelClick();
 }
 
 }  // namespace fs::win32view

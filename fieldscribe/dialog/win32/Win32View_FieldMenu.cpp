@@ -1,4 +1,4 @@
-// The field picker menu on screen: PopupMenu1 as a pop-up menu with submenus, opened at
+// The field picker menu on screen: fieldMenu as a pop-up menu with submenus, opened at
 // the mouse cursor.
 #include "Win32View.h"
 
@@ -23,7 +23,7 @@ void Win32View::PopupFieldMenu() {
     };
 
     HMENU menu = CreatePopupMenu();
-    const std::vector<MenuItem>& plugins = dialog_->PopupMenu1.Items;
+    const std::vector<MenuItem>& plugins = dialog_->fieldMenu.Items;
     for (size_t p = 0; p < plugins.size(); ++p) {
         HMENU fieldMenu = CreatePopupMenu();
         const std::vector<MenuItem>& fields = plugins[p].Items;

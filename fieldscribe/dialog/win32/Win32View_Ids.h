@@ -8,8 +8,8 @@ namespace fs::win32view {
 // The window caption of the dialog and of its pages' container windows.
 constexpr const char* kDialogCaption = "Fieldscribe";
 
-// One block of a hundred identifiers per kind of control; the control's number is
-// added, so Edit21 is kEditIds + 21.
+// One block of a hundred identifiers per kind of control; the number of the control's
+// stored name is added, so depthLimit ("Edit21") is kEditIds + 21.
 constexpr int kEditIds = 1100;
 constexpr int kCheckBoxIds = 1200;
 constexpr int kLabelIds = 1300;
@@ -30,7 +30,7 @@ constexpr int RadioButtonId(int n) { return kRadioButtonIds + n; }
 constexpr int GroupBoxId(int n) { return kGroupBoxIds + n; }
 constexpr int MemoId(int n) { return kMemoIds + n; }
 
-// PageControl1 (the tab control) and the windows of its three pages (page 0 to 2).
+// pages (the tab control) and the windows of its three pages (page 0 to 2).
 constexpr int kPageControlId = 1900;
 constexpr int PageId(int index) { return 1901 + index; }
 

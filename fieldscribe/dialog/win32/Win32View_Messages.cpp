@@ -57,8 +57,8 @@ void Win32View::FollowFocus() {
     if (ended_ || !dialog_ || !previous || !focus || !hwnd) return;
     const bool left = IsChild(pages_[0], previous) && !IsChild(pages_[0], focus);
     const bool stayed = focus == hwnd || IsChild(hwnd, focus);
-    if (!left || !stayed || dialog_->PageControl1.ItemIndex != 0) return;
-    dialog_->TabSheet1Exit();
+    if (!left || !stayed || dialog_->pages.ItemIndex != 0) return;
+    dialog_->SchemesTabExit();
     Refresh();
 }
 
@@ -147,8 +147,8 @@ void Win32View::OnTabChange() {
     if (!dialog_) return;
     dialog_->SelectPage(int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)));
     // A page the dialog did not take is not shown either.
-    if (int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)) != dialog_->PageControl1.ItemIndex)
-        ShowPage(dialog_->PageControl1.ItemIndex);
+    if (int(SendMessageW(tab_, TCM_GETCURSEL, 0, 0)) != dialog_->pages.ItemIndex)
+        ShowPage(dialog_->pages.ItemIndex);
     Refresh();
 }
 
@@ -262,12 +262,12 @@ LRESULT CALLBACK Win32View::SchemeNameProc(HWND hwnd, UINT message, WPARAM wPara
     WNDPROC base = view->schemeNameProc_;
     if (view->dialog_) {
         if (message == WM_RBUTTONDOWN) {
-            view->dialog_->Edit1MouseDown(MouseButton::Right);
+            view->dialog_->SchemeNameMouseDown(MouseButton::Right);
             view->Refresh();
             return 0;
         }
         // The right button of a named scheme belongs to the comment editor.
-        if (message == WM_CONTEXTMENU && !view->dialog_->Edit1.Text.empty()) return 0;
+        if (message == WM_CONTEXTMENU && !view->dialog_->schemeName.Text.empty()) return 0;
     }
     if (message == WM_NCDESTROY) {
         SetWindowLongPtrW(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(base));
