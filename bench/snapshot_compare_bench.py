@@ -4,7 +4,8 @@
 Writes two snapshots in the Snapshot scheme's form (1 000 000 entries by default, a
 folder every 1 000 entries) where the second has 5 % of the files changed (size or
 hash), added or removed and 1 % moved to another folder, then runs
-`scribedrop /C=old /C=new /O=changes` and reports its wall-clock and processor time,
+`scribedrop /C=old /C=new /O=changes` (the differences written by the plug-in with the
+ready scheme Changes) and reports its wall-clock and processor time,
 its peak memory (from the kernel's accounting of the child) and the differences by
 kind. The goals: at most 2 s and 250 MB peak memory on the two-core build machine.
 It is a measurement, never a test.
@@ -76,17 +77,33 @@ def write_snapshots(folder, count):
     return expected
 
 
+def install(work, binaries):
+    """A copy of Scribedrop with its settings and the ready schemes beside it."""
+    app = os.path.join(work, "app")
+    os.makedirs(app)
+    shutil.copy2(os.path.join(binaries, "scribedrop"), app)
+    with open(os.path.join(app, "Scribedrop.ini"), "w") as f:
+        f.write("[Main]\npathSend2Wdx=%s\nFieldscribe.ini=%s\nFieldscribe.wcx=%s\n"
+                % (os.path.join(app, "contplug.ini"), os.path.join(app, "Fieldscribe.ini"),
+                   os.path.join(binaries, "Fieldscribe.wcx")))
+    with open(os.path.join(app, "Fieldscribe.ini"), "w") as f:
+        f.write("[Main]\n[PluginList]\n")
+    shutil.copy2(os.path.join(ROOT, "examples", "Scheme.ini"), os.path.join(app, "Scheme.ini"))
+    return os.path.join(app, "scribedrop")
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.split("\n")[0])
     parser.add_argument("--entries", type=int, default=1000000)
     parser.add_argument("--runs", type=int, default=3)
     parser.add_argument("--bin", default=BUILD_BIN)
     args = parser.parse_args()
-    program = os.path.join(args.bin, "scribedrop")
-    if not os.path.exists(program):
-        sys.exit("no %s: build the linux preset first" % program)
+    for name in ("scribedrop", "Fieldscribe.wcx"):
+        if not os.path.exists(os.path.join(args.bin, name)):
+            sys.exit("no %s in %s: build the linux preset first" % (name, args.bin))
     work = tempfile.mkdtemp(prefix="snapshot_bench_")
     try:
+        program = install(work, args.bin)
         expected = write_snapshots(work, args.entries)
         times, cpu, peaks = [], [], []
         for _ in range(args.runs):

@@ -1,47 +1,51 @@
 // Comparing snapshots from the command line.
 #include "CompareRun.h"
 
-#include "ChangeLines.h"
-#include "Terminal.h"
-
 namespace scribedrop {
 
-namespace {
-
-// Each difference handed to the output as its line.
-std::function<void(const Change&)> LinesTo(Delivery& output, bool& stopped) {
-    return [&output, &stopped, line = std::string()](const Change& change) mutable {
-        line.clear();
-        AppendChangeLine(change, line);
-        if (!stopped && !output.Piece(line)) stopped = true;
+void DifferenceHandOver::Report(const Change& change) {
+    if (stopped_ || !sink_) return;
+    what_.clear();
+    for (const char* w : change.what) {
+        if (!what_.empty()) what_ += ',';
+        what_ += w;
+    }
+    const SnapshotEntry* now = change.after;
+    const SnapshotEntry* was = change.before;
+    auto text = [](const SnapshotEntry* e, const std::string SnapshotEntry::*member) {
+        return e ? (e->*member).c_str() : "";
     };
+    FsDifference d{};
+    d.structSize = int32_t(sizeof d);
+    d.path = change.path.c_str();
+    d.change = ChangeKindName(change.kind);
+    d.from = change.from.c_str();
+    d.what = what_.c_str();
+    d.type = text(now, &SnapshotEntry::type);
+    d.oldType = text(was, &SnapshotEntry::type);
+    d.size = text(now, &SnapshotEntry::size);
+    d.oldSize = text(was, &SnapshotEntry::size);
+    d.modified = text(now, &SnapshotEntry::modified);
+    d.oldModified = text(was, &SnapshotEntry::modified);
+    d.sha256 = text(now, &SnapshotEntry::sha256);
+    d.oldSha256 = text(was, &SnapshotEntry::sha256);
+    if (sink_->add(sink_->session, &d, 1) == 0) stopped_ = true;
 }
 
-}  // namespace
-
-int CompareSnapshotFiles(const std::string& before, const std::string& after, const std::string& output) {
+bool CompareSnapshotFiles(const std::string& before, const std::string& after, DifferenceHandOver& out,
+                          uint64_t& differences, std::string& error) {
     SnapshotReader readers[2];
-    std::string error;
     for (int side = 0; side < 2; ++side)
-        if (!readers[side].Open(side == 0 ? before : after, error)) {
-            Complain(error);
-            return kExitBadSnapshot;
-        }
-    Delivery delivery(output, fs::ListingEncoding::Utf8, nullptr, plat::StandardOutputIsConsole());
-    delivery.WriteEvenWhenEmpty();
-    bool stopped = false;
-    SnapshotComparison comparison(LinesTo(delivery, stopped));
+        if (!readers[side].Open(side == 0 ? before : after, error)) return false;
+    SnapshotComparison comparison(out.Reporter());
     // Side by side, one entry of each at a time: both are in the walk's order.
     bool more[2] = {true, true};
     SnapshotEntry entry;
-    while ((more[0] || more[1]) && !stopped) {
+    while ((more[0] || more[1]) && !out.Stopped()) {
         for (int side = 0; side < 2; ++side) {
             if (!more[side]) continue;
             more[side] = readers[side].Next(entry, error);
-            if (!error.empty()) {
-                Complain(error + "; compare snapshots written by the schemes Snapshot or SnapshotQuick");
-                return kExitBadSnapshot;
-            }
+            if (!error.empty()) return false;
             if (!more[side]) continue;
             if (side == 0)
                 comparison.Old(std::move(entry));
@@ -49,10 +53,9 @@ int CompareSnapshotFiles(const std::string& before, const std::string& after, co
                 comparison.New(std::move(entry));
         }
     }
-    if (!stopped) comparison.Finish();
-    const int delivered = delivery.Finish();
-    if (delivered != kExitOk) return delivered;
-    return comparison.Differences() > 0 ? kExitDifferences : kExitOk;
+    if (!out.Stopped()) comparison.Finish();
+    differences = comparison.Differences();
+    return true;
 }
 
 bool SchemeOfSnapshot(const std::string& path, std::string& scheme, std::string& error) {
@@ -65,8 +68,7 @@ bool SchemeOfSnapshot(const std::string& path, std::string& scheme, std::string&
     return true;
 }
 
-LiveComparison::LiveComparison(Delivery& output)
-    : output_(output), comparison_(LinesTo(output, outputStopped_)) {}
+LiveComparison::LiveComparison(DifferenceHandOver& out) : out_(out), comparison_(out.Reporter()) {}
 
 bool LiveComparison::Open(const std::string& saved, std::string& error) { return saved_.Open(saved, error); }
 
@@ -100,25 +102,23 @@ bool LiveComparison::TakeLine(std::string_view line) {
     comparison_.New(std::move(entry));
     // The saved side keeps pace with the listing, so both stay in step.
     PullOld();
-    return !failed_ && !outputStopped_;
+    return !failed_ && !out_.Stopped();
 }
 
 bool LiveComparison::Piece(std::string_view bytes) {
-    if (failed_ || outputStopped_) return false;
+    if (failed_ || out_.Stopped()) return false;
     return lines_.Feed(bytes, [this](std::string_view line) { return TakeLine(line); });
 }
 
-void LiveComparison::Unexpected() { output_.Unexpected(); }
-
 bool LiveComparison::Finish(std::string& error) {
     if (!failed_) lines_.Finish([this](std::string_view line) { return TakeLine(line); });
-    while (!failed_ && !outputStopped_ && PullOld()) {
+    while (!failed_ && !out_.Stopped() && PullOld()) {
     }
     if (failed_) {
         error = error_;
         return false;
     }
-    if (!outputStopped_) comparison_.Finish();
+    if (!out_.Stopped()) comparison_.Finish();
     return true;
 }
 

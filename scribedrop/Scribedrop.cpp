@@ -30,6 +30,7 @@
 #include <string_view>
 #include <vector>
 #include <exception>
+#include <functional>
 
 namespace scribedrop {
 namespace {
@@ -47,6 +48,11 @@ using CopyWdxInfoInPiecesExFn = int32_t(FS_STDCALL*)(const FsNameSource* source,
                                                       const char* contPlugPath, const char* targetName,
                                                       const char* settingsRef, const char* srcPath,
                                                       const FsListingPieces* output, const FsListingNotes* notes);
+
+using CopyDifferencesInPiecesFn = int32_t(FS_STDCALL*)(const FsDifferenceSource* source, const char* schemeName,
+                                                        const char* contPlugPath, const char* targetName,
+                                                        const char* settingsRef, const char* srcPath,
+                                                        const FsListingPieces* output, const FsListingNotes* notes);
 
 const char kWarningIni[] = "Invalid Fieldscribe.ini path in your Scribedrop.ini";
 const char kWarningWcx[] = "Invalid Fieldscribe.wcx path in your Scribedrop.ini";
@@ -182,6 +188,26 @@ void FS_STDCALL ProduceNames(void* owner, const FsNameSink* sink) {
     } catch (...) {
         source->failure = std::current_exception();
     }
+}
+
+// A comparison, run when the plug-in asks for the differences, handing each over to
+// it. Nothing thrown here may reach the plug-in: a failure is kept and raised again
+// once the plug-in has returned.
+struct DifferenceSource {
+    DifferenceHandOver& out;
+    std::function<void()> compare;
+    std::exception_ptr failure;
+};
+
+void FS_STDCALL ProduceDifferences(void* owner, const FsDifferenceSink* sink) {
+    auto* source = static_cast<DifferenceSource*>(owner);
+    source->out.SetSink(sink);
+    try {
+        source->compare();
+    } catch (...) {
+        source->failure = std::current_exception();
+    }
+    source->out.SetSink(nullptr);
 }
 
 // The whole add list at once, for a plug-in without the export in pieces.
@@ -383,8 +409,8 @@ std::string UsageText() {
            "\n"
            "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
            "       " + ProgramName() + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
-           "       " + ProgramName() + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
-           "       " + ProgramName() + " /C=<snapshot> /V [/L=<list file>] [/O=...]\n"
+           "       " + ProgramName() + " /C=<old snapshot> /C=<new snapshot> [/S=<scheme>] [/O=...]\n"
+           "       " + ProgramName() + " /C=<snapshot> /V [/L=<list file>] [/S=<scheme>] [/O=...]\n"
            "       " + ProgramName() + " /U=<previous snapshot> [/L=<list file>] [/O=...]\n"
            "\n"
            "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
@@ -401,11 +427,12 @@ std::string UsageText() {
            "                  whose name starts with a dot); without it they are left out\n"
            "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
            "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
-           "                  scheme, or the one /S= names); with two /C=, compare the two\n"
-           "                  snapshots without reading the files. Each difference is a JSON\n"
-           "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
-           "                  move with \"from\" (its old path), a change with \"what\"\n"
-           "                  (size, modified, sha256, type); no difference empties an /O= file\n"
+           "                  scheme); with two /C=, compare the two snapshots without\n"
+           "                  reading the files. The differences are written with the scheme\n"
+           "                  /S= names, by default Changes: a JSON line each,\n"
+           "                  {\"change\":\"added|removed|changed|moved\",\"path\":...,\n"
+           "                  \"from\":<a move's old path or null>,\"what\":\"size,modified,...\"}\n"
+           "                  (ChangesHTML: one HTML page); no difference empties an /O= file\n"
            "  /V              with one /C=: verify the files against the snapshot's hashes;\n"
            "                  a file that cannot be read is {\"change\":\"unreadable\",...}\n"
            "  /U=<snapshot>   make a snapshot (scheme Snapshot) of the selection again: a file\n"
@@ -433,7 +460,8 @@ std::string UsageText() {
            "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
            "written, but entries named on standard error were left out of it; 15 a comparison\n"
            "found differences (0: none); 16 a snapshot cannot be read or is none; 17 switches\n"
-           "that do not go together (/U= with /S= or /C=, /V without one /C=).\n";
+           "that do not go together (/U= with /S= or /C=, /V without one /C=, /C= with\n"
+           "/S=Snapshot or /S=SnapshotQuick).\n";
 }
 
 namespace {
@@ -526,8 +554,18 @@ int Run(const StringList& args, const std::string& programFolder) {
         Complain("/V verifies the selection as it is now against one snapshot: give it with /C=<snapshot>");
         return kExitSwitchesClash;
     }
-    // Two snapshots need neither the plug-in nor a selection.
-    if (a.snapshots.size() == 2) return CompareSnapshotFiles(a.snapshots[0], a.snapshots[1], a.output);
+    // A comparison writes its differences with a scheme of its own (/S=); the selection
+    // is listed again as the snapshot was made. A snapshot scheme writes entries, not
+    // differences: named with /C=, it is the old meaning of /S=.
+    const bool comparing = !a.snapshots.empty();
+    const bool twoFiles = a.snapshots.size() == 2;
+    if (comparing && (a.scheme == "Snapshot" || a.scheme == "SnapshotQuick")) {
+        Complain("with /C=, /S= names the scheme the differences are written with (" + std::string(kChangesScheme) +
+                 " when none is named); the selection is listed the way the snapshot was made: leave out /S=" +
+                 a.scheme);
+        return kExitSwitchesClash;
+    }
+    const std::string changesScheme = a.scheme.empty() ? std::string(kChangesScheme) : a.scheme;
     const std::string settingsFolder = SettingsFolder(programFolder);
     const std::string iniFile = settingsFolder + "Scribedrop.ini";
     const Settings s = ReadSettings(programFolder, settingsFolder);
@@ -567,51 +605,66 @@ int Run(const StringList& args, const std::string& programFolder) {
                  iniFile + " to the plug-in library");
         return kExitNoPluginFile;
     }
+    // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
+    const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
 
     // A comparison with a snapshot lists the selection as that snapshot was made.
-    const bool comparing = a.snapshots.size() == 1;
-    std::string scheme = updating ? "SnapshotQuick" : a.scheme;
-    if (comparing && (scheme.empty() || a.verify)) {
-        std::string error, made;
-        if (!SchemeOfSnapshot(a.snapshots[0], made, error)) {
+    const bool live = comparing && !twoFiles;
+    std::string scheme = updating ? "SnapshotQuick" : comparing ? std::string() : a.scheme;
+    if (live) {
+        std::string error;
+        if (!SchemeOfSnapshot(a.snapshots[0], scheme, error)) {
             Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
             return kExitBadSnapshot;
         }
-        if (a.verify && made != "Snapshot") {
+        if (a.verify && scheme != "Snapshot") {
             Complain(a.snapshots[0] + " holds no hashes to verify the files with; verify with a snapshot written by "
                                       "the scheme Snapshot");
             return kExitBadSnapshot;
         }
-        if (scheme.empty()) scheme = made;
     }
-    if (scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
-    if (scheme.empty()) {
+    if (!comparing && scheme.empty()) scheme = profile::ReadString(settingsFolder + "scheme.use", "Main", "scheme", "");
+    if (!twoFiles && scheme.empty()) {
         Complain("no scheme named: give one with /S=<scheme> or set key scheme of section [Main] in " +
                  settingsFolder + "scheme.use");
         return kExitNoScheme;
     }
+    // A scheme the plug-in does not know renders nothing: a comparison would find
+    // everything removed, or write nothing of what it found.
+    for (const std::string* needed : {static_cast<const std::string*>(&scheme), &changesScheme}) {
+        if (!comparing || needed->empty() || SchemeKnown(pluginSettings, *needed)) continue;
+        Complain("no scheme \"" + *needed + "\" in the scheme file of " + s.fieldscribeIni + " (" +
+                 SchemeNamesText(pluginSettings) + "); copy the section [" + *needed +
+                 "] of the ready schemes (examples/Scheme.ini) into it" +
+                 (needed == &changesScheme ? ", or name a scheme with /S=" : ""));
+        return kExitUnknownScheme;
+    }
 
+    // Two snapshots need no selection: the files are not read.
     Selection selection;
-    std::string error;
-    if (!ReadSelection(a.listFile, selection, error)) {
-        Complain(error + "; give /L= a text file naming one file or folder per line");
-        return kExitBadListFile;
-    }
-    // A file that is not there is named and listed all the same, as before; only a
-    // list of files none of which exists stops. A folder line is the walk's: a folder
-    // it cannot read (gone, no rights, too long a path) it names with the reason.
-    size_t missing = 0;
-    for (const std::string& path : selection.files)
-        if (!plat::FileExists(path) && !plat::DirectoryExists(path)) {
-            ++missing;
-            Complain("no file or folder " + path + " (listed all the same)");
+    std::string base;
+    if (!twoFiles) {
+        std::string error;
+        if (!ReadSelection(a.listFile, selection, error)) {
+            Complain(error + "; give /L= a text file naming one file or folder per line");
+            return kExitBadListFile;
         }
-    if (selection.folders.empty() && missing == selection.files.size()) {
-        Complain("no file or folder of the list exists; give one full path per line");
-        return kExitBadListFile;
+        // A file that is not there is named and listed all the same, as before; only a
+        // list of files none of which exists stops. A folder line is the walk's: a folder
+        // it cannot read (gone, no rights, too long a path) it names with the reason.
+        size_t missing = 0;
+        for (const std::string& path : selection.files)
+            if (!plat::FileExists(path) && !plat::DirectoryExists(path)) {
+                ++missing;
+                Complain("no file or folder " + path + " (listed all the same)");
+            }
+        if (selection.folders.empty() && missing == selection.files.size()) {
+            Complain("no file or folder of the list exists; give one full path per line");
+            return kExitBadListFile;
+        }
+        selection.hiddenFolders = a.hiddenFolders;
+        base = BaseFolder(selection.First());
     }
-    selection.hiddenFolders = a.hiddenFolders;
-    const std::string base = BaseFolder(selection.First());
     wcx::PackDefaultParamStruct params = DefaultParams(s.pathSend2Wdx);
 
     const bool console = plat::StandardOutputIsConsole();
@@ -626,29 +679,33 @@ int Run(const StringList& args, const std::string& programFolder) {
         lib ? reinterpret_cast<CopyWdxInfoInPiecesFn>(plat::LibSymbol(lib, "CopyWdxInfoInPieces")) : nullptr;
     auto copyInPiecesEx =
         lib ? reinterpret_cast<CopyWdxInfoInPiecesExFn>(plat::LibSymbol(lib, "CopyWdxInfoInPiecesEx")) : nullptr;
-    if (!setDefaults || !copy) {
+    auto copyDifferences =
+        lib ? reinterpret_cast<CopyDifferencesInPiecesFn>(plat::LibSymbol(lib, "CopyDifferencesInPieces")) : nullptr;
+    if (!setDefaults || !copy || (comparing && !copyDifferences)) {
         if (lib) plat::FreeLib(lib);
-        Complain(s.fieldscribeWcx + (lib ? " is not the Fieldscribe plug-in (it lacks its exports)"
-                                         : " does not load: it must be the " + LibraryName() +
-                                               " built for this system"));
+        Complain(s.fieldscribeWcx + (!lib ? " does not load: it must be the " + LibraryName() + " built for this system"
+                                     : setDefaults && copy
+                                         ? " cannot write differences (it lacks CopyDifferencesInPieces): it is "
+                                           "older than this program"
+                                         : " is not the Fieldscribe plug-in (it lacks its exports)"));
         return kExitPluginNotLoaded;
     }
     setDefaults(&params);
-    // The plug-in reads its settings from Fieldscribe.ini in that file's folder.
-    const std::string pluginSettings = fs::ExtractFilePath(s.fieldscribeIni) + "Fieldscribe.ini";
-    // The differences of a comparison are data, UTF-8 as the snapshots are.
+    // A snapshot made again is data, UTF-8 as the snapshots are; a comparison's
+    // differences are in the encoding their scheme says (a data scheme's: UTF-8).
     Delivery delivery(a.output,
-                      comparing || updating ? fs::ListingEncoding::Utf8
-                                : fs::ListingEncodingFromText(
-                                      profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
+                      updating ? fs::ListingEncoding::Utf8
+                               : fs::ListingEncodingFromText(
+                                     profile::ReadString(pluginSettings, "Main", "ListingEncoding", "")),
                       &pluginOutput, console);
-    // A comparison takes the listing itself, and hands on only the differences.
-    LiveComparison live(delivery);
-    if (comparing) {
-        delivery.WriteEvenWhenEmpty();
-        if (a.verify) live.Verify();
+    // A comparison takes the listing itself, and hands the plug-in only the differences.
+    DifferenceHandOver differences;
+    LiveComparison liveComparison(differences);
+    if (comparing) delivery.WriteEvenWhenEmpty();
+    if (live) {
+        if (a.verify) liveComparison.Verify();
         std::string error;
-        if (!live.Open(a.snapshots[0], error)) {
+        if (!liveComparison.Open(a.snapshots[0], error)) {
             plat::FreeLib(lib);
             Complain(error);
             return kExitBadSnapshot;
@@ -672,47 +729,95 @@ int Run(const StringList& args, const std::string& programFolder) {
         }
         update = std::make_unique<SnapshotUpdate>(delivery, previous, hashes, base);
     }
-    ListingSink& listing = comparing  ? static_cast<ListingSink&>(live)
+    ListingSink& listing = live       ? static_cast<ListingSink&>(liveComparison)
                            : updating ? static_cast<ListingSink&>(*update)
                                       : delivery;
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time. Neither the output nor a snapshot compared with or taken from is listed.
     OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
-    if (comparing) leaveOut.Add(a.snapshots[0]);
+    if (live) leaveOut.Add(a.snapshots[0]);
     if (updating) leaveOut.Add(a.previous);
     NameSource source{selection, base, leaveOut, nullptr, update.get(), nullptr};
     ListingNotes notes{listing, selection};
-    int32_t size = 0;
-    if (copyInPieces || copyInPiecesEx) {
-        // Only a person watching a terminal gets the progress line; scripts and files
-        // get the same bytes as ever.
-        std::unique_ptr<ProgressLine> progress;
-        if (!a.quiet && plat::StandardErrorIsTerminal())
-            progress = std::make_unique<ProgressLine>(StandardErrorScreen::Instance(), &MonotonicMillis,
-                                                      SchemeHashesFiles(pluginSettings, scheme));
-        source.progress = progress.get();
-        const FsNameSource names{&source, &ProduceNames};
-        const FsListingPieces pieces{&listing, &WritePiece};
-        const FsListingNotes said{&notes, &TakeNote};
-        size = copyInPiecesEx ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
-                                               s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
-                              : copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
-                                             s.fieldscribeIni.c_str(), base.c_str(), &pieces);
-    } else {
+    // The selection listed through the plug-in into `listing`: the export's result.
+    auto listSelection = [&]() -> int32_t {
+        if (copyInPieces || copyInPiecesEx) {
+            // Only a person watching a terminal gets the progress line; scripts and files
+            // get the same bytes as ever.
+            std::unique_ptr<ProgressLine> progress;
+            if (!a.quiet && plat::StandardErrorIsTerminal())
+                progress = std::make_unique<ProgressLine>(StandardErrorScreen::Instance(), &MonotonicMillis,
+                                                          SchemeHashesFiles(pluginSettings, scheme));
+            source.progress = progress.get();
+            const FsNameSource names{&source, &ProduceNames};
+            const FsListingPieces pieces{&listing, &WritePiece};
+            const FsListingNotes said{&notes, &TakeNote};
+            const int32_t result = copyInPiecesEx
+                                       ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                                        s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
+                                       : copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                                      s.fieldscribeIni.c_str(), base.c_str(), &pieces);
+            source.progress = nullptr;
+            return result;
+        }
         fs::GrowingBuffer block;
         const FsNameSink sink{&block, &AppendNames};
         ProduceNames(&source, &sink);
         block.Push('\0');
         FsListingOutput output{&listing, &ReplaceListing};
-        if (!source.failure)
-            size = copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
-                        base.c_str(), &output);
+        if (source.failure) return 0;
+        return copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+                    base.c_str(), &output);
+    };
+
+    int32_t size = 0;
+    // A comparison's outcome: whether it ran to its end, why not, and what it found.
+    bool compared = false;
+    std::string compareError;
+    uint64_t found = 0;
+    int32_t rendered = 0;  // the differences export's result
+    if (comparing) {
+        // The plug-in renders the differences as the comparison hands them over; the
+        // comparison runs when the plug-in asks for them, the selection's listing
+        // (a second export) inside it.
+        DifferenceSource compare{differences, [&] {
+            if (twoFiles) {
+                compared = CompareSnapshotFiles(a.snapshots[0], a.snapshots[1], differences, found, compareError);
+                return;
+            }
+            size = listSelection();
+            // A plug-in that rendered nothing for want of a file or path compared nothing:
+            // the output stays as it was, and the cause is said below.
+            if (size < 0 && size != FS_EXPORT_STOPPED) return;
+            compared = liveComparison.Finish(compareError);
+            found = liveComparison.Differences();
+        }, nullptr};
+        Selection none;
+        ListingNotes changeNotes{delivery, none};
+        const FsDifferenceSource produce{&compare, &ProduceDifferences};
+        const FsListingPieces pieces{static_cast<ListingSink*>(&delivery), &WritePiece};
+        const FsListingNotes said{&changeNotes, &TakeNote};
+        rendered = copyDifferences(&produce, changesScheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                   s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said);
+        plat::FreeLib(lib);
+        if (compare.failure) std::rethrow_exception(compare.failure);
+        notes.leftOut += changeNotes.leftOut;
+    } else {
+        size = listSelection();
+        plat::FreeLib(lib);
     }
-    plat::FreeLib(lib);
     if (source.failure) std::rethrow_exception(source.failure);
+    if (rendered == FS_EXPORT_SCHEME_FILE) {
+        Complain("scheme \"" + changesScheme + "\": " + SchemeFileError(pluginSettings, changesScheme));
+        return kExitSchemeFile;
+    }
+    if (rendered == FS_EXPORT_PATH_TOO_LONG) {
+        Complain("the plug-in cannot hold the settings path " + s.fieldscribeIni + "; move it to a shorter path");
+        return kExitPathTooLong;
+    }
     // A scheme the plug-in does not know lists nothing: compared, everything would
     // look removed.
-    if ((comparing || updating) && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
+    if ((live || updating) && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
                  SchemeNamesText(pluginSettings) + "); copy the section [" + scheme +
                  "] of the ready schemes (examples/Scheme.ini) into it" + (updating ? "" : ", or name a scheme with /S="));
@@ -728,19 +833,16 @@ int Run(const StringList& args, const std::string& programFolder) {
             return kExitBadSnapshot;
         }
     }
-    // A plug-in that rendered nothing for want of a file or path compared nothing: the
-    // output stays as it was, and the cause is said below.
-    const bool compared = comparing && (size >= 0 || size == FS_EXPORT_STOPPED);
-    if (compared) {
-        std::string error;
-        if (!live.Finish(error)) {
-            Complain(error + "; compare with a snapshot written by the scheme Snapshot or SnapshotQuick");
-            return kExitBadSnapshot;
-        }
+    if (comparing && !compareError.empty()) {
+        Complain(compareError + (compareError.rfind("cannot open", 0) == 0
+                                     ? ""
+                                     : "; compare snapshots written by the schemes Snapshot or SnapshotQuick"));
+        return kExitBadSnapshot;
     }
+    if (liveComparison.WentWrong()) delivery.Unexpected();
     const int delivered = !comparing || compared ? delivery.Finish() : kExitOk;
     if (delivered != kExitOk) return delivered;
-    if (size == 0 && !SchemeKnown(pluginSettings, scheme)) {
+    if (size == 0 && !twoFiles && !SchemeKnown(pluginSettings, scheme)) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
                  SchemeNamesText(pluginSettings) + "); check the name given with /S= or in scheme.use");
         return kExitUnknownScheme;
@@ -762,7 +864,7 @@ int Run(const StringList& args, const std::string& programFolder) {
                  " left out: the listing is written, but it is not complete");
         return kExitSomeLeftOut;
     }
-    if (comparing && live.Differences() > 0) return kExitDifferences;
+    if (comparing && found > 0) return kExitDifferences;
     return kExitOk;
 }
 

@@ -68,6 +68,46 @@ typedef struct FsListingNotes {
     void(FS_STDCALL* note)(void* owner, int32_t kind, int64_t count, const char* text);
 } FsListingNotes;
 
+/* CopyDifferencesInPieces: the differences a comparison of two snapshots finds,
+   rendered through a scheme as a listing's entries are. The values come from the
+   comparison, not from the file system (a removed entry is on no disk): each record
+   is one entry whose templates reach its values through the fields of the built-in
+   plug-in "diff" (Change, From, What, Type, OldType, Size, OldSize, Modified,
+   OldModified, SHA256, OldSHA256); content plug-ins' fields are asked of `path`
+   below the source folder as it is now. A null text is an empty value. */
+typedef struct FsDifference {
+    int32_t structSize; /* sizeof(FsDifference): a caller of another version is told apart */
+    const char* path;   /* relative to the source folder (a move's new path); a folder's
+                           ends in the path delimiter */
+    const char* change; /* "added", "removed", "changed", "moved", "unreadable" */
+    const char* from;   /* a move's old path */
+    const char* what;   /* what differs, comma-separated: "type,size,modified,sha256" */
+    const char* type;
+    const char* oldType;
+    const char* size;
+    const char* oldSize;
+    const char* modified;
+    const char* oldModified;
+    const char* sha256;
+    const char* oldSha256;
+} FsDifference;
+
+/* The plug-in calls the source's `produce` once; it hands every difference, in the
+   order they are to be listed, to the sink's `add`, `count` at a time, while
+   `produce` runs and on its thread; the listing's pieces go to `write` from within
+   `add`. `add` returns 0 when the listing has stopped: the caller should stop
+   producing. A scheme that writes nothing still asks for the differences (the
+   caller's comparison goes on, for its result), and renders none. */
+typedef struct FsDifferenceSink {
+    void* session;
+    int32_t(FS_STDCALL* add)(void* session, const FsDifference* differences, size_t count);
+} FsDifferenceSink;
+
+typedef struct FsDifferenceSource {
+    void* owner;
+    void(FS_STDCALL* produce)(void* owner, const FsDifferenceSink* sink);
+} FsDifferenceSource;
+
 #define FS_NOTE_ENCODING 1
 #define FS_NOTE_UNKNOWN_FIELD 2
 #define FS_NOTE_LEFT_OUT 3

@@ -51,6 +51,18 @@ FS_EXPORT int FS_STDCALL CopyWdxInfoInPiecesEx(const FsNameSource* source, const
     }
 }
 
+FS_EXPORT int FS_STDCALL CopyDifferencesInPieces(const FsDifferenceSource* source, const char* schemeName,
+                                                 const char* contPlugPath, const char* targetName,
+                                                 const char* settingsRef, const char* srcPath,
+                                                 const FsListingPieces* output, const FsListingNotes* notes) {
+    try {
+        return fs::RunDifferencesExportInPieces(source, schemeName, contPlugPath, targetName, settingsRef, srcPath,
+                                                output, notes);
+    } catch (...) {
+        return 0;
+    }
+}
+
 FS_EXPORT void FS_STDCALL ConfigurePacker(void* parent, void* /*dllInstance*/) {
     try {
         fs::RunConfigurePacker(parent);

@@ -46,6 +46,10 @@ int RunListingExport(const char* addList, const char* schemeName, const char* co
 int RunListingExportInPieces(const FsNameSource* source, const char* schemeName, const char* contPlugPath,
                              const char* targetName, const char* settingsRef, const char* srcPath,
                              const FsListingPieces* output, const FsListingNotes* notes = nullptr);
+// A comparison's differences rendered through a scheme, as CopyDifferencesInPieces.
+int RunDifferencesExportInPieces(const FsDifferenceSource* source, const char* schemeName, const char* contPlugPath,
+                                 const char* targetName, const char* settingsRef, const char* srcPath,
+                                 const FsListingPieces* output, const FsListingNotes* notes);
 void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params);
 void RunFirstUseForHost();
 // `parent` is the host's window, over which the configuration dialog opens.

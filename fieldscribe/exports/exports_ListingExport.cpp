@@ -1,7 +1,8 @@
 // The listing export: a packing run into the caller's memory, for a named scheme,
 // without messages, questions or files. The names come whole (CopyWdxInfoToClip) or
 // a piece at a time as the caller finds them (CopyWdxInfoInPieces); the listing goes
-// back whole or a piece at a time.
+// back whole or a piece at a time. A comparison's differences take the same road
+// (CopyDifferencesInPieces): each is an entry whose values come with it.
 #include "exports.h"
 
 #include "ListingRun.h"
@@ -67,6 +68,42 @@ public:
             entry_.assign(p);
             if (walk_->LeftOut(entry_)) continue;
             const ListingWalk::Rendered rendered = walk_->Render(noSubPath_, entry_, table_, line_);
+            if (rendered.write) out_->Write(line_, true);
+            if (errorLog_ && rendered.error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
+            if (out_->Stopped()) return false;
+        }
+        NoteUnknownFields();
+        return true;
+    }
+
+    // Renders each difference as an entry of its path, its values those of the
+    // built-in plug-in "diff"; false once the sink refused a piece. A scheme that
+    // writes nothing takes them all and renders none.
+    bool AddDifferences(const FsDifference* differences, size_t count) {
+        if (!out_ || WritesNothing()) return true;
+        if (out_->Stopped()) return false;
+        DifferenceValues values;
+        for (size_t i = 0; differences && i < count; ++i) {
+            const FsDifference& d = differences[i];
+            // A member the caller's record does not reach is empty.
+            auto text = [&d](const char* const FsDifference::*member) -> std::string_view {
+                const size_t end = reinterpret_cast<const char*>(&(d.*member)) - reinterpret_cast<const char*>(&d) +
+                                   sizeof(const char*);
+                if (d.structSize < 0 || size_t(d.structSize) < end) return {};
+                const char* s = d.*member;
+                return s ? std::string_view(s) : std::string_view();
+            };
+            entry_.assign(text(&FsDifference::path));
+            if (entry_.empty() || walk_->LeftOut(entry_)) continue;
+            values = DifferenceValues{text(&FsDifference::change),   text(&FsDifference::from),
+                                      text(&FsDifference::what),     text(&FsDifference::type),
+                                      text(&FsDifference::oldType),  text(&FsDifference::size),
+                                      text(&FsDifference::oldSize),  text(&FsDifference::modified),
+                                      text(&FsDifference::oldModified), text(&FsDifference::sha256),
+                                      text(&FsDifference::oldSha256)};
+            run_.Prop.Difference = &values;
+            const ListingWalk::Rendered rendered = walk_->Render(noSubPath_, entry_, table_, line_);
+            run_.Prop.Difference = nullptr;
             if (rendered.write) out_->Write(line_, true);
             if (errorLog_ && rendered.error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
             if (out_->Stopped()) return false;
@@ -141,6 +178,15 @@ int32_t FS_STDCALL AddNames(void* session, const char* names) {
     }
 }
 
+// The plug-in's side of FsDifferenceSink.
+int32_t FS_STDCALL AddDifferences(void* session, const FsDifference* differences, size_t count) {
+    try {
+        return static_cast<ListingExport*>(session)->AddDifferences(differences, count) ? 1 : 0;
+    } catch (...) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 int RunListingExport(const char* addList, const char* schemeName, const char* contPlugPath,
@@ -171,6 +217,21 @@ int RunListingExportInPieces(const FsNameSource* source, const char* schemeName,
         source->produce(source->owner, &names);
     }
     const uint64_t size = run.Finish();
+    if (run.Stopped()) return FS_EXPORT_STOPPED;
+    return size > 0 ? 1 : 0;
+}
+
+int RunDifferencesExportInPieces(const FsDifferenceSource* source, const char* schemeName, const char* contPlugPath,
+                                 const char* targetName, const char* settingsRef, const char* srcPath,
+                                 const FsListingPieces* output, const FsListingNotes* notes) {
+    PiecesSink sink(output);
+    ListingExport run(schemeName, contPlugPath, targetName, settingsRef, srcPath, sink, notes);
+    if (!run.Ready()) return run.Result();
+    if (source && source->produce) {
+        const FsDifferenceSink differences{&run, &AddDifferences};
+        source->produce(source->owner, &differences);
+    }
+    const uint64_t size = run.WritesNothing() ? 0 : run.Finish();
     if (run.Stopped()) return FS_EXPORT_STOPPED;
     return size > 0 ? 1 : 0;
 }

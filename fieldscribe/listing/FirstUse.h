@@ -11,7 +11,7 @@
 namespace fs {
 
 // The ready schemes written on first use (Paths, Inventory, Markdown, CSV, JSONLines,
-// HTML, SHA256SUMS, Snapshot, SnapshotQuick, FolderSizes).
+// HTML, SHA256SUMS, Snapshot, SnapshotQuick, Changes, ChangesHTML, FolderSizes).
 extern const char* const kStarterSchemes;
 // The files those schemes take text from (HeaderFile=), written beside the scheme file.
 struct StarterFile {

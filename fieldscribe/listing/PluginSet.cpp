@@ -44,6 +44,8 @@ StringList ListingRun::CollectSchemePlugins() const {
             const StringList pieces = SplitText('@', item);
             if (pieces.size() < 2) continue;
             const std::string name = ReplaceAll(pieces[1], "1_1", " ");
+            // The built-in plug-in of a comparison's values is no library to load.
+            if (IsDifferencePlugin(BareName(name))) continue;
             auto at = std::lower_bound(needed.begin(), needed.end(), name, LessIgnoringCase);
             if (at == needed.end() || !SameText(*at, name)) needed.insert(at, name);
         }

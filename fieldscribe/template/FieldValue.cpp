@@ -330,31 +330,54 @@ void LineTemplate::RenderField(const std::string& pluginPart, const std::string&
     RenderParsedField(item, prop, maxRight, table, isDirectory);
 }
 
+bool LineTemplate::DifferenceValue(const ParsedItem& item, const ListingEntry& prop) {
+    const DifferenceField* field = FindDifferenceField(item.fieldName);
+    if (!field) {
+        Value.clear();
+        return false;
+    }
+    if (prop.Difference)
+        Value.assign(prop.Difference->*field->value);
+    else
+        Value.clear();
+    ValueNumeric_ = field->numeric && !Value.empty();
+    return true;
+}
+
 void LineTemplate::RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                                  PluginTable& table, bool isDirectory) {
-    ContentPlugin* plugin = FindSlot(table, prop.PluginCount, item.pluginName);
-    ValueNumeric_ = false;
-    if (!plugin || !plugin->Loaded) {
-        Value = kPluginMissing;
-        return;
-    }
-    if (!plugin->FieldsRead) plugin->ReadFields();
-
-    // The path reaches the file, so it goes whole: the system's own limit is the only
-    // one. The buffer is reused for every field of every entry.
-    std::string& fullName = FullName_;
-    fullName.assign(prop.SrcPath);
-    fullName += prop.FileName;
     std::string& v = Value;
-    plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v, item.form);
-    if (plugin->LastFieldUnknown) {
-        NoteUnknownField(item.fieldName + (item.unitName == "0" ? "" : "." + item.unitName) + "@" +
-                         item.pluginName);
-        return;
+    ValueNumeric_ = false;
+    if (IsDifferencePlugin(item.pluginName)) {
+        // Taken from the comparison, never from a file; the modifiers apply as below.
+        if (!DifferenceValue(item, prop)) {
+            NoteUnknownField(item.fieldName + (item.unitName == "0" ? "" : "." + item.unitName) + "@" +
+                             item.pluginName);
+            return;
+        }
+    } else {
+        ContentPlugin* plugin = FindSlot(table, prop.PluginCount, item.pluginName);
+        if (!plugin || !plugin->Loaded) {
+            Value = kPluginMissing;
+            return;
+        }
+        if (!plugin->FieldsRead) plugin->ReadFields();
+
+        // The path reaches the file, so it goes whole: the system's own limit is the
+        // only one. The buffer is reused for every field of every entry.
+        std::string& fullName = FullName_;
+        fullName.assign(prop.SrcPath);
+        fullName += prop.FileName;
+        plugin->GetFieldValue(fullName, item.fieldName, &item.unitName, isDirectory, v, item.form);
+        if (plugin->LastFieldUnknown) {
+            NoteUnknownField(item.fieldName + (item.unitName == "0" ? "" : "." + item.unitName) + "@" +
+                             item.pluginName);
+            return;
+        }
+        ValueNumeric_ = plugin->LastValueType == wdx::ft_numeric_32 ||
+                        plugin->LastValueType == wdx::ft_numeric_64 ||
+                        plugin->LastValueType == wdx::ft_numeric_floating;
     }
-    ValueNumeric_ = plugin->LastValueType == wdx::ft_numeric_32 ||
-                    plugin->LastValueType == wdx::ft_numeric_64 ||
-                    plugin->LastValueType == wdx::ft_numeric_floating;
     if (!Uncut && CutInPlace(v, kFieldCapacity)) TextCut = true;
     if (item.joinLines && v.find("\r\n") != std::string::npos) v = ReplaceAll(v, "\r\n", " ");
     if (item.alignRight) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "ContentPlugin.h"
+#include "DifferenceFields.h"
 #include "ValueEscaping.h"
 
 #include <cstdint>
@@ -21,6 +22,9 @@ struct ListingEntry {
     int32_t PluginCount = 0;
     uint8_t StrReplace = 0;
     std::string StrReplaceValue;  // at most 20 characters
+    // A comparison's difference rendered as this entry: the values of the fields of
+    // the built-in plug-in "diff" (DifferenceFields.h); null in every other listing.
+    const DifferenceValues* Difference = nullptr;
 };
 
 class EscapingSink;
@@ -129,6 +133,8 @@ private:
                            std::string& result);
     void RenderParsedField(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                            PluginTable& table, bool isDirectory);
+    // A field of the built-in plug-in "diff" into Value; false when it has none of the name.
+    bool DifferenceValue(const ParsedItem& item, const ListingEntry& prop);
     void NoteUnknownField(const std::string& item);
     const std::string& PluginItemText(const ParsedItem& item, const ListingEntry& prop, int32_t maxRight,
                                       PluginTable& table, bool isDirectory);

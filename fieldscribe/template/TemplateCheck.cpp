@@ -81,6 +81,11 @@ void CheckPluginItem(const std::string& item, PluginTable& table, std::vector<Te
         fault(K::UnknownModifier);
         for (const char* modifier : kFieldModifiers) bare = ReplaceAll(bare, modifier, "", true);
     }
+    if (IsDifferencePlugin(bare)) {
+        if (!FindDifferenceField(p.fieldName)) return fault(K::UnknownField);
+        if (p.unitName != "0") fault(K::UnknownUnit);
+        return;
+    }
     ContentPlugin* plugin = LoadedSlot(table, bare);
     if (!plugin) return fault(K::UnknownPlugin);
     if (!plugin->FieldsRead) plugin->ReadFields();

@@ -1600,8 +1600,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "\n"
         "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
         "       " + program + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
-        "       " + program + " /C=<old snapshot> /C=<new snapshot> [/O=...]\n"
-        "       " + program + " /C=<snapshot> /V [/L=<list file>] [/O=...]\n"
+        "       " + program + " /C=<old snapshot> /C=<new snapshot> [/S=<scheme>] [/O=...]\n"
+        "       " + program + " /C=<snapshot> /V [/L=<list file>] [/S=<scheme>] [/O=...]\n"
         "       " + program + " /U=<previous snapshot> [/L=<list file>] [/O=...]\n"
         "\n"
         "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
@@ -1618,11 +1618,12 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "                  whose name starts with a dot); without it they are left out\n"
         "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
         "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
-        "                  scheme, or the one /S= names); with two /C=, compare the two\n"
-        "                  snapshots without reading the files. Each difference is a JSON\n"
-        "                  line: {\"change\":\"added|removed|changed|moved\",\"path\":...}, a\n"
-        "                  move with \"from\" (its old path), a change with \"what\"\n"
-        "                  (size, modified, sha256, type); no difference empties an /O= file\n"
+        "                  scheme); with two /C=, compare the two snapshots without\n"
+        "                  reading the files. The differences are written with the scheme\n"
+        "                  /S= names, by default Changes: a JSON line each,\n"
+        "                  {\"change\":\"added|removed|changed|moved\",\"path\":...,\n"
+        "                  \"from\":<a move's old path or null>,\"what\":\"size,modified,...\"}\n"
+        "                  (ChangesHTML: one HTML page); no difference empties an /O= file\n"
         "  /V              with one /C=: verify the files against the snapshot's hashes;\n"
         "                  a file that cannot be read is {\"change\":\"unreadable\",...}\n"
         "  /U=<snapshot>   make a snapshot (scheme Snapshot) of the selection again: a file\n"
@@ -1650,7 +1651,8 @@ TEST_F(Program, UsageTextNamesTheArguments) {
         "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
         "written, but entries named on standard error were left out of it; 15 a comparison\n"
         "found differences (0: none); 16 a snapshot cannot be read or is none; 17 switches\n"
-        "that do not go together (/U= with /S= or /C=, /V without one /C=).\n";
+        "that do not go together (/U= with /S= or /C=, /V without one /C=, /C= with\n"
+        "/S=Snapshot or /S=SnapshotQuick).\n";
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
@@ -1897,7 +1899,7 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         EXPECT_EQ(o.code, 0) << o.err;
         EXPECT_EQ(o.out, "notes.txt\r\n");
         EXPECT_EQ(o.err, "scribedrop: first use: created " + schemes +
-                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS, Snapshot, SnapshotQuick and FolderSizes, " + settings +
+                             " with the starter schemes Paths, Inventory, Markdown, CSV, JSONLines, HTML, SHA256SUMS, Snapshot, SnapshotQuick, Changes, ChangesHTML and FolderSizes, " + settings +
                              " cataloguing " + Join(app_, wdx_) + " and " + use + " naming Paths\n");
         EXPECT_EQ(profile::ReadString(schemes, "Markdown", "Extension", ""), ".md");
         const std::string page = fstest::ReadFile(c.folder + "HTML-header.html");
@@ -1906,6 +1908,8 @@ TEST_F(InstalledProgram, AFirstRunSetsUpTheUsersFolderOnceAndLists) {
         else
             EXPECT_NE(page.find("<script id=\"entries\""), std::string::npos)
                 << "the HTML scheme's header file beside the schemes";
+        EXPECT_NE(fstest::ReadFile(c.folder + "Changes-header.html").find("<script id=\"entries\""), std::string::npos)
+            << "the ChangesHTML scheme's header file beside the schemes";
         EXPECT_EQ(profile::ReadString(use, "Main", "scheme", ""), "Paths");
 
         // The catalogue reaches the sample plug-in: sizes, not "missing".

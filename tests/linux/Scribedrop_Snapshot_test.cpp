@@ -85,21 +85,23 @@ for p in problems: print(p)
 print("checked %d" % len(seen))
 )py";
 
-// Reads the differences with Python's json: one line per object, "<change> <path in
-// hex> <from in hex, or -> <what, comma-separated, or ->", sorted; or the problem.
+// Reads the differences (the ready scheme Changes) with Python's json: one line per
+// object, "<change> <path in hex> <from in hex, or -> <what, comma-separated, or ->",
+// sorted; or the problem.
 const char kChangesReader[] = R"py(
 import json, sys
 data = open(sys.argv[1], "rb").read()
 out = []
 for number, raw in enumerate(data.split(b"\n")[:-1], 1):
     entry = json.loads(raw.decode("utf-8"))
-    allowed = {"change", "path", "from", "what"}
-    if not set(entry) <= allowed or "change" not in entry or "path" not in entry:
+    if set(entry) != {"change", "path", "from", "what"}:
         print("line %d has the members %s" % (number, sorted(entry)))
-    if ("from" in entry) != (entry["change"] == "moved"):
+    if (entry.get("from") is not None) != (entry["change"] == "moved"):
         print("line %d: only a move has \"from\"" % number)
+    if entry.get("what") == "":
+        print("line %d: nothing differs is null, not \"\"" % number)
     out.append("%s %s %s %s" % (entry["change"], entry["path"].encode().hex(),
-                                entry.get("from", "").encode().hex() or "-", ",".join(entry.get("what", [])) or "-"))
+                                (entry.get("from") or "").encode().hex() or "-", entry.get("what") or "-"))
 if data and not data.endswith(b"\n"): print("no line end after the last line")
 for line in sorted(out): print(line)
 )py";
@@ -385,11 +387,20 @@ TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
          scribedrop::kExitBadSnapshot, "scribedrop: /C= names a snapshot to compare the selection with, or two"},
         {"a scheme file from before the snapshots", "/C=" + Quoted(good), "[Paths]\nUse=c\nName=\"%N\"\n",
          scribedrop::kExitUnknownScheme, "scribedrop: no scheme \"Snapshot\" in the scheme file"},
-        {"a scheme that writes no snapshot", "/C=" + Quoted(good) + " /S=Paths", "", scribedrop::kExitBadSnapshot,
-         "scribedrop: the listing of the selection, line 1: no JSON object"},
-        {"a scheme that cannot be rendered", "/C=" + Quoted(good) + " /S=Headed",
+        {"a scheme Snapshot that writes no snapshot", "/C=" + Quoted(good),
+         fs::ReplaceAll(fs::kStarterSchemes, "[Snapshot]", "[Snapshot]\nUse=c\nName=\"%N\"\n[Ready]"),
+         scribedrop::kExitBadSnapshot, "scribedrop: the listing of the selection, line 1: no JSON object"},
+        // /S= names the scheme the differences are written with.
+        {"a differences' scheme that cannot be rendered", "/C=" + Quoted(good) + " /S=Headed",
          std::string(fs::kStarterSchemes) + "\n[Headed]\nUse=\"ack\"\nHeaderFile=\"missing.html\"\nName=\"%N\"\n",
          scribedrop::kExitSchemeFile, "scribedrop: scheme \"Headed\": "},
+        {"a differences' scheme of no known name", "/C=" + Quoted(good) + " /C=" + Quoted(good) + " /S=Nothing", "",
+         scribedrop::kExitUnknownScheme, "scribedrop: no scheme \"Nothing\" in the scheme file"},
+        {"a scheme file from before the differences' schemes", "/C=" + Quoted(good) + " /C=" + Quoted(good),
+         fs::ReplaceAll(fs::kStarterSchemes, "[Changes]", "[Other]"), scribedrop::kExitUnknownScheme,
+         "scribedrop: no scheme \"Changes\" in the scheme file"},
+        {"a snapshot scheme named for the differences", "/C=" + Quoted(good) + " /S=SnapshotQuick", "",
+         scribedrop::kExitSwitchesClash, "scribedrop: with /C=, /S= names the scheme the differences are written with"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.why);
@@ -619,3 +630,228 @@ TEST_F(Snapshots, AnUpdateOrVerificationThatCannotBeMadeSaysWhyAndWritesNothing)
 }
 
 }  // namespace
+
+namespace {
+
+// Reads one comparison's differences three ways and checks each against the expected
+// ones (argv: expected, Changes output, CSV output): Changes with Python's json, a
+// user's CSV scheme of every field of the built-in plug-in "diff" with Python's csv.
+// The expected file: one difference a line, its fields in hex, tab-separated, in the
+// CSV's order (change, path, from, what, type, old type, size, old size, modified,
+// old modified, sha256, old sha256). Prints each problem, then "ok".
+const char kDifferencesReader[] = R"py(
+import csv, io, json, sys
+expected_file, changes_file, csv_file = sys.argv[1:4]
+expected = [[bytes.fromhex(h).decode("utf-8") for h in line.split("\t")]
+            for line in open(expected_file).read().splitlines()]
+want = {e[1]: e for e in expected}
+problems = []
+data = open(changes_file, "rb").read()
+if not data.endswith(b"\n") or b"\r" in data.replace(b"\\r", b""): problems.append("Changes: lines not ended by LF")
+seen = []
+for raw in data.split(b"\n")[:-1]:
+    o = json.loads(raw.decode("utf-8"))
+    if list(o) != ["change", "path", "from", "what"]: problems.append("Changes: members %r" % list(o))
+    e = want.get(o.get("path"))
+    if e is None: problems.append("Changes: unexpected %r" % o); continue
+    seen.append(o["path"])
+    got = [o["change"], o["path"], o["from"], o["what"]]
+    if got != [e[0], e[1], e[2] or None, e[3] or None]: problems.append("Changes: %r, expected %r" % (got, e[:4]))
+if sorted(seen) != sorted(want): problems.append("Changes: paths %r" % seen)
+text = open(csv_file, "rb").read().decode("utf-8-sig")
+rows = list(csv.reader(io.StringIO(text, newline=""), strict=True))
+if rows[0] != ["change", "path", "from", "what", "type", "oldtype", "size", "oldsize", "modified", "oldmodified",
+               "sha256", "oldsha256"]: problems.append("CSV header %r" % rows[0])
+if sorted(r[1] for r in rows[1:]) != sorted(want): problems.append("CSV paths %r" % [r[1] for r in rows[1:]])
+for r in rows[1:]:
+    if r != want.get(r[1]): problems.append("CSV row %r, expected %r" % (r, want.get(r[1])))
+for p in problems: print(p)
+print("ok")
+)py";
+
+// Opens the ChangesHTML page in headless Chromium, driven through the DevTools
+// protocol on a pipe, and checks it from its own DOM (argv: page, expected as above).
+const char kChangesPageCheck[] = R"py(
+import json, os, pathlib, subprocess, sys, tempfile
+page, expected_file = sys.argv[1:3]
+expected = [[bytes.fromhex(h).decode("utf-8") for h in line.split("\t")]
+            for line in open(expected_file).read().splitlines()]
+kind = {e[1]: e[0] for e in expected}
+def fail(text):
+    print(text); sys.exit(1)
+to_chrome, from_us = os.pipe()
+from_chrome, to_us = os.pipe()
+def wire():
+    a, b = os.dup(to_chrome), os.dup(to_us)
+    os.dup2(a, 3); os.dup2(b, 4)
+profile = tempfile.mkdtemp()
+chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                           "--remote-debugging-pipe", "--user-data-dir=" + profile, "--window-size=1200,700",
+                           "about:blank"], preexec_fn=wire, close_fds=False,
+                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+os.close(to_chrome); os.close(to_us)
+reader = os.fdopen(from_chrome, "rb")
+writer = os.fdopen(from_us, "wb")
+pending, ids = b"", [0]
+def receive():
+    global pending
+    while b"\0" not in pending:
+        block = reader.read1(65536)
+        if not block: fail("chromium closed the pipe")
+        pending += block
+    message, pending = pending.split(b"\0", 1)
+    return json.loads(message)
+def call(method, params=None, session=None, wait_event=None):
+    ids[0] += 1
+    message = {"id": ids[0], "method": method, "params": params or {}}
+    if session: message["sessionId"] = session
+    writer.write(json.dumps(message).encode() + b"\0"); writer.flush()
+    result, seen = None, wait_event is None
+    while result is None or not seen:
+        m = receive()
+        if m.get("id") == ids[0]:
+            if "error" in m: fail("%s: %r" % (method, m["error"]))
+            result = m["result"]
+        elif m.get("method") == wait_event:
+            seen = True
+    return result
+try:
+    target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+    call("Page.enable", session=session)
+    call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, session, "Page.loadEventFired")
+    def js(expression):
+        r = call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
+        if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
+        return r["result"].get("value")
+    rows = "[...document.querySelectorAll('#rows .r')]"
+    data = js("JSON.parse(document.getElementById('entries').textContent).filter(Boolean).map(e => [e[0], e[1], e[2]])")
+    if sorted(data) != sorted([e[0], e[1], e[2] or None] for e in expected): fail("entries in the page %r" % data)
+    shown = js(rows + ".map(r => [r.className, r.children[0].textContent, r.children[1].textContent, r.children[2].textContent])")
+    if sorted(s[2] for s in shown) != sorted(kind): fail("rows shown %r" % shown)
+    for cls, badge, path, origin in shown:
+        if "k-" + kind[path] not in cls.split() or kind[path] not in badge: fail("%r shown as %r, %r" % (path, cls, badge))
+    if js("window.pwned") is not None: fail("a name ran as script")
+    if js("document.querySelectorAll('#rows img, #rows script').length") != 0: fail("a name became markup")
+    # Told apart at a glance: each kind's rows in a colour of their own.
+    colours = js(rows + ".map(r => getComputedStyle(r).borderLeftColor)")
+    if len(set(colours)) != len(set(kind.values())): fail("colours %r for kinds %r" % (colours, sorted(set(kind.values()))))
+    if js("document.getElementById('count').textContent") != "%d differences" % len(expected): fail("count")
+    def only(kinds):
+        js("document.querySelectorAll('#kinds input').forEach(b => { b.checked = %s.includes(b.value); "
+           "b.dispatchEvent(new Event('change')); })" % json.dumps(kinds))
+        return sorted(js(rows + ".map(r => r.children[1].textContent)"))
+    for k in sorted(set(kind.values())):
+        got = only([k])
+        if got != sorted(p for p in kind if kind[p] == k): fail("only %s: %r" % (k, got))
+    only(["added", "removed", "changed", "moved", "unreadable"])
+    js("const f = document.getElementById('filter'); f.value = 'IMG SRC'; f.dispatchEvent(new Event('input'))")
+    narrowed = js(rows + ".map(r => r.children[1].textContent)")
+    want = [p for p in kind if "img src" in p]
+    if narrowed != want or not want: fail("filtered %r, expected %r" % (narrowed, want))
+    if js("document.getElementById('count').textContent") != "1 of %d differences" % len(expected): fail("filtered count")
+    print("ok")
+finally:
+    chrome.kill(); chrome.wait()
+)py";
+
+}  // namespace
+
+// The differences of two snapshot files rendered through a scheme: Changes (the
+// default), a user's CSV scheme of every field of the built-in plug-in "diff", and
+// the ChangesHTML page; each difference of each kind once, with both sides' values,
+// names with quotes, commas, CR LF and markup escaped by each format, read back by
+// Python's json and csv and by Chromium. No file of the snapshots is read.
+TEST_F(Snapshots, DifferencesAreRenderedThroughTheSchemeNamed) {
+    const std::string h1(64, '1'), h2(64, '2'), h3(64, '3');
+    struct Side {
+        std::string path, type, size, modified, sha256;
+    };
+    // One difference: the entry before and after (an empty path: none on that side),
+    // and the fields expected, in the CSV's order.
+    struct Case {
+        Side before, after;
+        std::vector<std::string> fields;
+    } cases[] = {
+        {{"d/changed.txt", "file", "3", "2024-01-01T00:00:00Z", h1},
+         {"d/changed.txt", "file", "4", "2024-01-02T00:00:00.25Z", h2},
+         {"changed", "d/changed.txt", "", "size,modified,sha256", "file", "file", "4", "3", "2024-01-02T00:00:00.25Z",
+          "2024-01-01T00:00:00Z", h2, h1}},
+        {{"d/gone, \"quoted\"\r\nname", "file", "5", "2024-01-01T00:00:01Z", ""},
+         {},
+         {"removed", "d/gone, \"quoted\"\r\nname", "", "", "", "file", "", "5", "", "2024-01-01T00:00:01Z", "", ""}},
+        {{},
+         {"d/new <img src=x onerror=\"window.pwned=1\">.txt", "file", "0", "2024-01-03T00:00:00Z", ""},
+         {"added", "d/new <img src=x onerror=\"window.pwned=1\">.txt", "", "", "file", "", "0", "", "2024-01-03T00:00:00Z",
+          "", "", ""}},
+        {{"d/old.txt", "file", "7", "2024-01-01T00:00:02Z", h3},
+         {"d/sub/moved.txt", "file", "7", "2024-01-01T00:00:02Z", h3},
+         {"moved", "d/sub/moved.txt", "d/old.txt", "", "file", "file", "7", "7", "2024-01-01T00:00:02Z",
+          "2024-01-01T00:00:02Z", h3, h3}},
+        {{"d/folder/", "folder", "", "2024-01-01T00:00:00Z", ""},
+         {},
+         {"removed", "d/folder/", "", "", "", "folder", "", "", "", "2024-01-01T00:00:00Z", "", ""}},
+    };
+    auto line = [](const Side& s) {
+        auto text = [](const std::string& v) {
+            std::string out = "\"";
+            for (const char c : v) out += c == '"' ? "\\\"" : c == '\r' ? "\\r" : c == '\n' ? "\\n" : std::string(1, c);
+            return out + "\"";
+        };
+        return "{\"path\":" + text(s.path) + ",\"type\":" + text(s.type) + ",\"size\":" + (s.size.empty() ? "null" : s.size) +
+               ",\"modified\":" + text(s.modified) + ",\"sha256\":" + (s.sha256.empty() ? "null" : text(s.sha256)) + "}\n";
+    };
+    // An entry both sides have alike, first, as a walk lists the folder.
+    const Side same{"d/", "folder", "", "2024-01-01T00:00:00Z", ""};
+    std::string before = line(same), after = line(same), expected;
+    for (const Case& c : cases) {
+        if (!c.before.path.empty()) before += line(c.before);
+        if (!c.after.path.empty()) after += line(c.after);
+        for (size_t i = 0; i < c.fields.size(); ++i) expected += (i ? "\t" : "") + fstest::Hex(c.fields[i]);
+        expected += "\n";
+    }
+    WriteFile(root_ / "before.snapshot", before);
+    WriteFile(root_ / "after.snapshot", after);
+    WriteFile(root_ / "expected.txt", expected);
+    WriteFile(root_ / "differences.py", kDifferencesReader);
+    WriteFile(Join(app_, "Scheme.ini"),
+              std::string(fs::kStarterSchemes) +
+                  "\n[DiffCSV]\nUse=\"ack\"\nEscape=csv\n"
+                  "Header=\"change,path,from,what,type,oldtype,size,oldsize,modified,oldmodified,sha256,oldsha256\"\n"
+                  "Name=\";@Mod=Change@diff;,%N,;@Mod=From@diff;,;@Mod=What@diff;,;@Mod=Type@diff;,;@Mod=OldType@diff;,"
+                  ";@Mod=Size@diff;,;@Mod=OldSize@diff;,;@Mod=Modified@diff;,;@Mod=OldModified@diff;,"
+                  ";@Mod=SHA256@diff;,;@Mod=OldSHA256@diff\"\n"
+                  "DirectoryText=\";@Mod=Change@diff;,%N,;@Mod=From@diff;,;@Mod=What@diff;,;@Mod=Type@diff;,"
+                  ";@Mod=OldType@diff;,;@Mod=Size@diff;,;@Mod=OldSize@diff;,;@Mod=Modified@diff;,"
+                  ";@Mod=OldModified@diff;,;@Mod=SHA256@diff;,;@Mod=OldSHA256@diff\"\n");
+    for (size_t i = 0; i < fs::kStarterFileCount; ++i)
+        WriteFile(Join(app_, fs::kStarterFiles[i].name), fs::kStarterFiles[i].text);
+
+    const std::string compare = "/C=" + Quoted(root_ / "before.snapshot") + " /C=" + Quoted(root_ / "after.snapshot");
+    struct Output {
+        const char* scheme;  // empty: none named
+        const char* file;
+    } outputs[] = {{"", "changes.jsonl"}, {"DiffCSV", "changes.csv"}, {"ChangesHTML", "changes.html"}};
+    for (const Output& o : outputs) {
+        SCOPED_TRACE(o.scheme);
+        const std::string scheme = *o.scheme ? std::string(" /S=") + o.scheme : "";
+        // The selection is not asked for: standard input names a folder that is not there.
+        EXPECT_EQ(Scribedrop(root_ / "none/", compare + scheme + " /O=" + Quoted(root_ / o.file)),
+                  scribedrop::kExitDifferences)
+            << Errors();
+        EXPECT_EQ(Errors(), "");
+    }
+    EXPECT_EQ(Shell("python3 " + Quoted(root_ / "differences.py") + " " + Quoted(root_ / "expected.txt") + " " +
+                    Quoted(root_ / "changes.jsonl") + " " + Quoted(root_ / "changes.csv") + " >" +
+                    Quoted(root_ / "read.txt") + " 2>&1"),
+              0);
+    EXPECT_EQ(fstest::ReadFile(root_ / "read.txt"), "ok\n")
+        << fstest::ReadFile(root_ / "changes.jsonl") << fstest::ReadFile(root_ / "changes.csv");
+
+    if (Shell("chromium --version >/dev/null 2>&1") != 0) GTEST_SKIP() << "no chromium to open the page";
+    WriteFile(root_ / "page.py", kChangesPageCheck);
+    EXPECT_EQ(Shell("python3 " + Quoted(root_ / "page.py") + " " + Quoted(root_ / "changes.html") + " " +
+                    Quoted(root_ / "expected.txt") + " >" + Quoted(root_ / "page.txt") + " 2>&1"),
+              0)
+        << fstest::ReadFile(root_ / "page.txt") << fstest::ReadFile(root_ / "changes.html");
+}

@@ -103,6 +103,57 @@ void ExpectLines(PluginTable& table, const std::vector<LineCase>& cases, const E
     }
 }
 
+// The built-in plug-in "diff": a comparison's values by field name, with the rules of
+// any plug-in item (ranges, "->R", the all-fields-empty flag, a size as a JSON number,
+// every value escaped), and nothing outside a comparison. No library stands behind it:
+// the table holds none of that name.
+TEST_F(LineTest, DifferenceFieldsTakeTheComparisonsValues) {
+    const fs::DifferenceValues moved{"moved", "old/a \"b\".txt", "modified", "file", "file", "12", "12",
+                                     "2024-02-03T04:05:06Z", "2024-01-01T00:00:00.5Z", "", ""};
+    const fs::DifferenceValues removed{"removed", "", "", "", "folder", "", "", "", "2024-01-01T00:00:00Z", "", ""};
+    struct Case {
+        const char* what;
+        const fs::DifferenceValues* values;  // null: no comparison
+        fs::EscapeMode escape;
+        std::string tmpl;
+        std::string expected;
+        bool allEmpty;
+    } cases[] = {
+        {"each field", &moved, fs::EscapeMode::None,
+         "@Mod=Change@diff;|;@Mod=From@diff;|;@Mod=What@diff;|;@Mod=OldType@diff;|;@Mod=OldSize@diff;|"
+         ";@Mod=Modified@diff;|;@Mod=OldModified@DIFF",
+         "moved|old/a \"b\".txt|modified|file|12|2024-02-03T04:05:06Z|2024-01-01T00:00:00.5Z", false},
+        {"names ignore case, a range cuts", &moved, fs::EscapeMode::None, "@Mod=change:1-3@Diff", "mov", false},
+        {"right-aligned", &moved, fs::EscapeMode::None, "@Mod=Size@diff->R", Spaces(9) + "12", false},
+        {"a removal has no new values", &removed, fs::EscapeMode::None, "@Mod=Size@diff;@Mod=Type@diff", "", true},
+        {"outside a comparison every field is empty", nullptr, fs::EscapeMode::None, "@Mod=Change@diff;x", "x",
+         true},
+        {"a field it does not have", &moved, fs::EscapeMode::None, "@Mod=Nope@diff", "", true},
+        {"json: a size is a number, no value null, a path escaped", &moved, fs::EscapeMode::Json,
+         "{\"size\":;@Mod=Size@diff;,\"sha\":;@Mod=SHA256@diff;,\"from\":;@Mod=From@diff;}",
+         "{\"size\":12,\"sha\":null,\"from\":\"old/a \\\"b\\\".txt\"}", false},
+        {"csv: a value with a quote is quoted", &moved, fs::EscapeMode::Csv, "@Mod=Change@diff;,;@Mod=From@diff",
+         "moved,\"old/a \"\"b\"\".txt\"", false},
+    };
+    PluginTable none;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ListingEntry prop;
+        prop.SrcPath = kSrc;
+        prop.FileName = "new/a.txt";
+        prop.Difference = c.values;
+        LineTemplate line;
+        line.Escaping.mode = c.escape;
+        line.SetTemplate(c.tmpl);
+        bool allEmpty = false;
+        EXPECT_EQ(line.RenderLine(prop, 12, none, false, allEmpty), c.expected) << c.tmpl;
+        EXPECT_EQ(allEmpty, c.allEmpty) << c.tmpl;
+        // A field the plug-in lacks is named, as a content plug-in's is.
+        const bool unknown = c.tmpl.find("Nope") != std::string::npos;
+        EXPECT_EQ(line.UnknownFields, unknown ? fs::StringList{"Nope@diff"} : fs::StringList{}) << c.tmpl;
+    }
+}
+
 TEST_F(LineTest, ItemModeAndMarkers) {
     ExpectLines(table_, {
         {"", "", false},

@@ -80,6 +80,12 @@ TEST(TemplateCheck, NamesEachFaultyItem) {
         {"%N in the divider", "%N", CodeSet::Plain, "[% without a code: %N]"},
         {"a header is no item list", "@Mod=x@y.wdx", CodeSet::HeaderFooter, ""},
         {"/IFE/ goes before the check", "@Mod=Name@testplugin.wdx/IFE/", CodeSet::Entry, ""},
+        // The built-in plug-in of a comparison's values: its fields, none with units.
+        {"the fields of a comparison", "@Mod=Change@diff;@Mod=OldSize:1-3@DIFF->R;@Mod=from@diff", CodeSet::Entry,
+         ""},
+        {"a field a comparison does not have", "@Mod=Sha1@diff", CodeSet::Entry, "[unknown field: Sha1@diff]"},
+        {"a unit on a comparison's field", "@Mod=Size.bytes@diff", CodeSet::Entry,
+         "[unknown unit: Size.bytes@diff]"},
         {"two faults in one item", "@Mod=Nope:1-z@other.wdx", CodeSet::Entry,
          "[malformed range: Nope:1-z@other.wdx][unknown plug-in: Nope:1-z@other.wdx]"},
     };
