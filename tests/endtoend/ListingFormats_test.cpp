@@ -149,10 +149,14 @@ try:
         if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
         return r["result"].get("value")
     rows = "[...document.querySelectorAll('#rows .r')].sort((a, b) => parseInt(a.style.top) - parseInt(b.style.top))"
-    data = js("JSON.parse(document.getElementById('entries').textContent).filter(Boolean).map(e => e[0])")
-    if data != expected: fail("entries in the page %r, expected %r" % (data, expected))
+    # The data: a null, then the folder part, the rest of the path, size and modified for each entry.
+    text = open(page, encoding="utf-8").read()
+    data = json.loads(text[text.index('<script id="entries" type="application/json">') + 45:text.rindex("</script>")])
+    if data[0] is not None or [d + r for d, r in zip(data[1::4], data[2::4])] != expected:
+        fail("entries in the page %r, expected %r" % (data, expected))
+    # Every entry drawn, in the listing's order until a sort.
     shown = js(rows + ".map(r => r.children[0].textContent)")
-    if sorted(shown) != sorted(expected): fail("rows shown %r" % shown)
+    if shown != expected: fail("rows shown %r, expected %r" % (shown, expected))
     if js("document.getElementById('count').textContent") != "%d entries" % len(expected): fail("count")
     if js("window.pwned") is not None: fail("a name ran as script")
     if js("document.querySelectorAll('#rows img, #rows script').length") != 0: fail("a name became markup")
