@@ -1,21 +1,35 @@
 #!/usr/bin/env python3
 """HTML page benchmark: the HTML ready scheme's page of a large tree in a real browser.
 
-Lists the benchmark's 100 000-file tree (build/bench-trees/, made by
-bench/listing_bench.py when missing) with Scribedrop and the HTML scheme of
-examples/Scheme.ini, opens the page in headless Chromium (Debian's chromium, driven
-through the DevTools protocol on a pipe: no network, no driver program) and reports
-medians over fresh page loads of:
+Lists one of the benchmark's trees (build/bench-trees/, made by bench/listing_bench.py
+when missing; 100 000 files unless --files says otherwise) with Scribedrop and the
+HTML scheme of examples/Scheme.ini, opens the page in headless Chromium (Debian's
+chromium, driven through the DevTools protocol on a pipe: no network, no driver
+program) and reports medians over fresh page loads of:
 
-  first rows   navigation start to the end of DOMContentLoaded, when the page has
-               parsed its data and drawn the first rows, and to the first paint
-  sort         a click on the Size column's title until the next frame is drawn
-               (sorting every entry and drawing the rows in sight), then again on
-               Path
-  filter       typing a filter into the box until the next frame
-  rows in DOM  how many rows the page holds (only those in sight are drawn)
+  first rows     navigation start until the first rows are in the page and the next
+                 frame is drawn (the page reads its data while the browser still
+                 reads the page)
+  every entry    navigation start to the end of DOMContentLoaded, when the page has
+                 read the whole page and counts every entry
+  sort           a click on a column's title until the next frame is drawn (putting
+                 every entry in order and drawing the rows in sight): Size, Path,
+                 Modified, then Path again (the other way round)
+  filter         typing a filter into the box until the next frame
+  page size      bytes of the page per entry
+  memory         the tab's JavaScript heap in use after the sorts and the filter and
+                 a full garbage collection (DevTools' Performance.getMetrics
+                 JSHeapUsedSize), and the resident memory of the tab's renderer process
+                 then (VmRSS) and at its peak (VmHWM): the page's text, the DOM and the
+                 heap together. Each page load has a browser of its own.
+  rows in DOM    how many rows the page holds (only those in sight are drawn)
+
+--examples DIR takes the HTML scheme and its page from DIR instead of examples/ (an
+older page: git show REV:examples/Scheme.ini > DIR/Scheme.ini, the same for
+HTML-header.html), so two pages are measured on the same machine and tree.
 
 It is a measurement, never a test: scripts/test-all does not run it.
+  python3 bench/html_page_bench.py --files 1000000 --runs 3
 """
 
 import argparse
@@ -96,7 +110,24 @@ class Browser:
         self.session = self.call("Target.attachToTarget", {"targetId": target, "flatten": True},
                                  session=False)["sessionId"]
         self.call("Page.enable")
+        self.call("Performance.enable")
         return target
+
+    def renderers(self):
+        """Process ids of the browser's renderer processes."""
+        found = []
+        for entry in os.listdir("/proc"):
+            if not entry.isdigit():
+                continue
+            try:
+                with open(f"/proc/{entry}/cmdline", "rb") as f:
+                    command = f.read()
+            except OSError:
+                continue
+            # A process the zygote forked holds its arguments as one text.
+            if b"--type=renderer" in command and b"--user-data-dir=" + self.profile.encode() in command:
+                found.append(int(entry))
+        return found
 
     def close_tab(self, target):
         self.session = None
@@ -119,28 +150,72 @@ class Browser:
 TIMED = """new Promise(done => {{ const t = performance.now(); {action};
   requestAnimationFrame(() => setTimeout(() => done(performance.now() - t), 0)); }})"""
 
+# Put into every page before its own scripts: notes when the first row enters the
+# page and when the frame after it is drawn.
+FIRST_ROWS = """new MutationObserver((changes, observer) => {
+  if (!document.querySelector('#rows .r')) return;
+  observer.disconnect();
+  requestAnimationFrame(() => setTimeout(() => { window.firstRowsDrawn = performance.now(); }, 0));
+}).observe(document, {childList: true, subtree: true});"""
+
+
+def click(column):
+    return TIMED.format(action=f"document.querySelectorAll('#head button')[{column}].click()")
+
+
+def resident_kb(pids, field):
+    """The largest value of a /proc status field (VmRSS, VmHWM) among the processes, in kB."""
+    largest = 0
+    for pid in pids:
+        try:
+            with open(f"/proc/{pid}/status") as f:
+                for line in f:
+                    if line.startswith(field + ":"):
+                        largest = max(largest, int(line.split()[1]))
+        except OSError:
+            pass
+    return largest
+
 
 def measure(browser, page):
     target = browser.open_tab()
+    browser.call("Page.addScriptToEvaluateOnNewDocument", {"source": FIRST_ROWS})
     browser.call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, wait_event="Page.loadEventFired")
     r = browser.js("""new Promise(done => requestAnimationFrame(() => setTimeout(() => {
         const nav = performance.getEntriesByType('navigation')[0];
         const paint = performance.getEntriesByType('paint').find(p => p.name === 'first-contentful-paint');
-        done({ready: nav.domContentLoadedEventEnd, paint: paint ? paint.startTime : null,
+        done({first_rows: window.firstRowsDrawn === undefined ? null : window.firstRowsDrawn,
+              ready: nav.domContentLoadedEventEnd, paint: paint ? paint.startTime : null,
               count: document.getElementById('count').textContent,
               rows: document.querySelectorAll('#rows .r').length}); }, 0)))""", wait=True)
-    r["sort_size"] = browser.js(TIMED.format(action="document.querySelectorAll('#head button')[1].click()"),
-                                wait=True)
-    first = browser.js("document.querySelector('#rows .r').children[1].textContent")
-    r["sort_path"] = browser.js(TIMED.format(action="document.querySelectorAll('#head button')[0].click()"),
-                                wait=True)
+    first_size = "document.querySelector('#rows .r').children[1].textContent"
+    r["sort_size"] = browser.js(click(1), wait=True)
+    r["first_size"] = browser.js(first_size)
+    r["sort_path"] = browser.js(click(0), wait=True)
+    r["sort_date"] = browser.js(click(2), wait=True)
+    r["sort_path_down"] = browser.js(click(0), wait=True)
     r["filter"] = browser.js(TIMED.format(
         action="const f = document.getElementById('filter'); f.value = 'report'; "
                "f.dispatchEvent(new Event('input'))"), wait=True)
     r["filtered"] = browser.js("document.getElementById('count').textContent")
-    r["first_size"] = first
+    # What the tab keeps: the heap after a full collection.
+    browser.call("HeapProfiler.collectGarbage")
+    metrics = {m["name"]: m["value"] for m in browser.call("Performance.getMetrics")["metrics"]}
+    r["heap"] = metrics["JSHeapUsedSize"]
+    # The page's renderer is the largest: the browser is new for each page load and holds
+    # nothing else but blank and spare renderers.
+    r["resident"] = resident_kb(browser.renderers(), "VmRSS") or None
+    r["peak"] = resident_kb(browser.renderers(), "VmHWM") or None
     browser.close_tab(target)
     return r
+
+
+def load_in_new_browser(page):
+    browser = Browser()
+    try:
+        return measure(browser, page)
+    finally:
+        browser.close()
 
 
 def main():
@@ -148,6 +223,8 @@ def main():
     parser.add_argument("--files", type=int, default=100000, help="files in the tree (default 100000)")
     parser.add_argument("--runs", type=int, default=5, help="page loads measured (default 5)")
     parser.add_argument("--no-build", action="store_true", help="use build/linux/bin as it is")
+    parser.add_argument("--examples", default=os.path.join(ROOT, "examples"),
+                        help="the folder to take Scheme.ini's HTML scheme and HTML-header.html from")
     args = parser.parse_args()
     if not lb.ensure_package("chromium", "chromium"):
         return 2
@@ -155,11 +232,13 @@ def main():
         lb.build()
     lb.assemble_bench_folder(lb.BUILD_BIN)
     # The ready HTML scheme and its page, beside the benchmark's schemes.
-    shutil.copy2(os.path.join(ROOT, "examples", "HTML-header.html"), lb.BENCH_DIR)
-    with open(os.path.join(ROOT, "examples", "Scheme.ini")) as f:
+    shutil.copy2(os.path.join(args.examples, "HTML-header.html"), lb.BENCH_DIR)
+    with open(os.path.join(args.examples, "Scheme.ini")) as f:
         ready = f.read()
+    scheme = ready[ready.index("[HTML]"):]
+    scheme = scheme[:scheme.find("\n[", 1) + 1 or None]
     with open(os.path.join(lb.BENCH_DIR, "Scheme.ini"), "a") as f:
-        f.write("\n" + ready[ready.index("[HTML]"):])
+        f.write("\n" + scheme)
     root = lb.ensure_tree(args.files)
     files, folders = lb.tree_counts(root)
     page = os.path.join(lb.OUT_DIR, f"{args.files}.html")
@@ -168,32 +247,35 @@ def main():
     size = os.path.getsize(page)
     say(f"page of {files + folders} entries, {size / 1e6:.1f} MB; {args.runs} loads")
 
-    browser = Browser()
-    try:
-        measure(browser, page)  # warm-up: the browser's own start
-        runs = [measure(browser, page) for _ in range(args.runs)]
-    finally:
-        browser.close()
+    load_in_new_browser(page)  # warm-up: the page's file in the system's cache
+    runs = [load_in_new_browser(page) for _ in range(args.runs)]
 
     def median(key):
-        return statistics.median(r[key] for r in runs if r[key] is not None)
+        values = [r[key] for r in runs if r[key] is not None]
+        return statistics.median(values) if values else float("nan")
 
     expected = f"{files + folders} entries"
     listed = all(r["count"].replace("\u00a0", " ") == expected for r in runs)
     version = subprocess.run(["chromium", "--version"], capture_output=True, text=True).stdout.split()[1]
     entries = f"{files + folders:,}".replace(",", " ")
-    print(f"HTML page of {entries} entries ({size / 1e6:.1f} MB), headless Chromium {version}, "
-          f"{args.runs} loads, medians, load average {os.getloadavg()[0]:.1f}:")
+    print(f"HTML page of {entries} entries ({size / 1e6:.1f} MB, {size / (files + folders):.1f} bytes per entry), "
+          f"headless Chromium {version}, {args.runs} loads, medians, load average {os.getloadavg()[0]:.1f}:")
     print()
     print("| measure | ms |")
     print("|:--|--:|")
-    print(f"| first rows drawn (end of DOMContentLoaded) | {median('ready'):.0f} |")
     print(f"| first contentful paint | {median('paint'):.0f} |")
+    print(f"| first rows drawn | {median('first_rows'):.0f} |")
+    print(f"| every entry read (end of DOMContentLoaded) | {median('ready'):.0f} |")
     print(f"| sort by size, to the next frame | {median('sort_size'):.0f} |")
     print(f"| sort by path, to the next frame | {median('sort_path'):.0f} |")
+    print(f"| sort by modified, to the next frame | {median('sort_date'):.0f} |")
+    print(f"| sort by path again (descending), to the next frame | {median('sort_path_down'):.0f} |")
     print(f"| filter 'report' ({runs[0]['filtered']}), to the next frame | {median('filter'):.0f} |")
     print()
-    print(f"Rows in the page at a time: {runs[0]['rows']}; every entry counted: {'yes' if listed else 'NO'}.")
+    print(f"Memory: JavaScript heap in use {median('heap') / 1e6:.0f} MB; the renderer's resident memory "
+          f"{median('resident') / 1e3:.0f} MB after the sorts, {median('peak') / 1e3:.0f} MB at its peak.")
+    print(f"Rows in the page at a time: {runs[0]['rows']}; smallest size first after the sort by size: "
+          f"{runs[0]['first_size'] or '(none)'}; every entry counted: {'yes' if listed else 'NO'}.")
     return 0 if listed else 1
 
 

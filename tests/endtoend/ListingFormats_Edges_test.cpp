@@ -79,8 +79,9 @@ if [o["path"] for o in objects] != expected: fail("jsonl names")
 if any(o["size"] != 3 for o in objects): fail("jsonl sizes %r" % [o["size"] for o in objects])
 page = text("HTML")
 data = page[page.index('<script id="entries" type="application/json">') + 45:page.rindex("</script>")]
-entries = json.loads(data)[:-1]
-if [e[0] for e in entries] != expected: fail("html data names")
+# A null, then the folder part, the rest of the path, size and modified for each entry.
+entries = json.loads(data)
+if entries[0] is not None or [d + r for d, r in zip(entries[1::4], entries[2::4])] != expected: fail("html data names")
 root = ET.fromstring(text("XMLTest"))
 if [e.get("name") for e in root] != [n.replace("\x01", "\ufffd") for n in expected]: fail("xml names")
 sums = text("SHA256SUMS").split("\r\n")[:-1]

@@ -97,7 +97,7 @@ print("ok")
 // Opens the HTML listing in headless Chromium, driven through the DevTools protocol
 // on a pipe (no network, no driver program), and checks the page from its own DOM.
 const char kBrowserCheck[] = R"py(
-import json, os, pathlib, subprocess, sys, tempfile
+import http.server, json, os, pathlib, re, subprocess, sys, tempfile, threading
 page, folder = sys.argv[1], sys.argv[2]
 def fail(text):
     print(text); sys.exit(1)
@@ -149,31 +149,100 @@ try:
         if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
         return r["result"].get("value")
     rows = "[...document.querySelectorAll('#rows .r')].sort((a, b) => parseInt(a.style.top) - parseInt(b.style.top))"
-    data = js("JSON.parse(document.getElementById('entries').textContent).filter(Boolean).map(e => e[0])")
-    if data != expected: fail("entries in the page %r, expected %r" % (data, expected))
+    # The data: a null, then the folder part, the rest of the path, size and modified for each entry.
+    text = open(page, encoding="utf-8").read()
+    data = json.loads(text[text.index('<script id="entries" type="application/json">') + 45:text.rindex("</script>")])
+    if data[0] is not None or [d + r for d, r in zip(data[1::4], data[2::4])] != expected:
+        fail("entries in the page %r, expected %r" % (data, expected))
+    # Every entry drawn, in the listing's order until a sort.
     shown = js(rows + ".map(r => r.children[0].textContent)")
-    if sorted(shown) != sorted(expected): fail("rows shown %r" % shown)
+    if shown != expected: fail("rows shown %r, expected %r" % (shown, expected))
     if js("document.getElementById('count').textContent") != "%d entries" % len(expected): fail("count")
     if js("window.pwned") is not None: fail("a name ran as script")
     if js("document.querySelectorAll('#rows img, #rows script').length") != 0: fail("a name became markup")
     for name in [n for n in expected if "<" in n]:
         if name not in shown: fail("%r not shown as text" % name)
-    js("document.querySelectorAll('#head button')[1].click()")
-    sizes = js(rows + ".map(r => r.children[1].textContent)")
-    numbers = [int(v) if v else -1 for v in sizes]
-    if numbers != sorted(numbers) or len(numbers) != len(expected): fail("by size: %r" % sizes)
-    js("document.querySelectorAll('#head button')[1].click()")
-    sizes = js(rows + ".map(r => r.children[1].textContent)")
-    numbers = [int(v) if v else -1 for v in sizes]
-    if numbers != sorted(numbers, reverse=True): fail("by size, descending: %r" % sizes)
+    # Sizes and times as the data holds them (a time is kept as a number until drawn).
+    if js(rows + ".map(r => r.children[1].textContent)") != ["" if s is None else str(s) for s in data[3::4]]:
+        fail("sizes shown")
+    times = js(rows + ".map(r => r.children[2].textContent)")
+    if times != [t or "" for t in data[4::4]]: fail("times shown %r, expected %r" % (times, data[4::4]))
+    # Paths sort as texts without case, UTF-16 unit by unit; equal ones keep the
+    # listing's order both ways.
+    def folded(name):
+        units = name.encode("utf-16-be")
+        key = []
+        for i in range(0, len(units), 2):
+            u = int.from_bytes(units[i:i + 2], "big")
+            lower = chr(u).lower() if not 0xD800 <= u < 0xE000 else ""
+            key.append(ord(lower) if len(lower) == 1 else u)
+        return key
+    for clicks, want in ((1, sorted(expected, key=folded)), (2, sorted(expected, key=folded, reverse=True))):
+        js("document.querySelectorAll('#head button')[0].click()")
+        by_path = js(rows + ".map(r => r.children[0].textContent)")
+        if by_path != want: fail("by path after %d clicks %r, expected %r" % (clicks, by_path, want))
+    # By size, no size first; equal sizes keep the listing's order both ways.
+    size_of = dict(zip(expected, [-1 if s is None else s for s in data[3::4]]))
+    for way in ("ascending", "descending"):
+        js("document.querySelectorAll('#head button')[1].click()")
+        by_size = js(rows + ".map(r => r.children[0].textContent)")
+        if by_size != sorted(expected, key=size_of.get, reverse=way == "descending"):
+            fail("by size, %s: %r" % (way, [(n, size_of[n]) for n in by_size]))
     if js("getComputedStyle(document.querySelector('#rows .r').children[1]).textAlign") != "right": fail("sizes not right-aligned")
-    js("const f = document.getElementById('filter'); f.value = 'COMMA'; f.dispatchEvent(new Event('input'))")
-    narrowed = js(rows + ".map(r => r.children[0].textContent)")
+    # A filter over the whole path: within the folder's part, within the name, and
+    # across the two.
+    for query in ("COMMA", "R, WITH", "comma/INNER", "A.TXT"):
+        js("{ const f = document.getElementById('filter'); f.value = %s; f.dispatchEvent(new Event('input')); }" % json.dumps(query))
+        narrowed = js(rows + ".map(r => r.children[0].textContent)")
+        want = [n for n in expected if query.lower() in n.lower()]
+        if sorted(narrowed) != sorted(want) or not want: fail("filtered %r: %r, expected %r" % (query, narrowed, want))
+        if js("document.getElementById('count').textContent") != "%d of %d entries" % (len(want), len(expected)):
+            fail("filtered count")
+    js("{ const f = document.getElementById('filter'); f.value = 'COMMA'; f.dispatchEvent(new Event('input')); }")
     want = [n for n in expected if "comma" in n.lower()]
-    if sorted(narrowed) != sorted(want) or not want: fail("filtered %r, expected %r" % (narrowed, want))
-    if js("document.getElementById('count').textContent") != "%d of %d entries" % (len(want), len(expected)): fail("filtered count")
     folders = js(rows + ".filter(r => r.classList.contains('d')).map(r => r.children[0].textContent)")
     if folders != [n for n in want if n.endswith(("/", "\\"))]: fail("folder rows %r" % folders)
+
+    # The page shows the rows it has while the rest of it is still on its way: served
+    # in two parts, the second held back until the first part's rows are seen.
+    body = open(page, "rb").read()
+    start = body.index(b'<script id="entries" type="application/json">[null')
+    middle = body.index(b"\n", start + (len(body) - start) // 2) + 1
+    early = body[start:middle].count(b"\n,")
+    go_on = threading.Event()
+    class Page(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body[:middle])
+            self.wfile.flush()
+            go_on.wait(60)
+            self.wfile.write(body[middle:])
+        def log_message(self, *args):
+            pass
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Page)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    try:
+        call("Page.navigate", {"url": "http://127.0.0.1:%d/page.html" % server.server_address[1]}, session)
+        def wait_for(what, expression, want):
+            # A deadline so that a page that never gets there fails instead of hanging.
+            for _ in range(600):
+                got = js("(() => { try { return %s; } catch (e) { return null; } })()" % expression)
+                if got == want: return
+                call("Runtime.evaluate", {"expression": "new Promise(r => setTimeout(r, 50))", "awaitPromise": True}, session)
+            fail("%s: %r, expected %r" % (what, got, want))
+        wait_for("count while the page loads", "document.getElementById('count').textContent",
+                 "%d entries, reading\u2026" % early)
+        first_part = js(rows + ".map(r => r.children[0].textContent)")
+        if first_part != expected[:early]: fail("rows of the first part %r, expected %r" % (first_part, expected[:early]))
+        go_on.set()
+        wait_for("count once loaded", "document.getElementById('count').textContent", "%d entries" % len(expected))
+        if js(rows + ".map(r => r.children[0].textContent)") != expected: fail("rows once loaded")
+    finally:
+        go_on.set()
+        server.shutdown()
     print("ok")
 finally:
     chrome.kill(); chrome.wait()
@@ -223,6 +292,15 @@ TEST_F(ListingFormats, ReadySchemesAreReadBackByTheirReaders) {
     files.push_back(folder + "inner \"one\".txt");
     if (plat::PathDelim() != '/') files.back() = folder + "inner one.txt";
     fstest::MakeDir(dir_ / "src" + D + folder);
+    // Names that sort before and after the folder's entries ('.' and '0' on either side
+    // of the delimiter), listed after them.
+    files.push_back("folder, with comma.txt");
+    files.push_back("folder, with comma0.txt");
+    if (onLinux) {
+        // "</script>" across a folder and its file.
+        fstest::MakeDir(dir_ / "src/x<");
+        files.push_back("x</script>y");
+    }
     std::string hex;
     size_t length = 0;
     for (const std::string& name : files) {
