@@ -6,11 +6,13 @@
 #include "Delivery.h"
 #include "FirstRun.h"
 #include "GrowingBuffer.h"
+#include "HashAhead.h"
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
 #include "Platform.h"
 #include "Profile.h"
 #include "ProgressLine.h"
+#include "SchemeKeys.h"
 #include "SchemeStore.h"
 #include "SnapshotUpdate.h"
 #include "SchemeTextFiles.h"
@@ -525,6 +527,45 @@ bool SchemeHashesFiles(const std::string& pluginSettings, const std::string& sch
         }
     return false;
 }
+
+// Whether the scheme file's Snapshot is its SnapshotQuick with the "sha256" member last,
+// and nothing else told apart but the extension and the comment (as the ready schemes
+// are): then a full snapshot is the quick listing with each file's hash added, and the
+// files are read ahead of their lines. A scheme of that name edited otherwise is run
+// as it stands.
+bool SnapshotIsQuickWithHashes(const std::string& pluginSettings) {
+    if (!SchemeKnown(pluginSettings, "Snapshot") || !SchemeKnown(pluginSettings, "SnapshotQuick")) return false;
+    const fs::SchemeStore full = PluginScheme(pluginSettings, "Snapshot");
+    const fs::SchemeStore quick = PluginScheme(pluginSettings, "SnapshotQuick");
+    const std::string member = ",\"sha256\":;@Mod=SHA256@fileprops.wdx;";
+    auto withHash = [&member](const std::string& quickTemplate) {
+        const size_t close = quickTemplate.rfind('}');
+        if (close == std::string::npos) return std::string();
+        return quickTemplate.substr(0, close) + member + quickTemplate.substr(close);
+    };
+    for (const fs::SchemeKey& key : fs::SchemeKeys()) {
+        switch (key.kind) {
+            case fs::SchemeKey::Kind::Text:
+                if (key.text == &fs::SchemeStore::Extension || key.text == &fs::SchemeStore::DisplayComment) break;
+                if (key.text == &fs::SchemeStore::Name || key.text == &fs::SchemeStore::DirectoryText) {
+                    if (full.*key.text != withHash(quick.*key.text)) return false;
+                } else if (full.*key.text != quick.*key.text) {
+                    return false;
+                }
+                break;
+            case fs::SchemeKey::Kind::Flag:
+                if (full.*key.flag != quick.*key.flag) return false;
+                break;
+            case fs::SchemeKey::Kind::Number:
+                if (full.*key.number != quick.*key.number) return false;
+                break;
+            case fs::SchemeKey::Kind::Special:
+                if (key.write(full) != key.write(quick)) return false;
+                break;
+        }
+    }
+    return true;
+}
 }  // namespace
 
 int Run(const StringList& args, const std::string& programFolder) {
@@ -729,9 +770,29 @@ int Run(const StringList& args, const std::string& programFolder) {
         }
         update = std::make_unique<SnapshotUpdate>(delivery, previous, hashes, base);
     }
-    ListingSink& listing = live       ? static_cast<ListingSink&>(liveComparison)
-                           : updating ? static_cast<ListingSink&>(*update)
-                                      : delivery;
+    // A full snapshot, made or listed anew to compare with one, is the quick listing
+    // with each file's hash added: the files are read ahead of their lines, beside the
+    // plug-in's rendering.
+    const bool fullSnapshot =
+        !updating && !twoFiles && fs::SameText(scheme, "Snapshot") && SnapshotIsQuickWithHashes(pluginSettings);
+    FilepropsHashes hashesAhead;
+    std::unique_ptr<HashAhead> ahead;
+    if (fullSnapshot) {
+        std::string error;
+        if (!hashes.Load(pluginSettings, s.pathSend2Wdx, error) ||
+            !hashesAhead.Load(pluginSettings, s.pathSend2Wdx, error)) {
+            plat::FreeLib(lib);
+            Complain(error + "; the scheme Snapshot reads its fields from it");
+            return kExitPluginNotLoaded;
+        }
+        ahead = std::make_unique<HashAhead>(hashes, hashesAhead);
+        update = std::make_unique<SnapshotUpdate>(live ? static_cast<ListingSink&>(liveComparison) : delivery,
+                                                  *ahead, base);
+    }
+    const std::string runScheme = fullSnapshot ? std::string("SnapshotQuick") : scheme;
+    ListingSink& listing = update ? static_cast<ListingSink&>(*update)
+                           : live ? static_cast<ListingSink&>(liveComparison)
+                                  : delivery;
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time. Neither the output nor a snapshot compared with or taken from is listed.
     OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
@@ -753,9 +814,9 @@ int Run(const StringList& args, const std::string& programFolder) {
             const FsListingPieces pieces{&listing, &WritePiece};
             const FsListingNotes said{&notes, &TakeNote};
             const int32_t result = copyInPiecesEx
-                                       ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                       ? copyInPiecesEx(&names, runScheme.c_str(), s.pathSend2Wdx.c_str(), "",
                                                         s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
-                                       : copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                       : copyInPieces(&names, runScheme.c_str(), s.pathSend2Wdx.c_str(), "",
                                                       s.fieldscribeIni.c_str(), base.c_str(), &pieces);
             source.progress = nullptr;
             return result;
@@ -766,7 +827,7 @@ int Run(const StringList& args, const std::string& programFolder) {
         block.Push('\0');
         FsListingOutput output{&listing, &ReplaceListing};
         if (source.failure) return 0;
-        return copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+        return copy(block.data(), runScheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                     base.c_str(), &output);
     };
 
@@ -825,11 +886,12 @@ int Run(const StringList& args, const std::string& programFolder) {
     }
     // A snapshot made again whose lines could not all be completed is not written:
     // the output stays as it was.
-    if (updating && (size >= 0 || size == FS_EXPORT_STOPPED)) {
+    if (update && (size >= 0 || size == FS_EXPORT_STOPPED)) {
         std::string error;
         if (!update->Finish(error)) {
-            Complain(error + "; /U= needs the ready schemes Snapshot and SnapshotQuick and a snapshot made by the "
-                             "first");
+            Complain(error + (updating ? "; /U= needs the ready schemes Snapshot and SnapshotQuick and a snapshot "
+                                         "made by the first"
+                                       : "; the scheme Snapshot is read as SnapshotQuick with the hash added"));
             return kExitBadSnapshot;
         }
     }
