@@ -13,6 +13,37 @@ namespace fs {
 using items::PluginItem;
 using items::SplitBracketed;
 
+namespace {
+
+// The items of a parsed template in order, the same for the plain and the escaping
+// renderer: a text item through `text(item, keepText)` (a whole-template item keeps
+// its bracketed text as the template), a plug-in item's text through `value(text)`.
+// Returns whether the template has plug-in items and every one was empty.
+template <typename Parsed, typename Text, typename PluginText, typename Value>
+bool RenderItems(const Parsed& parsed, std::string& templ, Text text, PluginText pluginText, Value value) {
+    if (!parsed.itemMode) {
+        // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
+        text(parsed.items.front(), true);
+        return false;
+    }
+    templ = parsed.stripped;
+    bool pluginItemSeen = false;
+    bool anyValue = false;
+    for (const auto& item : parsed.items) {
+        if (!item.isPlugin) {
+            text(item, false);
+            continue;
+        }
+        const std::string& t = pluginText(item);
+        value(t);
+        anyValue = anyValue || !t.empty();
+        pluginItemSeen = true;
+    }
+    return pluginItemSeen && !anyValue;
+}
+
+}  // namespace
+
 bool LineTemplate::ParseWholeNumber(const std::string& text, int64_t& value) {
     constexpr int64_t kSaturation = int64_t(1) << 40;
     size_t i = 0;
@@ -169,26 +200,12 @@ void LineTemplate::RenderLine(const ListingEntry& prop, int32_t maxRight, Plugin
             RenderLineEscaped(parsed, prop, maxRight, table, isDirectory, allFieldsEmpty, result);
             return;
         }
-        if (!parsed.itemMode) {
-            // One text item, taken as a whole: ';', '@' and "/IFE/" are plain text.
-            renderText(parsed.items.front(), true);
-            return;
-        }
-
-        Template = parsed.stripped;
-        bool pluginItemSeen = false;
-        bool anyValue = false;
-        for (const ParsedItem& item : parsed.items) {
-            if (!item.isPlugin) {
-                renderText(item, false);
-                continue;
-            }
-            const std::string& text = PluginItemText(item, prop, maxRight, table, isDirectory);
-            AppendResult(result, text);
-            anyValue = anyValue || !text.empty();
-            pluginItemSeen = true;
-        }
-        allFieldsEmpty = pluginItemSeen && !anyValue;
+        allFieldsEmpty = RenderItems(
+            parsed, Template, renderText,
+            [&](const ParsedItem& item) -> const std::string& {
+                return PluginItemText(item, prop, maxRight, table, isDirectory);
+            },
+            [&](const std::string& text) { AppendResult(result, text); });
     } catch (...) {
         // Keep what was rendered; the flag stays false.
     }
@@ -220,28 +237,15 @@ void LineTemplate::RenderLineEscaped(const ParsedTemplate& parsed, const Listing
         SetValue(Piece_);
         line.Value(ApplyRange(item.range));
     };
-    if (!parsed.itemMode) {
-        renderText(parsed.items.front(), true);
-        line.Finish();
-        TextCut |= line.cut;
-        return;
-    }
-    Template = parsed.stripped;
-    bool pluginItemSeen = false;
-    bool anyValue = false;
-    for (const ParsedItem& item : parsed.items) {
-        if (!item.isPlugin) {
-            renderText(item, false);
-            continue;
-        }
-        const std::string& text = PluginItemText(item, prop, maxRight, table, isDirectory);
-        line.Value(text, ValueNumeric_);
-        anyValue = anyValue || !text.empty();
-        pluginItemSeen = true;
-    }
+    const bool empty = RenderItems(
+        parsed, Template, renderText,
+        [&](const ParsedItem& item) -> const std::string& {
+            return PluginItemText(item, prop, maxRight, table, isDirectory);
+        },
+        [&](const std::string& text) { line.Value(text, ValueNumeric_); });
     line.Finish();
     TextCut |= line.cut;
-    allFieldsEmpty = pluginItemSeen && !anyValue;
+    allFieldsEmpty = empty;
 }
 
 }  // namespace fs
