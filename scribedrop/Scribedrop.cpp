@@ -76,9 +76,14 @@ int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
 // What the plug-in tells of a listing besides its bytes: each said on standard error
 // as it comes, and counted for the exit code.
 struct ListingNotes {
+    ListingNotes(ListingSink& out, Selection& walked) : delivery(out), selection(walked) {}
     ListingSink& delivery;
     Selection& selection;  // walked once the plug-in asks for the names
     size_t leftOut = 0;
+    // The plug-in's scheme file holds no scheme of the name asked: the names it holds.
+    bool unknownScheme = false;
+    StringList schemeNames;
+    std::string schemeFileError;  // why a header or footer file of the scheme cannot be read
 };
 
 void FS_STDCALL TakeNote(void* owner, int32_t kind, int64_t count, const char* text) {
@@ -102,6 +107,13 @@ void FS_STDCALL TakeNote(void* owner, int32_t kind, int64_t count, const char* t
                 break;
             case FS_NOTE_HIDDEN_FOLDERS:
                 notes->selection.hiddenFolders = true;
+                break;
+            case FS_NOTE_UNKNOWN_SCHEME:
+                notes->unknownScheme = true;
+                notes->schemeNames = fs::SplitLines(what);
+                break;
+            case FS_NOTE_SCHEME_FILE:
+                notes->schemeFileError = what;
                 break;
             case FS_NOTE_LINES_CUT:
                 Complain(std::to_string(count) + (count == 1 ? " line was" : " lines were") +
@@ -331,32 +343,45 @@ wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx) {
 }
 
 namespace {
-// Whether the plug-in's scheme file holds the scheme. The plug-in renders nothing for a
-// name it does not know, just as for a scheme that lists nothing; only the first is
-// the user's mistake.
-bool SchemeKnown(const std::string& pluginSettings, const std::string& scheme) {
-    fs::SettingsFile settings;
-    settings.FileName = pluginSettings;
-    settings.ReadSettings();
-    return profile::SectionExists(settings.ResolveSchemeFile(), scheme);
-}
-
-// The schemes of the plug-in's scheme file, for a name that is none of them: sorted,
-// the dialog's hand-over section left out, at most a screen line's worth.
-std::string SchemeNamesText(const std::string& pluginSettings) {
-    fs::SettingsFile settings;
-    settings.FileName = pluginSettings;
-    settings.ReadSettings();
-    fs::StringList names;
-    for (const std::string& name : profile::ReadSections(settings.ResolveSchemeFile()))
-        if (!fs::SameText(name, fs::SchemeStore::kRunTemp)) names.push_back(name);
+// The schemes the plug-in's scheme file holds, for a name that is none of them: at most
+// a screen line's worth.
+std::string SchemeNamesText(const StringList& names) {
     if (names.empty()) return "the file holds no scheme";
-    fs::SortIgnoringCase(names);
     constexpr size_t kNamesShown = 12;
     std::string text = "its schemes: ";
     for (size_t i = 0; i < names.size() && i < kNamesShown; ++i) text += (i ? ", " : "") + names[i];
     if (names.size() > kNamesShown) text += " and " + std::to_string(names.size() - kNamesShown) + " more";
     return text;
+}
+
+// Why the plug-in could not read the scheme's header or footer file, as it said.
+std::string SchemeFileError(const ListingNotes& notes) {
+    return notes.schemeFileError.empty() ? "a header or footer file of the scheme cannot be read"
+                                         : notes.schemeFileError;
+}
+
+// Takes nothing: a listing asked for its notes alone.
+class NullSink : public ListingSink {
+public:
+    bool Piece(std::string_view) override { return false; }
+    void Unexpected() override {}
+};
+
+// Asks the plug-in whether it has the scheme: a listing of no names, which renders
+// nothing anyone sees, and tells of a scheme the scheme file lacks.
+bool PluginHasScheme(CopyWdxInfoInPiecesExFn copyInPiecesEx, const std::string& scheme, const Settings& s,
+                     StringList& names) {
+    if (!copyInPiecesEx) return true;
+    Selection none;
+    NullSink nothing;
+    ListingNotes notes{nothing, none};
+    const FsNameSource noNames{nullptr, nullptr};
+    const FsListingPieces pieces{static_cast<ListingSink*>(&nothing), &WritePiece};
+    const FsListingNotes said{&notes, &TakeNote};
+    copyInPiecesEx(&noNames, scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(), "", &pieces,
+                   &said);
+    names = notes.schemeNames;
+    return !notes.unknownScheme;
 }
 
 // The scheme as the plug-in will read it from its scheme file.
@@ -368,14 +393,6 @@ fs::SchemeStore PluginScheme(const std::string& pluginSettings, const std::strin
     store.FileName = settings.ResolveSchemeFile();
     store.LoadScheme(scheme);
     return store;
-}
-
-// Why the plug-in could not read the scheme's header or footer file, naming the file.
-std::string SchemeFileError(const std::string& pluginSettings, const std::string& scheme) {
-    fs::SchemeStore store = PluginScheme(pluginSettings, scheme);
-    std::string error;
-    if (fs::LoadSchemeTextFiles(store, error)) error = "a header or footer file of the scheme cannot be read";
-    return error;
 }
 
 // Whether the scheme reads whole files (a hash field of fileprops): only then is the
@@ -397,8 +414,12 @@ bool SchemeHashesFiles(const std::string& pluginSettings, const std::string& sch
 // are): then a full snapshot is the quick listing with each file's hash added, and the
 // files are read ahead of their lines. A scheme of that name edited otherwise is run
 // as it stands.
-bool SnapshotIsQuickWithHashes(const std::string& pluginSettings) {
-    if (!SchemeKnown(pluginSettings, "Snapshot") || !SchemeKnown(pluginSettings, "SnapshotQuick")) return false;
+bool SnapshotIsQuickWithHashes(const std::string& pluginSettings, CopyWdxInfoInPiecesExFn copyInPiecesEx,
+                               const Settings& s) {
+    StringList names;
+    if (!PluginHasScheme(copyInPiecesEx, "Snapshot", s, names) ||
+        !PluginHasScheme(copyInPiecesEx, "SnapshotQuick", s, names))
+        return false;
     const fs::SchemeStore full = PluginScheme(pluginSettings, "Snapshot");
     const fs::SchemeStore quick = PluginScheme(pluginSettings, "SnapshotQuick");
     const std::string member = ",\"sha256\":;@Mod=SHA256@fileprops.wdx;";
@@ -534,16 +555,6 @@ int Run(const StringList& args, const std::string& programFolder) {
                  settingsFolder + "scheme.use");
         return kExitNoScheme;
     }
-    // A scheme the plug-in does not know renders nothing: a comparison would find
-    // everything removed, or write nothing of what it found.
-    for (const std::string* needed : {static_cast<const std::string*>(&scheme), &changesScheme}) {
-        if (!comparing || needed->empty() || SchemeKnown(pluginSettings, *needed)) continue;
-        Complain("no scheme \"" + *needed + "\" in the scheme file of " + s.fieldscribeIni + " (" +
-                 SchemeNamesText(pluginSettings) + "); copy the section [" + *needed +
-                 "] of the ready schemes (examples/Scheme.ini) into it" +
-                 (needed == &changesScheme ? ", or name a scheme with /S=" : ""));
-        return kExitUnknownScheme;
-    }
 
     // Two snapshots need no selection: the files are not read.
     Selection selection;
@@ -596,6 +607,18 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitPluginNotLoaded;
     }
     setDefaults(&params);
+    // A scheme the plug-in does not know renders nothing: a comparison would find
+    // everything removed, or write nothing of what it found.
+    for (const std::string* needed : {static_cast<const std::string*>(&scheme), &changesScheme}) {
+        StringList names;
+        if (!comparing || needed->empty() || PluginHasScheme(copyInPiecesEx, *needed, s, names)) continue;
+        plat::FreeLib(lib);
+        Complain("no scheme \"" + *needed + "\" in the scheme file of " + s.fieldscribeIni + " (" +
+                 SchemeNamesText(names) + "); copy the section [" + *needed +
+                 "] of the ready schemes (examples/Scheme.ini) into it" +
+                 (needed == &changesScheme ? ", or name a scheme with /S=" : ""));
+        return kExitUnknownScheme;
+    }
     // A snapshot made again is data, UTF-8 as the snapshots are; a comparison's
     // differences are in the encoding their scheme says (a data scheme's: UTF-8).
     Delivery delivery(a.output,
@@ -638,7 +661,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     // with each file's hash added: the files are read ahead of their lines, beside the
     // plug-in's rendering.
     const bool fullSnapshot =
-        !updating && !twoFiles && fs::SameText(scheme, "Snapshot") && SnapshotIsQuickWithHashes(pluginSettings);
+        !updating && !twoFiles && fs::SameText(scheme, "Snapshot") && SnapshotIsQuickWithHashes(pluginSettings, copyInPiecesEx, s);
     FilepropsHashes hashesAhead;
     std::unique_ptr<HashAhead> ahead;
     if (fullSnapshot) {
@@ -701,6 +724,8 @@ int Run(const StringList& args, const std::string& programFolder) {
     std::string compareError;
     uint64_t found = 0;
     int32_t rendered = 0;  // the differences export's result
+    Selection noSelection;
+    ListingNotes changeNotes{delivery, noSelection};
     if (comparing) {
         // The plug-in renders the differences as the comparison hands them over; the
         // comparison runs when the plug-in asks for them, the selection's listing
@@ -718,7 +743,6 @@ int Run(const StringList& args, const std::string& programFolder) {
             found = liveComparison.Differences();
         }, nullptr};
         Selection none;
-        ListingNotes changeNotes{delivery, none};
         const FsDifferenceSource produce{&compare, &ProduceDifferences};
         const FsListingPieces pieces{static_cast<ListingSink*>(&delivery), &WritePiece};
         const FsListingNotes said{&changeNotes, &TakeNote};
@@ -733,7 +757,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     }
     if (source.failure) std::rethrow_exception(source.failure);
     if (rendered == FS_EXPORT_SCHEME_FILE) {
-        Complain("scheme \"" + changesScheme + "\": " + SchemeFileError(pluginSettings, changesScheme));
+        Complain("scheme \"" + changesScheme + "\": " + SchemeFileError(changeNotes));
         return kExitSchemeFile;
     }
     if (rendered == FS_EXPORT_PATH_TOO_LONG) {
@@ -742,9 +766,9 @@ int Run(const StringList& args, const std::string& programFolder) {
     }
     // A scheme the plug-in does not know lists nothing: compared, everything would
     // look removed.
-    if ((live || updating) && size == 0 && !SchemeKnown(pluginSettings, scheme)) {
+    if ((live || updating) && size == 0 && notes.unknownScheme) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
-                 SchemeNamesText(pluginSettings) + "); copy the section [" + scheme +
+                 SchemeNamesText(notes.schemeNames) + "); copy the section [" + scheme +
                  "] of the ready schemes (examples/Scheme.ini) into it" + (updating ? "" : ", or name a scheme with /S="));
         return kExitUnknownScheme;
     }
@@ -768,9 +792,9 @@ int Run(const StringList& args, const std::string& programFolder) {
     if (liveComparison.WentWrong()) delivery.Unexpected();
     const int delivered = !comparing || compared ? delivery.Finish() : kExitOk;
     if (delivered != kExitOk) return delivered;
-    if (size == 0 && !twoFiles && !SchemeKnown(pluginSettings, scheme)) {
+    if (size == 0 && !twoFiles && notes.unknownScheme) {
         Complain("no scheme \"" + scheme + "\" in the scheme file of " + s.fieldscribeIni + " (" +
-                 SchemeNamesText(pluginSettings) + "); check the name given with /S= or in scheme.use");
+                 SchemeNamesText(notes.schemeNames) + "); check the name given with /S= or in scheme.use");
         return kExitUnknownScheme;
     }
     if (size == 0 && source.unreadable > 0) {
@@ -778,7 +802,7 @@ int Run(const StringList& args, const std::string& programFolder) {
         return kExitNothingReadable;
     }
     if (size == FS_EXPORT_SCHEME_FILE) {
-        Complain("scheme \"" + scheme + "\": " + SchemeFileError(pluginSettings, scheme));
+        Complain("scheme \"" + scheme + "\": " + SchemeFileError(notes));
         return kExitSchemeFile;
     }
     if (size == FS_EXPORT_PATH_TOO_LONG) {

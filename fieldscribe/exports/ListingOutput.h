@@ -62,7 +62,12 @@ typedef struct FsListingPieces {
    - FS_NOTE_LINES_CUT, after the last piece: `count` lines were cut to the scheme's
      capacity; `text` is the first one's entry.
    - FS_NOTE_HIDDEN_FOLDERS, before the names are asked for: the scheme asks a caller
-     that walks folders to walk into hidden and system folders too. */
+     that walks folders to walk into hidden and system folders too.
+   - FS_NOTE_UNKNOWN_SCHEME: the scheme file holds no scheme of the name asked (the
+     export renders nothing and returns 0): `text` is the names it holds, sorted
+     ignoring case, each followed by a line feed; `count` how many.
+   - FS_NOTE_SCHEME_FILE: `text` says which header or footer file of the scheme cannot
+     be read and why, before the export returns FS_EXPORT_SCHEME_FILE. */
 typedef struct FsListingNotes {
     void* owner;
     void(FS_STDCALL* note)(void* owner, int32_t kind, int64_t count, const char* text);
@@ -113,6 +118,8 @@ typedef struct FsDifferenceSource {
 #define FS_NOTE_LEFT_OUT 3
 #define FS_NOTE_LINES_CUT 4
 #define FS_NOTE_HIDDEN_FOLDERS 5
+#define FS_NOTE_UNKNOWN_SCHEME 6
+#define FS_NOTE_SCHEME_FILE 7
 
 /* A result of CopyWdxInfoInPieces: the output refused a piece and the listing stopped. */
 #define FS_EXPORT_STOPPED (-3)

@@ -10,6 +10,8 @@
 #include "ListingWalk.h"
 #include "ListingWriter.h"
 #include "Platform.h"
+#include "Profile.h"
+#include "SortIgnoringCase.h"
 
 #include <climits>
 #include <cstring>
@@ -34,8 +36,10 @@ public:
         }
         const int catalogued = run_.PrepareExportRun(settings, Text(contPlugPath));
         run_.LoadScheme(Text(schemeName));
+        if (run_.WritesNothing() && notes_) NoteUnknownScheme(Text(schemeName));
         std::string fileError;
         if (!run_.WritesNothing() && !run_.LoadSchemeFiles(fileError)) {
+            Note(FS_NOTE_SCHEME_FILE, 0, fileError.c_str());
             result_ = FS_EXPORT_SCHEME_FILE;
             return;
         }
@@ -125,6 +129,20 @@ public:
 
 private:
     static std::string Text(const char* s) { return std::string(s ? s : ""); }
+
+    // A scheme that writes nothing may be one the scheme file does not hold: the caller
+    // is told, with the names it does hold.
+    void NoteUnknownScheme(const std::string& name) const {
+        StringList names;
+        for (const std::string& section : profile::ReadSections(run_.Scheme().FileName)) {
+            if (SameText(section, name)) return;
+            if (section != SchemeStore::kRunTemp) names.push_back(section);
+        }
+        SortIgnoringCase(names);
+        std::string text;
+        for (const std::string& n : names) text += n + "\n";
+        Note(FS_NOTE_UNKNOWN_SCHEME, int64_t(names.size()), text.c_str());
+    }
 
     void Note(int32_t kind, int64_t count, const char* text) const {
         if (notes_) notes_->note(notes_->owner, kind, count, text);

@@ -253,4 +253,62 @@ TEST_F(ListingExportInPieces, AnEmptyListingMakesNoCall) {
     EXPECT_TRUE(pieces.got.empty());
 }
 
+// What the plug-in tells of a scheme it cannot list, so that its caller need not read
+// the plug-in's files to explain: the names the scheme file holds, or why a header file
+// cannot be read.
+struct Said {
+    std::vector<std::pair<int32_t, std::string>> notes;
+    int64_t count = -1;
+};
+
+void FS_STDCALL Tell(void* owner, int32_t kind, int64_t count, const char* text) {
+    auto* said = static_cast<Said*>(owner);
+    said->notes.emplace_back(kind, text ? text : "");
+    said->count = count;
+}
+
+TEST_F(ListingExportInPieces, AnUnlistableSchemeIsExplainedInANote) {
+    ASSERT_NE(host_.CopyWdxInfoInPiecesEx, nullptr);
+    WriteFile(dir_ / "cfg/Scheme.ini",
+              "[plain]\nUse=c\nName=%N\n[RunTemp]\nUse=c\n[Headed]\nUse=ac\nHeaderFile=gone.html\n"
+              "[Idle]\nUse=\n");
+    struct Case {
+        const char* scheme;
+        int result;
+        int32_t kind;      // the note told, 0 for none
+        std::string text;  // its text, or the start of it
+    } cases[] = {
+        {"NoSuchScheme", 0, FS_NOTE_UNKNOWN_SCHEME, "Headed\nIdle\nplain\n"},
+        {"Idle", 0, 0, ""},   // held, but switches nothing on: nothing to explain
+        {"PLAIN", 1, 0, ""},  // names ignore case, as loading does
+        {"Headed", FS_EXPORT_SCHEME_FILE, FS_NOTE_SCHEME_FILE, "gone.html"},
+    };
+    for (const Case& c : cases) {
+        Feed feed;
+        feed.names = &names_;
+        Pieces pieces;
+        Said said;
+        const FsNameSource source{&feed, &Produce};
+        const FsListingPieces output{&pieces, &Write};
+        const FsListingNotes notes{&said, &Tell};
+        EXPECT_EQ(host_.CopyWdxInfoInPiecesEx(&source, c.scheme, (dir_ / "cfg/contplug.ini").c_str(), "",
+                                              (dir_ / "cfg/anything.ini").c_str(), (dir_ / "src" + D).c_str(),
+                                              &output, &notes),
+                  c.result)
+            << c.scheme;
+        if (c.kind == 0) {
+            EXPECT_TRUE(said.notes.empty()) << c.scheme;
+            continue;
+        }
+        ASSERT_EQ(said.notes.size(), 1u) << c.scheme;
+        EXPECT_EQ(said.notes[0].first, c.kind) << c.scheme;
+        if (c.kind == FS_NOTE_UNKNOWN_SCHEME) {
+            EXPECT_EQ(said.notes[0].second, c.text);
+            EXPECT_EQ(said.count, 3);
+        } else {
+            EXPECT_TRUE(fs::Contains(said.notes[0].second, c.text)) << said.notes[0].second;
+        }
+    }
+}
+
 }  // namespace

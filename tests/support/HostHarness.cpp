@@ -42,6 +42,7 @@ PluginHost::PluginHost(const std::string& library) {
     if (!lib_) return;
     Bind(lib_, CopyWdxInfoToClip, "CopyWdxInfoToClip");
     Bind(lib_, CopyWdxInfoInPieces, "CopyWdxInfoInPieces");
+    Bind(lib_, CopyWdxInfoInPiecesEx, "CopyWdxInfoInPiecesEx");
     Bind(lib_, ConfigurePacker, "ConfigurePacker");
     Bind(lib_, GetPackerCaps, "GetPackerCaps");
     Bind(lib_, PackSetDefaultParams, "PackSetDefaultParams");

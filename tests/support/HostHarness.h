@@ -29,6 +29,9 @@ public:
     using CopyWdxInfoInPiecesFn = int(FS_STDCALL*)(const FsNameSource*, const char*, const char*,
                                                    const char*, const char*, const char*,
                                                    const FsListingPieces*);
+    using CopyWdxInfoInPiecesExFn = int(FS_STDCALL*)(const FsNameSource*, const char*, const char*,
+                                                     const char*, const char*, const char*,
+                                                     const FsListingPieces*, const FsListingNotes*);
     using ConfigurePackerFn = void(FS_STDCALL*)(void*, void*);
     using GetPackerCapsFn = int(FS_STDCALL*)();
     using PackSetDefaultParamsFn = void(FS_STDCALL*)(wcx::PackDefaultParamStruct*);
@@ -72,6 +75,7 @@ public:
 
     CopyWdxInfoToClipFn CopyWdxInfoToClip = nullptr;
     CopyWdxInfoInPiecesFn CopyWdxInfoInPieces = nullptr;
+    CopyWdxInfoInPiecesExFn CopyWdxInfoInPiecesEx = nullptr;
     ConfigurePackerFn ConfigurePacker = nullptr;
     GetPackerCapsFn GetPackerCaps = nullptr;
     PackSetDefaultParamsFn PackSetDefaultParams = nullptr;
