@@ -81,12 +81,14 @@ void SnapshotComparison::Meet(const SnapshotEntry& before, const SnapshotEntry& 
 // A path already waiting on the same side (a snapshot that names one twice) is paired
 // with the others of its kind at the end rather than lost.
 void SnapshotComparison::Hold(Pending& side, std::vector<Unmatched>& alike, SnapshotEntry&& entry, uint64_t order) {
-    if (MayStandForMore(entry.path) || side.count(entry.path)) {
-        alike.push_back(Unmatched{std::move(entry), order});
-        return;
+    if (!MayStandForMore(entry.path)) {
+        auto [it, held] = side.try_emplace(entry.path);
+        if (held) {
+            it->second = Unmatched{std::move(entry), order};
+            return;
+        }
     }
-    std::string key = entry.path;
-    side.try_emplace(std::move(key), Unmatched{std::move(entry), order});
+    alike.push_back(Unmatched{std::move(entry), order});
 }
 
 // Walks both sides while each has an entry waiting. Paths that agree are compared at

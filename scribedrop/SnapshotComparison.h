@@ -45,6 +45,11 @@ public:
     // The entries of either side, in their walk order.
     void Old(SnapshotEntry&& entry);
     void New(SnapshotEntry&& entry);
+    // Whether the next entry of that side is wanted: none of it waits to be looked at.
+    // When both are, and both sides' next lines are the same bytes, they are the same
+    // entry, which a reader may pass over unread.
+    bool WantsOld() const { return old_.empty(); }
+    bool WantsNew() const { return new_.empty(); }
     // Both sides have ended: what is left unmatched is moved, removed or added.
     void Finish();
     uint64_t Differences() const { return differences_; }

@@ -630,6 +630,10 @@ TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
          "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
         {"the same between two files", "/C=" + Quoted(good) + " /C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
          "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
+        // Lines alike in both files are passed over by their bytes, but not one that is
+        // no object.
+        {"the same line in both files", "/C=" + Quoted(bad) + " /C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
         {"no such file", "/C=" + Quoted(root_ / "none"), "", scribedrop::kExitBadSnapshot,
          "scribedrop: cannot open the snapshot " + (root_ / "none")},
         {"three", "/C=" + Quoted(good) + " /C=" + Quoted(good) + " /C=" + Quoted(good), "",
