@@ -94,7 +94,7 @@ int main(int argc, char** argv) {
                                                        "@Mod=Modified@fileprops.wdx;@Mod=Lines@fileprops.wdx;@Mod=Type@fileprops.wdx\n"));
     plat::SetMessageHandler([](const std::string&, const std::string&, unsigned) { return int(plat::IdOk); });
 
-    fs::DialogModule().ContPlugPath = tc + "contplug.ini";
+    fs::DialogModule().ContentDefaultsFile = tc + "contplug.ini";
     fs::PrepareDialogPreview(bin + "Fieldscribe.wcx", entries > 0 ? big : sample);
     const long peakBefore = PeakKb();
     fstest::NullDialogView view;

@@ -73,6 +73,7 @@
 #include "fileprops_System.h"
 #include "fileprops_UtcText.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -299,25 +300,42 @@ bool queryStatus(const SystemPath& path, Status& s, bool followLinks) {
 
 #endif
 
-bool queryStatusNow(const SystemPath& path, int field, Status& s) {
+#ifdef FILEPROPS_TEST_COUNTS
+std::atomic<long long> g_statusQueries{0};
+#endif
+
+// Whether the status the fields read follows a link to its target: on Windows every
+// field reads the entry itself.
 #ifdef _WIN32
-    (void)field;
+constexpr bool kFieldsFollowLinks = false;
+#else
+constexpr bool kFieldsFollowLinks = true;
+#endif
+
+bool queryStatusNow(const SystemPath& path, bool followLinks, Status& s) {
+#ifdef FILEPROPS_TEST_COUNTS
+    g_statusQueries.fetch_add(1);
+#endif
+#ifdef _WIN32
+    (void)followLinks;
     return queryStatus(path, s);
 #else
-    return queryStatus(path, s, field != kType);
+    return queryStatus(path, s, followLinks);
 #endif
 }
 
 // A host asks for the fields of one entry one after another: the entry's status is
-// queried once for all of them. It is kept only for the same name and the same kind
-// of query, only for a moment, and a field asked for a second time queries again:
-// a host that looks at a file again sees it as it is now.
+// queried once for all of them. The entry itself is queried first (a link not
+// followed); only a link's target needs a second query, and only for a field that
+// follows it: for anything else the two are the same status. What is queried is kept
+// only for the same name, only for a moment, and a field asked for a second time
+// queries again: a host that looks at a file again sees it as it is now.
 struct StatusCache {
     SystemPath path;
-    bool followLinks = true;
-    bool ok = false;
-    unsigned served = 0;  // bit per field answered from this status
-    Status status;
+    bool ownOk = false;  // the entry itself could be queried
+    bool targetAsked = false, targetOk = false;
+    unsigned served = 0;  // bit per field answered since the entry was queried
+    Status own, target;
     std::chrono::steady_clock::time_point when;
 };
 constexpr auto kStatusKeptFor = std::chrono::milliseconds(50);
@@ -326,20 +344,24 @@ constexpr auto kStatusKeptFor = std::chrono::milliseconds(50);
 // cannot be queried. Not copied: every field of every entry comes through here.
 const Status* queryStatus(const SystemPath& path, int field) {
     thread_local StatusCache cache;
-    const bool follow = field != kType;
     const unsigned bit = 1u << field;
     const auto now = std::chrono::steady_clock::now();
-    const bool reuse = cache.path == path && cache.followLinks == follow &&
-                       !(cache.served & bit) && now - cache.when < kStatusKeptFor;
+    const bool reuse = cache.path == path && !(cache.served & bit) && now - cache.when < kStatusKeptFor;
     if (!reuse) {
-        cache.ok = queryStatusNow(path, field, cache.status);
+        cache.ownOk = queryStatusNow(path, false, cache.own);
+        cache.targetAsked = false;
         cache.path = path;
-        cache.followLinks = follow;
         cache.served = 0;
         cache.when = now;
     }
     cache.served |= bit;
-    return cache.ok ? &cache.status : nullptr;
+    if (!cache.ownOk) return nullptr;
+    if (!kFieldsFollowLinks || field == kType || !cache.own.isLink) return &cache.own;
+    if (!cache.targetAsked) {
+        cache.targetOk = queryStatusNow(path, true, cache.target);
+        cache.targetAsked = true;
+    }
+    return cache.targetOk ? &cache.target : nullptr;
 }
 
 enum class Count { Done, NotText, Unreadable };
@@ -484,7 +506,7 @@ int hashValue(const SystemPath& path, const Status& s, int field, void* out, int
     // The digests kept are matched against the file as it is now, not as the status
     // shared by the entry's fields saw it a moment ago.
     Status now;
-    if (!queryStatusNow(path, field, now)) return wdx::ft_fileerror;
+    if (!queryStatusNow(path, kFieldsFollowLinks, now)) return wdx::ft_fileerror;
     std::string hex;
     const auto kind = fileprops::HashKind(field - kSha256);
     switch (fileprops::fileHash(path, {now.size, now.modified}, kind, hex)) {
@@ -631,9 +653,10 @@ FS_EXPORT void FS_STDCALL ContentPluginUnloading() {
 
 #ifdef FILEPROPS_TEST_COUNTS
 // The test build's counters: 0 the files opened for their hashes, 1 the folders read
-// for totals, 2 the files opened only to learn they can be read, since the library
-// was loaded.
+// for totals, 2 the files opened only to learn they can be read, 3 the status queries
+// of entries, since the library was loaded.
 FS_EXPORT long long FS_STDCALL FilePropsReadsSoFar(int which) {
+    if (which == 3) return g_statusQueries.load();
     if (which == 2) return fileprops::readableChecksSoFar();
     return which == 0 ? fileprops::hashReadsSoFar() : fileprops::folderReadsSoFar();
 }

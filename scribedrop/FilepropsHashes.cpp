@@ -32,6 +32,12 @@ bool FilepropsHashes::Load(const std::string& fieldscribeIni, const std::string&
     return true;
 }
 
+void FilepropsHashes::Status(const std::string& path, std::string& size, std::string& modified) {
+    static const std::string bytes = "bytes";
+    plugin_.GetFieldValue(path, "Size", &bytes, false, size);
+    plugin_.GetFieldValue(path, "ModifiedUTC", nullptr, false, modified);
+}
+
 const std::string& FilepropsHashes::Sha256(const std::string& path) {
     plugin_.GetFieldValue(path, "SHA256", nullptr, false, value_);
     return value_;

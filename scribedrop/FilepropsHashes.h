@@ -23,6 +23,9 @@ public:
     // The hash of the file at `path` (a full path): empty where the scheme writes null
     // (no regular file, or one that cannot be read).
     const std::string& Sha256(const std::string& path);
+    // The size in bytes and the modification time in UTC of the file at `path`, as the
+    // scheme Snapshot writes them (empty where it writes null).
+    void Status(const std::string& path, std::string& size, std::string& modified);
 
 private:
     fs::ContentPlugin plugin_;

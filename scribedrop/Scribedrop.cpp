@@ -6,11 +6,13 @@
 #include "Delivery.h"
 #include "FirstRun.h"
 #include "GrowingBuffer.h"
+#include "HashAhead.h"
 #include "ListingEncoding.h"
 #include "ListingOutput.h"
 #include "Platform.h"
 #include "Profile.h"
 #include "ProgressLine.h"
+#include "SchemeKeys.h"
 #include "SchemeStore.h"
 #include "SnapshotUpdate.h"
 #include "SchemeTextFiles.h"
@@ -57,29 +59,9 @@ using CopyDifferencesInPiecesFn = int32_t(FS_STDCALL*)(const FsDifferenceSource*
 const char kWarningIni[] = "Invalid Fieldscribe.ini path in your Scribedrop.ini";
 const char kWarningWcx[] = "Invalid Fieldscribe.wcx path in your Scribedrop.ini";
 
-bool OnWindows() { return plat::PathDelim() == '\\'; }
 
 // Total Commander's folder of old, the last place its settings are looked for.
 const char kOldHostFolder[] = "c:\\totalcmd\\";
-
-// As the packages ship it: the 64-bit Windows program beside the 32-bit one has a name
-// of its own.
-std::string ProgramName() {
-    if (!OnWindows()) return "scribedrop";
-    return sizeof(void*) == 8 ? "Scribedrop64.exe" : "Scribedrop.exe";
-}
-
-// The library this build of the program can load: a 64-bit Windows program needs
-// the 64-bit plug-in.
-std::string LibraryName() {
-    return OnWindows() && sizeof(void*) == 8 ? "Fieldscribe.wcx64" : "Fieldscribe.wcx";
-}
-
-// The second item of an argument split at '=' by the shared split rules.
-std::string SecondItem(const std::string& escaped) {
-    const StringList items = SplitText('=', escaped);
-    return items.size() > 1 ? items[1] : std::string();
-}
 
 int32_t FS_STDCALL WritePiece(void* owner, const char* bytes, size_t size) {
     auto* delivery = static_cast<ListingSink*>(owner);
@@ -230,47 +212,6 @@ void SayInterrupted(const char* cause) {
     Complain(std::string("stopped by ") + cause + "; the listing is not finished and an output file stays as it was");
 }
 
-Arguments ReadArguments(const StringList& args) {
-    Arguments a;
-    for (const std::string& arg : args) {
-        // The markers in either case, as Windows programs take their switches.
-        const std::string upper = fs::UpperAscii(arg);
-        if (upper.rfind("/C=", 0) == 0 || upper.rfind("/U=", 0) == 0) {
-            // A path, as /L= takes one (a pair of double quotes around it goes); only a
-            // leading marker counts, so a snapshot in a folder named "/L=x" stays one.
-            std::string path = arg.substr(3);
-            if (path.size() >= 2 && path.front() == '"' && path.back() == '"') path = path.substr(1, path.size() - 2);
-            if (upper[1] == 'C')
-                a.snapshots.push_back(path);
-            else
-                a.previous = path;
-        } else if (const size_t at = upper.find("/L="); at != std::string::npos) {
-            // The whole rest is the path, '=' and blanks included; one pair of
-            // double quotes around it goes.
-            a.listFile = arg.substr(at + 3);
-            if (a.listFile.size() >= 2 && a.listFile.front() == '"' && a.listFile.back() == '"')
-                a.listFile = a.listFile.substr(1, a.listFile.size() - 2);
-        } else if (fs::Contains(upper, "/S=")) {
-            // Blanks must survive a split that separates at blanks.
-            a.scheme = fs::ReplaceAll(SecondItem(fs::ReplaceAll(arg, " ", "2_2")), "2_2", " ");
-        } else if (const size_t out = upper.find("/O="); out != std::string::npos) {
-            // Taken as written: any file name, blanks and '=' included.
-            a.output = arg.substr(out + 3);
-        } else if (arg == "/?" || arg == "-h" || arg == "--help") {
-            a.help = true;
-        } else if (arg == "--version") {
-            a.version = true;
-        } else if (upper == "/Q") {
-            a.quiet = true;
-        } else if (upper == "/H") {
-            a.hiddenFolders = true;
-        } else if (upper == "/V") {
-            a.verify = true;
-        }
-    }
-    return a;
-}
-
 namespace {
 // Where a Total Commander install keeps the host's settings, in the order they are
 // looked in: the folder of the host's settings file (%COMMANDER_INI%), its usual
@@ -389,81 +330,6 @@ wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx) {
     return p;
 }
 
-std::string UsageText() {
-    const std::string d(1, plat::PathDelim());
-    const std::string where =
-        OnWindows() ? "beside the program"
-                    : "and scheme.use in the settings folder: the program's folder when either\n"
-                      "is there, else $XDG_CONFIG_HOME/fieldscribe/ (~/.config/fieldscribe/)";
-    const std::string defaults =
-        OnWindows()
-            ? "  pathSend2Wdx     the host's contplug.ini\n"
-              "  Fieldscribe.ini  the plug-in's settings file\n"
-              "                   (each by default the first found in the folder of %COMMANDER_INI%,\n"
-              "                   in %APPDATA%\\GHISLER\\, beside the program, in c:\\totalcmd\\;\n"
-              "                   contplug.ini found nowhere: beside Fieldscribe.ini)\n"
-            : "  pathSend2Wdx     the host's contplug.ini (default <settings folder>/contplug.ini)\n"
-              "  Fieldscribe.ini  the plug-in's settings file (default <settings folder>/Fieldscribe.ini)\n";
-    return "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
-           "Fieldscribe plug-in with one of its schemes.\n"
-           "\n"
-           "Usage: " + ProgramName() + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
-           "       " + ProgramName() + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
-           "       " + ProgramName() + " /C=<old snapshot> /C=<new snapshot> [/S=<scheme>] [/O=...]\n"
-           "       " + ProgramName() + " /C=<snapshot> /V [/L=<list file>] [/S=<scheme>] [/O=...]\n"
-           "       " + ProgramName() + " /U=<previous snapshot> [/L=<list file>] [/O=...]\n"
-           "\n"
-           "  /L=<list file>  one full path per line; a line ending in \"" + d + "\" names a folder,\n"
-           "                  listed with its files, then each subfolder and its contents.\n"
-           "                  Without /L= the list is read from standard input.\n"
-           "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-           "                  [Main] of scheme.use names it.\n"
-           "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
-           "                  is written whole or not at all\n"
-           "  /O=-            write the listing to standard output\n"
-           "  /Q              no progress line (shown on standard error when that is a\n"
-           "                  terminal, a few times a second, and gone when the run ends)\n"
-           "  /H              walk into hidden and system folders too (on Linux: folders\n"
-           "                  whose name starts with a dot); without it they are left out\n"
-           "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
-           "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
-           "                  scheme); with two /C=, compare the two snapshots without\n"
-           "                  reading the files. The differences are written with the scheme\n"
-           "                  /S= names, by default Changes: a JSON line each,\n"
-           "                  {\"change\":\"added|removed|changed|moved\",\"path\":...,\n"
-           "                  \"from\":<a move's old path or null>,\"what\":\"size,modified,...\"}\n"
-           "                  (ChangesHTML: one HTML page); no difference empties an /O= file\n"
-           "  /V              with one /C=: verify the files against the snapshot's hashes;\n"
-           "                  a file that cannot be read is {\"change\":\"unreadable\",...}\n"
-           "  /U=<snapshot>   make a snapshot (scheme Snapshot) of the selection again: a file\n"
-           "                  whose path, type, size and modification time are those in\n"
-           "                  <snapshot> keeps its hash from there, unread; the rest are read.\n"
-           "                  Without /U= (/S=Snapshot) every file is read\n"
-           "  /?, -h, --help  show this text\n"
-           "  --version       show the version\n"
-           "The switches may be written in either case (/l=, /s=, /o=, /c=, /u=, /q, /h, /v); a\n"
-           "value runs to the end of its argument, '=' included.\n"
-           "\n"
-           "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
-           "Every message is a line on standard error; a message box shows only when the\n"
-           "program has neither standard output nor standard error, and never with /Q.\n"
-           "\n"
-           "Settings: Scribedrop.ini " + where + ", section [Main]:\n" + defaults +
-           "  Fieldscribe.wcx  the plug-in library (default " + LibraryName() + " beside the program)\n"
-           "\n"
-           "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"
-           "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
-           "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
-           "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
-           "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
-           "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
-           "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
-           "written, but entries named on standard error were left out of it; 15 a comparison\n"
-           "found differences (0: none); 16 a snapshot cannot be read or is none; 17 switches\n"
-           "that do not go together (/U= with /S= or /C=, /V without one /C=, /C= with\n"
-           "/S=Snapshot or /S=SnapshotQuick).\n";
-}
-
 namespace {
 // Whether the plug-in's scheme file holds the scheme. The plug-in renders nothing for a
 // name it does not know, just as for a scheme that lists nothing; only the first is
@@ -524,6 +390,45 @@ bool SchemeHashesFiles(const std::string& pluginSettings, const std::string& sch
             if (next == '@' || next == '.') return true;
         }
     return false;
+}
+
+// Whether the scheme file's Snapshot is its SnapshotQuick with the "sha256" member last,
+// and nothing else told apart but the extension and the comment (as the ready schemes
+// are): then a full snapshot is the quick listing with each file's hash added, and the
+// files are read ahead of their lines. A scheme of that name edited otherwise is run
+// as it stands.
+bool SnapshotIsQuickWithHashes(const std::string& pluginSettings) {
+    if (!SchemeKnown(pluginSettings, "Snapshot") || !SchemeKnown(pluginSettings, "SnapshotQuick")) return false;
+    const fs::SchemeStore full = PluginScheme(pluginSettings, "Snapshot");
+    const fs::SchemeStore quick = PluginScheme(pluginSettings, "SnapshotQuick");
+    const std::string member = ",\"sha256\":;@Mod=SHA256@fileprops.wdx;";
+    auto withHash = [&member](const std::string& quickTemplate) {
+        const size_t close = quickTemplate.rfind('}');
+        if (close == std::string::npos) return std::string();
+        return quickTemplate.substr(0, close) + member + quickTemplate.substr(close);
+    };
+    for (const fs::SchemeKey& key : fs::SchemeKeys()) {
+        switch (key.kind) {
+            case fs::SchemeKey::Kind::Text:
+                if (key.text == &fs::SchemeStore::Extension || key.text == &fs::SchemeStore::DisplayComment) break;
+                if (key.text == &fs::SchemeStore::Name || key.text == &fs::SchemeStore::DirectoryText) {
+                    if (full.*key.text != withHash(quick.*key.text)) return false;
+                } else if (full.*key.text != quick.*key.text) {
+                    return false;
+                }
+                break;
+            case fs::SchemeKey::Kind::Flag:
+                if (full.*key.flag != quick.*key.flag) return false;
+                break;
+            case fs::SchemeKey::Kind::Number:
+                if (full.*key.number != quick.*key.number) return false;
+                break;
+            case fs::SchemeKey::Kind::Special:
+                if (key.write(full) != key.write(quick)) return false;
+                break;
+        }
+    }
+    return true;
 }
 }  // namespace
 
@@ -729,9 +634,29 @@ int Run(const StringList& args, const std::string& programFolder) {
         }
         update = std::make_unique<SnapshotUpdate>(delivery, previous, hashes, base);
     }
-    ListingSink& listing = live       ? static_cast<ListingSink&>(liveComparison)
-                           : updating ? static_cast<ListingSink&>(*update)
-                                      : delivery;
+    // A full snapshot, made or listed anew to compare with one, is the quick listing
+    // with each file's hash added: the files are read ahead of their lines, beside the
+    // plug-in's rendering.
+    const bool fullSnapshot =
+        !updating && !twoFiles && fs::SameText(scheme, "Snapshot") && SnapshotIsQuickWithHashes(pluginSettings);
+    FilepropsHashes hashesAhead;
+    std::unique_ptr<HashAhead> ahead;
+    if (fullSnapshot) {
+        std::string error;
+        if (!hashes.Load(pluginSettings, s.pathSend2Wdx, error) ||
+            !hashesAhead.Load(pluginSettings, s.pathSend2Wdx, error)) {
+            plat::FreeLib(lib);
+            Complain(error + "; the scheme Snapshot reads its fields from it");
+            return kExitPluginNotLoaded;
+        }
+        ahead = std::make_unique<HashAhead>(hashes, hashesAhead);
+        update = std::make_unique<SnapshotUpdate>(live ? static_cast<ListingSink&>(liveComparison) : delivery,
+                                                  *ahead, base);
+    }
+    const std::string runScheme = fullSnapshot ? std::string("SnapshotQuick") : scheme;
+    ListingSink& listing = update ? static_cast<ListingSink&>(*update)
+                           : live ? static_cast<ListingSink&>(liveComparison)
+                                  : delivery;
     // The walk runs while the plug-in renders: names go in and listing comes out a piece
     // at a time. Neither the output nor a snapshot compared with or taken from is listed.
     OutputFiles leaveOut(a.output == "-" ? std::string() : a.output);
@@ -753,9 +678,9 @@ int Run(const StringList& args, const std::string& programFolder) {
             const FsListingPieces pieces{&listing, &WritePiece};
             const FsListingNotes said{&notes, &TakeNote};
             const int32_t result = copyInPiecesEx
-                                       ? copyInPiecesEx(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                       ? copyInPiecesEx(&names, runScheme.c_str(), s.pathSend2Wdx.c_str(), "",
                                                         s.fieldscribeIni.c_str(), base.c_str(), &pieces, &said)
-                                       : copyInPieces(&names, scheme.c_str(), s.pathSend2Wdx.c_str(), "",
+                                       : copyInPieces(&names, runScheme.c_str(), s.pathSend2Wdx.c_str(), "",
                                                       s.fieldscribeIni.c_str(), base.c_str(), &pieces);
             source.progress = nullptr;
             return result;
@@ -766,7 +691,7 @@ int Run(const StringList& args, const std::string& programFolder) {
         block.Push('\0');
         FsListingOutput output{&listing, &ReplaceListing};
         if (source.failure) return 0;
-        return copy(block.data(), scheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
+        return copy(block.data(), runScheme.c_str(), s.pathSend2Wdx.c_str(), "", s.fieldscribeIni.c_str(),
                     base.c_str(), &output);
     };
 
@@ -825,11 +750,12 @@ int Run(const StringList& args, const std::string& programFolder) {
     }
     // A snapshot made again whose lines could not all be completed is not written:
     // the output stays as it was.
-    if (updating && (size >= 0 || size == FS_EXPORT_STOPPED)) {
+    if (update && (size >= 0 || size == FS_EXPORT_STOPPED)) {
         std::string error;
         if (!update->Finish(error)) {
-            Complain(error + "; /U= needs the ready schemes Snapshot and SnapshotQuick and a snapshot made by the "
-                             "first");
+            Complain(error + (updating ? "; /U= needs the ready schemes Snapshot and SnapshotQuick and a snapshot "
+                                         "made by the first"
+                                       : "; the scheme Snapshot is read as SnapshotQuick with the hash added"));
             return kExitBadSnapshot;
         }
     }

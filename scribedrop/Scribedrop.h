@@ -3,6 +3,7 @@
 // the clipboard (or, with /O=, into a file or onto standard output).
 #pragma once
 
+#include "CommandLine.h"
 #include "PluginApi.h"
 #include "Selection.h"
 
@@ -10,30 +11,6 @@
 #include <string_view>
 
 namespace scribedrop {
-
-// Exit codes. An empty listing is a success; every stop that leaves the user without
-// a listing has its own code and a line on standard error.
-enum ExitCode : int {
-    kExitOk = 0,
-    kExitUnexpected = 1,
-    kExitBadListFile = 2,
-    kExitNoSettingsFile = 3,
-    kExitNoPluginFile = 4,
-    kExitNoClipboard = 5,
-    kExitOutputNotWritable = 6,
-    kExitNoScheme = 7,
-    kExitUnknownScheme = 8,
-    kExitPluginNotLoaded = 9,
-    kExitPathTooLong = 10,
-    kExitInterrupted = 11,
-    kExitNothingReadable = 12,
-    kExitSchemeFile = 13,
-    kExitSomeLeftOut = 14,  // the listing is written, but entries named on standard error are not in it
-    // A comparison found differences, as diff and cmp say so apart from an error.
-    kExitDifferences = 15,
-    kExitBadSnapshot = 16,  // a snapshot to compare cannot be read, or is none
-    kExitSwitchesClash = 17,  // switches that do not go together (/U= with /C=, /V without /C=)
-};
 
 // "scribedrop: <line>" on standard error.
 void Complain(const std::string& line);
@@ -43,21 +20,6 @@ void SayInterrupted(const char* cause);
 // The longest settings path the plug-in holds (and the longest contplug.ini path its
 // default-parameter record carries); a longer one is refused, never shortened.
 constexpr size_t kPathCapacity = 259;
-
-// The command line, every argument examined in order, the last of a kind winning.
-struct Arguments {
-    std::string listFile;  // empty: the list comes from standard input
-    std::string scheme;    // empty: scheme.use decides
-    std::string output;    // "/O=" value: empty for the clipboard, "-" for standard output
-    StringList snapshots;  // "/C=" values, in order: one compares the selection, two each other
-    std::string previous;  // "/U=": the snapshot whose hashes a new snapshot takes over
-    bool verify = false;   // /V: a comparison with the selection names the files it cannot read
-    bool help = false;
-    bool version = false;  // --version: say which version this is and stop
-    bool quiet = false;    // /Q: no progress line on a terminal
-    bool hiddenFolders = false;  // /H: walk into hidden and system folders too
-};
-Arguments ReadArguments(const StringList& args);
 
 // The keys of section Main of Scribedrop.ini, defaults filled in.
 struct Settings {
@@ -96,8 +58,6 @@ void AppendRelativeName(std::string& block, const std::string& entry, const std:
 std::string NameBlock(const StringList& entries, const std::string& base);
 // The record handed to the plug-in's PackSetDefaultParams.
 wcx::PackDefaultParamStruct DefaultParams(const std::string& pathSend2Wdx);
-
-std::string UsageText();
 
 // The whole program for a command line (without the program name); SettingsFolder
 // of the program's folder holds Scribedrop.ini and scheme.use. Returns the exit code.

@@ -26,7 +26,16 @@ bool WrittenAs(const std::string& name, const std::string& written) {
 
 SnapshotUpdate::SnapshotUpdate(ListingSink& output, PreviousSnapshot& previous, FilepropsHashes& hashes,
                                std::string base)
-    : output_(output), previous_(previous), hashes_(hashes), base_(std::move(base)) {}
+    : output_(output), previous_(&previous), hashes_(&hashes), base_(std::move(base)) {}
+
+SnapshotUpdate::SnapshotUpdate(ListingSink& output, HashAhead& ahead, std::string base)
+    : output_(output), ahead_(&ahead), base_(std::move(base)) {}
+
+void SnapshotUpdate::Handed(std::string_view name) {
+    handed_.emplace_back(name);
+    // A folder (or a link walked as one) has no hash.
+    if (ahead_ && !EndsInDelimiter(handed_.back())) ahead_->Add(FileOf(handed_.back(), &handed_.back()));
+}
 
 // The name handed over for the line when it is the line's (it always is, unless a
 // scheme of that name leaves entries out), else the one the line writes.
@@ -44,7 +53,7 @@ bool SnapshotUpdate::TakeLine(std::string_view line) {
         handed = std::move(handed_.front());
         handed_.pop_front();
     }
-    if (previous_.HashOf(line, hash_, error_)) {
+    if (previous_ && previous_->HashOf(line, hash_, error_)) {
         ++reused_;
     } else {
         if (!error_.empty()) {
@@ -64,8 +73,11 @@ bool SnapshotUpdate::TakeLine(std::string_view line) {
         }
         // A folder (or a link walked as one) has no hash.
         if (!EndsInDelimiter(entry.path)) {
-            hash_ = hashes_.Sha256(FileOf(entry.path, named ? &handed : nullptr));
+            const std::string file = FileOf(entry.path, named ? &handed : nullptr);
+            hash_ = ahead_ ? ahead_->Take(file, entry.size, entry.modified) : hashes_->Sha256(file);
             ++hashed_;
+        } else {
+            hash_.clear();
         }
     }
     // The member goes where the scheme Snapshot writes it: last.

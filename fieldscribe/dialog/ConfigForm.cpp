@@ -70,7 +70,7 @@ void ConfigForm::FormCreate() {
         keyPreview_ = true;
         ready_ = false;
         schemeComments_.clear();
-        settings_.FileName = Cut(SettingsFile::FindSettingsFile(DialogModule().ContPlugPath),
+        settings_.FileName = Cut(SettingsFile::FindSettingsFile(DialogModule().ContentDefaultsFile),
                                  kSettingsPathCapacity);
         if (modulePath_.empty()) modulePath_ = plat::ModulePath();
         ReloadDialog();
@@ -451,9 +451,9 @@ void ConfigForm::SelectPage(int index) {
     });
 }
 
-int MonDial::Execute(const std::string& contPlugPath, DialogView& view) {
+int DialogLauncher::Execute(const std::string& contPlugPath, DialogView& view) {
     try {
-        DialogModule().ContPlugPath = Cut(contPlugPath, kContPlugCapacity);
+        DialogModule().ContentDefaultsFile = Cut(contPlugPath, kContPlugCapacity);
         ConfigForm dialog(view);
         dialog.FormCreate();
         return view.ShowModal(dialog);

@@ -56,7 +56,7 @@ public:
 // State of the configuration dialog that lives as long as the plug-in is loaded and
 // carries over from one opening to the next.
 struct DialogModuleState {
-    std::string ContPlugPath;  // 260: the host's contplug.ini, handed to content plug-ins
+    std::string ContentDefaultsFile;  // 260: the host's contplug.ini, handed to content plug-ins
     int CounterPosChoice = 0;  // 1 or 2 after a click on counterBefore or counterAfter
     bool ExtendedMark = false; // the scheme shown in the editor is an extended scheme
     // The editor page's preview: where its lines come from (set by the plug-in before
@@ -320,7 +320,7 @@ private:
 };
 
 // The launcher: runs one configuration dialog and returns when it is closed.
-class MonDial {
+class DialogLauncher {
 public:
     // `contPlugPath` is the host's contplug.ini; every lasting effect of the dialog is in
     // the settings and scheme files. The result is the dialog's modal result.

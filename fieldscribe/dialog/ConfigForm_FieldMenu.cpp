@@ -17,7 +17,7 @@ void ConfigForm::PrepareFieldMenu() {
         // At most one worker: the previous one finishes before the menu is cleared.
         if (picker_) picker_->WaitFor();
         picker_.reset();
-        picker_ = std::make_unique<PickerWorker>(fieldMenu, DialogModule().ContPlugPath, pickFieldButton,
+        picker_ = std::make_unique<PickerWorker>(fieldMenu, DialogModule().ContentDefaultsFile, pickFieldButton,
                                            fieldsTemplate, settings_, [this] { view_.FieldMenuBuilt(); });
         menuStale_ = false;
     });

@@ -57,7 +57,7 @@ void ConfigForm::EditorChange() {
         request.SampleFolder = SampleFolder();
         request.MaxLines = kPreviewLines;
         request.SettingsFile = settings_.FileName;
-        request.ContPlugPath = DialogModule().ContPlugPath;
+        request.ContentDefaultsFile = DialogModule().ContentDefaultsFile;
         request.PluginNames = previewNames_;
         request.PluginPaths = previewPaths_;
         request.UnloadingFile = settings_.UnloadingFile;

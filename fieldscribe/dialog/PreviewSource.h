@@ -20,7 +20,7 @@ struct PreviewRequest {
     // Read on the interface thread when the request is made, so the worker never reads
     // the settings file while the dialog rewrites it.
     std::string SettingsFile;
-    std::string ContPlugPath;
+    std::string ContentDefaultsFile;
     StringList PluginNames, PluginPaths;  // the catalogue
     std::string UnloadingFile;
 };

@@ -24,8 +24,8 @@ void RunConfigurePacker(void* /*parent*/) {
     ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
     plat::ShowMessage("Fieldscribe has no configuration window on this system yet.\n"
-                      "Edit the settings in " + run.Settings->FileName +
-                          "\nand the schemes in " + run.Scheme->FileName + " by hand.",
+                      "Edit the settings in " + run.Settings().FileName +
+                          "\nand the schemes in " + run.Scheme().FileName + " by hand.",
                       "Fieldscribe", plat::MsgOk | plat::MsgIconInformation);
 }
 

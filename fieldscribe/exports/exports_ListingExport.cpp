@@ -39,13 +39,13 @@ public:
             result_ = FS_EXPORT_SCHEME_FILE;
             return;
         }
-        if (!run_.WritesNothing() && run_.Scheme->IsDataScheme())
+        if (!run_.WritesNothing() && run_.Scheme().IsDataScheme())
             Note(FS_NOTE_ENCODING, 0, run_.Encoding() == ListingEncoding::Utf8Bom ? "utf8bom" : "utf8");
-        if (!run_.WritesNothing() && run_.Scheme->HiddenFolders) Note(FS_NOTE_HIDDEN_FOLDERS, 1, "");
+        if (!run_.WritesNothing() && run_.Scheme().HiddenFolders) Note(FS_NOTE_HIDDEN_FOLDERS, 1, "");
         if (catalogued > 0) table_ = run_.LoadRunPlugins();
         slots_ = int(table_.size());
         walk_ = std::make_unique<ListingWalk>(run_, srcPath_, ListingWalk::Depth::ListingExport);
-        errorLog_ = run_.Scheme->SaveErrorLog != 0;
+        errorLog_ = run_.Scheme().SaveErrorLog != 0;
         out_ = std::make_unique<ListingWriter>(run_, sink_);
         run_.WriteHeader(*out_, srcPath_, target_);
     }
@@ -67,9 +67,9 @@ public:
         for (const char* p = addList; p && *p; p += entry_.size() + 1) {
             entry_.assign(p);
             if (walk_->LeftOut(entry_)) continue;
-            const ListingWalk::Rendered rendered = walk_->Render(noSubPath_, entry_, table_, line_);
+            const EntryOutcome rendered = walk_->Render(noSubPath_, entry_, table_, line_);
             if (rendered.write) out_->Write(line_, true);
-            if (errorLog_ && rendered.error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
+            if (errorLog_ && rendered.logged) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
             if (out_->Stopped()) return false;
         }
         NoteUnknownFields();
@@ -101,11 +101,11 @@ public:
                                       text(&FsDifference::oldSize),  text(&FsDifference::modified),
                                       text(&FsDifference::oldModified), text(&FsDifference::sha256),
                                       text(&FsDifference::oldSha256)};
-            run_.Prop.Difference = &values;
-            const ListingWalk::Rendered rendered = walk_->Render(noSubPath_, entry_, table_, line_);
-            run_.Prop.Difference = nullptr;
+            run_.SetDifference(&values);
+            const EntryOutcome rendered = walk_->Render(noSubPath_, entry_, table_, line_);
+            run_.SetDifference(nullptr);
             if (rendered.write) out_->Write(line_, true);
-            if (errorLog_ && rendered.error) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
+            if (errorLog_ && rendered.logged) Note(FS_NOTE_LEFT_OUT, 0, (srcPath_ + entry_).c_str());
             if (out_->Stopped()) return false;
         }
         NoteUnknownFields();

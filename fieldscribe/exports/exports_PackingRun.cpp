@@ -63,7 +63,7 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
         plat::ShowMessage(fileError, "Operation Aborted", plat::MsgOk | plat::MsgIconError);
         return wcx::E_EABORTED;
     }
-    const std::string target = DeriveTarget(packedFile, run.Scheme->Extension);
+    const std::string target = DeriveTarget(packedFile, run.Scheme().Extension);
     // The question is about the file that would be replaced: the scheme's extension may
     // have renamed the target, and the host only knows (and asks about) the name it
     // passed, which may not even exist. An answer about the wrong file lost a user's
@@ -85,7 +85,7 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
     ListingWriter out(run, sink);
     run.WriteHeader(out, srcPath, target);
 
-    const bool errorLog = run.Scheme->SaveErrorLog != 0;
+    const bool errorLog = run.Scheme().SaveErrorLog != 0;
     const bool progress = Module().ProcessDataProc || Module().ProcessDataProcW;
 
     ListingWalk walk(run, srcPath, ListingWalk::Depth::PackingRun);
@@ -96,9 +96,9 @@ int RunPackFiles(const std::string& packedFile, const std::string& subPath,
         room.Entry(listing, entry.size(), size_t(out.Rendered()));
         if (walk.LeftOut(entry)) continue;
         if (progress && !ReportProgress(fullName.assign(srcPath).append(entry))) goOn = false;
-        const ListingWalk::Rendered rendered = walk.Render(subPath, entry, table, line);
+        const EntryOutcome rendered = walk.Render(subPath, entry, table, line);
         if (rendered.write) out.Write(line, true);
-        if (errorLog && rendered.error) WriteText(entry, errors, true);
+        if (errorLog && rendered.logged) WriteText(entry, errors, true);
     }
 
     run.WriteFooter(out, srcPath, target);
@@ -138,7 +138,7 @@ void RunSetDefaultParams(const wcx::PackDefaultParamStruct* params) {
     // the first pack writes a listing instead of asking to configure the plug-in
     // (which Total Commander users met before, with the zip's readme promising a
     // listing). A scheme file that exists, the user's own, is never touched.
-    PrepareFirstUse(*run.Settings, *run.Scheme, SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
+    PrepareFirstUse(run.Settings(), run.Scheme(), SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
     run.StoreDefaults();
 }
 
@@ -148,7 +148,7 @@ void RunFirstUseForHost() {
     if (!Module().ExtensionHost || Module().DefaultIniName.empty()) return;
     ListingRun run;
     run.PrepareDefaults(Module().DefaultIniName);
-    PrepareFirstUse(*run.Settings, *run.Scheme, SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
+    PrepareFirstUse(run.Settings(), run.Scheme(), SamplePluginFolder(ExtractFilePath(plat::ModulePath())));
 }
 
 }  // namespace fs

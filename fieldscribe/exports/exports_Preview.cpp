@@ -96,7 +96,7 @@ PreviewFault::Kind PreviewKind(TemplateFaultKind kind) {
 }
 
 void CheckScheme(ListingRun& run, PluginTable& table, std::vector<PreviewFault>& faults) {
-    const SchemeStore& s = *run.Scheme;
+    const SchemeStore& s = run.Scheme();
     std::vector<TemplateFault> found;
     // In the order of the letters, so the faults are named in the order of the editor.
     for (const SchemeUse use : kSchemeUses) {
@@ -122,14 +122,10 @@ public:
         // The plug-ins go as after a packing run: told first when the unloading list
         // names them.
         try {
-            ListingRun run;
-            run.Settings = std::make_unique<SettingsFile>();
-            run.Settings->FileName = settingsFile_;
-            run.Settings->UnloadingFile = unloadingFile_;
             PluginTable table;
             for (auto& [key, plugin] : shared_.Idle) table.push_back(std::move(plugin));
             shared_.Idle.clear();
-            run.UnloadRunPlugins(table, int(table.size()));
+            ListingRun::UnloadKeptPlugins(settingsFile_, unloadingFile_, table);
         } catch (...) {
         }
     }
@@ -147,11 +143,7 @@ private:
     void RenderInto(const PreviewRequest& request, const PreviewStop& stop, PreviewResult& result) {
         settingsFile_ = request.SettingsFile;
         unloadingFile_ = request.UnloadingFile;
-        ListingRun run;
-        run.Settings = std::make_unique<SettingsFile>();
-        run.Settings->FileName = request.SettingsFile;
-        run.Scheme = std::make_unique<SchemeStore>(request.Scheme);
-        run.ContPlugPath = request.ContPlugPath;
+        ListingRun run(request.SettingsFile, request.Scheme, request.ContentDefaultsFile);
         if (run.WritesNothing()) return;
 
         const char delim = plat::PathDelim();
@@ -169,7 +161,7 @@ private:
         // The header and footer a run would take from their files; one that a run would
         // refuse is said instead, and the lines show the rest without it. The read is
         // bounded and never waits, and the sink keeps only the lines shown.
-        SchemeStore& scheme = *run.Scheme;
+        SchemeStore& scheme = run.Scheme();
         if (!LoadSchemeTextFiles(scheme, result.SchemeFileError)) {
             if (!scheme.HeaderFile.empty() && scheme.HeaderFileText.empty()) scheme.Header.clear();
             if (!scheme.FooterFile.empty() && scheme.FooterFileText.empty()) scheme.Footer.clear();
@@ -177,13 +169,13 @@ private:
 
         FirstLinesSink sink(request.MaxLines);
         ListingWriter out(run, sink);
-        const std::string target = PreviewTarget(srcPath, run.Scheme->Extension);
+        const std::string target = PreviewTarget(srcPath, run.Scheme().Extension);
         run.WriteHeader(out, srcPath, target);
 
         // The packing run's walk: the same depth filter, numbers and lines.
         ListingWalk listed(run, srcPath, ListingWalk::Depth::PackingRun);
         const bool depthFilter = run.Uses(SchemeUse::DepthLimit);
-        const uint32_t maxDepth = uint32_t(run.Scheme->RecursionDepth);
+        const uint32_t maxDepth = uint32_t(run.Scheme().RecursionDepth);
         size_t lines = 0;  // lines written, to stop reading entries once enough are in
         bool more = false;
         std::string line;

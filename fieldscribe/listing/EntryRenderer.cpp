@@ -13,8 +13,8 @@
 namespace fs {
 
 bool ListingRun::PassesExtensionFilter() const {
-    const std::string ext = UpperAscii(ExtractFileExt(Prop.FileName));
-    const std::string& list = Scheme->ExtensionList;
+    const std::string ext = UpperAscii(ExtractFileExt(entry_.FileName));
+    const std::string& list = scheme_->ExtensionList;
     if (!list.empty() && list.find('|') == std::string::npos)
         return UpperAscii("." + list) == ext;
     for (const std::string& item : SplitText('|', list))
@@ -22,16 +22,10 @@ bool ListingRun::PassesExtensionFilter() const {
     return false;
 }
 
-void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip, bool& error,
-                               std::string& line) {
-    skip = false;
-    error = false;
+EntryOutcome ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, std::string& line) {
     line.clear();
-    if (Uses(SchemeUse::ExtensionFilter) && !PassesExtensionFilter()) {
-        skip = true;
-        return;
-    }
-    const SchemeStore& s = *Scheme;
+    if (Uses(SchemeUse::ExtensionFilter) && !PassesExtensionFilter()) return {false, false};
+    const SchemeStore& s = *scheme_;
     // One engine for every entry of the run: it parses each template once.
     LineTemplate& one = EntryLine;
     one.Escaping = s.Escaping;
@@ -40,8 +34,8 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
     const size_t partRoom = one.Room(kPartCapacity), lineRoom = one.Room(kLineCapacity);
     std::string& part = Part_;
     int rendered = 0, empty = 0;
-    Prop.StrReplace = s.StrReplace;
-    if (Prop.StrReplaceValue != s.StrReplaceValue) Prop.StrReplaceValue = s.StrReplaceValue;
+    entry_.StrReplace = s.StrReplace;
+    if (entry_.StrReplaceValue != s.StrReplaceValue) entry_.StrReplaceValue = s.StrReplaceValue;
     for (char ch : s.Use) {
         // A file's line is made of the file parts; a folder's of its folder line.
         const SchemeKey* key = EntryTemplateKey(ch);
@@ -55,7 +49,7 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
         ++rendered;
         bool allFieldsEmpty = false;
         one.SetTemplate(*templ);
-        one.RenderLine(Prop, s.MaxRight, table, folderMode, allFieldsEmpty, part);
+        one.RenderLine(entry_, s.MaxRight, table, folderMode, allFieldsEmpty, part);
         if (CutInPlace(part, partRoom)) one.TextCut = true;
         if (allFieldsEmpty) ++empty;
         if (allFieldsEmpty && templ->find("/IFE/") != std::string::npos) continue;
@@ -64,24 +58,22 @@ void ListingRun::RenderEntry(bool folderMode, bool divider, PluginTable& table, 
         else if (!AppendCut(line, part, lineRoom))
             one.TextCut = true;
     }
-    if (rendered == empty) {
-        skip = s.DoNotWriteEmpty != 0;
-        error = s.SaveErrorLog != 0;
-    }
+    if (rendered != empty) return {};
+    return {s.DoNotWriteEmpty == 0, s.SaveErrorLog != 0};
 }
 
 // A text from a file (HeaderFile=, FooterFile=) takes the place of the template and
 // has the room of its file, not of a template.
-std::string ListingRun::HeaderOrFooter(SchemeUse use, const std::string& templ, const std::string& fileText,
+std::optional<std::string> ListingRun::HeaderOrFooter(SchemeUse use, const std::string& templ, const std::string& fileText,
                                          const std::string& srcPath, const std::string& target) {
-    if (!Uses(use)) return "-1";
+    if (!Uses(use)) return std::nullopt;
     LineTemplate one;
-    one.Escaping = Scheme->Escaping;
-    one.Uncut = Scheme->IsDataScheme();
+    one.Escaping = scheme_->Escaping;
+    one.Uncut = scheme_->IsDataScheme();
     const size_t partRoom = one.Room(kPartCapacity);
     std::string text;
     const char letter = UseLetter(use), upper = char(letter - 'a' + 'A');
-    for (char ch : Scheme->Use) {
+    for (char ch : scheme_->Use) {
         if (ch != letter && ch != upper) continue;
         if (!fileText.empty()) {
             AppendCut(text, one.RenderLongHeaderText(fileText, srcPath, target, kSchemeTextFileCapacity),
@@ -94,67 +86,67 @@ std::string ListingRun::HeaderOrFooter(SchemeUse use, const std::string& templ, 
     return text;
 }
 
-std::string ListingRun::RenderHeader(const std::string& srcPath, const std::string& target) {
-    return HeaderOrFooter(SchemeUse::Header, Scheme->Header, Scheme->HeaderFileText, srcPath, target);
+std::optional<std::string> ListingRun::RenderHeader(const std::string& srcPath, const std::string& target) {
+    return HeaderOrFooter(SchemeUse::Header, scheme_->Header, scheme_->HeaderFileText, srcPath, target);
 }
 
-std::string ListingRun::RenderFooter(const std::string& srcPath, const std::string& target) {
-    return HeaderOrFooter(SchemeUse::Footer, Scheme->Footer, Scheme->FooterFileText, srcPath, target);
+std::optional<std::string> ListingRun::RenderFooter(const std::string& srcPath, const std::string& target) {
+    return HeaderOrFooter(SchemeUse::Footer, scheme_->Footer, scheme_->FooterFileText, srcPath, target);
 }
 
-bool ListingRun::LoadSchemeFiles(std::string& error) { return LoadSchemeTextFiles(*Scheme, error); }
+bool ListingRun::LoadSchemeFiles(std::string& error) { return LoadSchemeTextFiles(*scheme_, error); }
 
 std::string ListingRun::RenderDivider() {
     LineTemplate one;
-    one.SetTemplate(Scheme->Divider);
+    one.SetTemplate(scheme_->Divider);
     return one.RenderPlainText();
 }
 
 std::string ListingRun::RenderAdditionalText() {
-    if (Scheme->Divider.empty()) return std::string();
+    if (scheme_->Divider.empty()) return std::string();
     LineTemplate one;
-    one.SetTemplate(Scheme->AdditionalText);
+    one.SetTemplate(scheme_->AdditionalText);
     return one.RenderPlainText();
 }
 
-void ListingRun::RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
-                                      const std::string& entry, int32_t number, PluginTable& table,
-                                      bool divider, bool folderLines, bool& skip, bool& error,
-                                      std::string& line) {
+EntryOutcome ListingRun::RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                                            const std::string& entry, int32_t number, PluginTable& table,
+                                            bool divider, bool folderLines, std::string& line) {
     // The same for every entry of a run: copied only when it changes.
-    if (Prop.SubPath != subPath) Prop.SubPath = subPath;
-    if (Prop.SrcPath != srcPath) Prop.SrcPath = srcPath;
-    Prop.FileName = entry;
-    Prop.FileIndex = number;
-    Prop.PluginCount = int32_t(table.size());
-    skip = false;
-    error = false;
+    if (entry_.SubPath != subPath) entry_.SubPath = subPath;
+    if (entry_.SrcPath != srcPath) entry_.SrcPath = srcPath;
+    entry_.FileName = entry;
+    entry_.FileIndex = number;
+    entry_.PluginCount = int32_t(table.size());
     const bool isFolder = !entry.empty() && entry.back() == plat::PathDelim();
     line.clear();
-    if (isFolder && !folderLines) return;
+    // A folder without folder lines has no line, but is written (an empty line is
+    // never written) and never logged.
+    if (isFolder && !folderLines) return {};
     EntryLine.TextCut = false;
-    RenderEntry(isFolder, divider, table, skip, error, line);
-    if (!Scheme->IsDataScheme() && CutInPlace(line, kListingLineCapacity)) EntryLine.TextCut = true;
-    if (EntryLine.TextCut && !skip) Cuts.Count(srcPath + entry);
+    const EntryOutcome outcome = RenderEntry(isFolder, divider, table, line);
+    if (!scheme_->IsDataScheme() && CutInPlace(line, kListingLineCapacity)) EntryLine.TextCut = true;
+    if (EntryLine.TextCut && outcome.write) Cuts.Count(srcPath + entry);
+    return outcome;
 }
 
 // The room of a header or footer: a listing line's, a file's when it comes from one,
 // none in a data scheme.
 size_t ListingRun::FrameRoom(const std::string& fileText) const {
-    if (Scheme->IsDataScheme()) return LineTemplate::kNoLimit;
+    if (scheme_->IsDataScheme()) return LineTemplate::kNoLimit;
     return fileText.empty() ? kListingLineCapacity : kSchemeTextFileCapacity;
 }
 
 void ListingRun::WriteHeader(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    const std::string header = Cut(RenderHeader(srcPath, target), FrameRoom(Scheme->HeaderFileText));
-    if (header != "-1") listing.WriteHeader(header);
+    if (const auto header = RenderHeader(srcPath, target))
+        listing.WriteHeader(Cut(*header, FrameRoom(scheme_->HeaderFileText)));
 }
 
 void ListingRun::WriteFooter(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    const std::string footer = Cut(RenderFooter(srcPath, target), FrameRoom(Scheme->FooterFileText));
-    if (footer != "-1") listing.Write(footer, false);
+    if (const auto footer = RenderFooter(srcPath, target))
+        listing.Write(Cut(*footer, FrameRoom(scheme_->FooterFileText)), false);
 }
 
 ListingReserve::ListingReserve(const char* addList, const ListingRun& run) {
@@ -163,7 +155,7 @@ ListingReserve::ListingReserve(const char* addList, const ListingRun& run) {
         nameBytes_ += n;
         p += n + 1;
     }
-    const SchemeStore& s = *run.Scheme;
+    const SchemeStore& s = run.Scheme();
     if (s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2)) {
         // The number (as wide as the count of lines, at least the width asked for, which
         // a wrong setting may make huge: the estimate stays modest) and its separator.

@@ -9,7 +9,7 @@ namespace fs {
 
 ListingPostPass::ListingPostPass(ListingRun& run) {
     std::memset(number_, '0', sizeof number_);
-    const SchemeStore& s = *run.Scheme;
+    const SchemeStore& s = run.Scheme();
     counter_ = s.AddCounter && (s.CounterPos == 1 || s.CounterPos == 2);
     atFront_ = s.CounterPos == 1;
     if (counter_) {

@@ -8,6 +8,7 @@
 
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace fs {
@@ -31,8 +32,23 @@ struct CutLines {
     }
 };
 
+// What became of one entry's line.
+struct EntryOutcome {
+    bool write = true;    // false: no line (a folder without folder lines, the extension
+                          // filter, or every field empty where the scheme leaves such out)
+    bool logged = false;  // the entry belongs in the error log (every field empty)
+};
+
+// One listing run: its settings and scheme, the content plug-ins' defaults file, and the
+// entry being rendered. A run is prepared (PrepareRun, PrepareExportRun) or made for
+// a scheme the caller holds (the editor's preview), then walked entry by entry.
 class ListingRun {
 public:
+    ListingRun() = default;
+    // A run of `scheme` as it stands (not read from the scheme file) with the settings
+    // file given, as the editor's preview makes one.
+    ListingRun(const std::string& settingsFile, const SchemeStore& scheme, const std::string& contentDefaultsFile);
+
     static constexpr size_t kSettingsPathCapacity = 259;
     static constexpr size_t kSchemePathCapacity = 260;
     static constexpr size_t kSchemeNameCapacity = 50;
@@ -40,10 +56,13 @@ public:
     static constexpr size_t kLineCapacity = 6144;
     static constexpr size_t kListingLineCapacity = 5120;
 
-    std::unique_ptr<SchemeStore> Scheme;
-    std::unique_ptr<SettingsFile> Settings;
-    std::string ContPlugPath;  // 260
-    ListingEntry Prop;
+    SchemeStore& Scheme() { return *scheme_; }
+    const SchemeStore& Scheme() const { return *scheme_; }
+    SettingsFile& Settings() { return *settings_; }
+    const SettingsFile& Settings() const { return *settings_; }
+    // The values of the difference the next entries render (null: none), for the
+    // templates' comparison fields.
+    void SetDifference(const DifferenceValues* values) { entry_.Difference = values; }
     CutLines Cuts;  // of this run's entry lines
     // Fields of plug-in items that their plug-ins lack, each once (their values are empty).
     const StringList& UnknownFields() const { return EntryLine.UnknownFields; }
@@ -66,24 +85,24 @@ public:
     // file that cannot be read.
     bool LoadSchemeFiles(std::string& error);
     bool WritesNothing() const;
-    bool Uses(SchemeUse use) const { return Scheme->Uses(use); }
+    bool Uses(SchemeUse use) const { return scheme_->Uses(use); }
 
     // ---- per-entry rendering ----------------------------------------------------------
     // Renders into `line`, which is cleared first.
-    void RenderEntry(bool folderMode, bool divider, PluginTable& table, bool& skip, bool& error,
-                     std::string& line);
-    std::string RenderHeader(const std::string& srcPath, const std::string& target);
-    std::string RenderFooter(const std::string& srcPath, const std::string& target);
+    EntryOutcome RenderEntry(bool folderMode, bool divider, PluginTable& table, std::string& line);
+    // Nothing when the scheme has no header (footer) switched on.
+    std::optional<std::string> RenderHeader(const std::string& srcPath, const std::string& target);
+    std::optional<std::string> RenderFooter(const std::string& srcPath, const std::string& target);
     std::string RenderDivider();
     std::string RenderAdditionalText();
 
     // ---- one walk step and the frame of a listing ----------------------------------
-    // Fills Prop for one add-list entry and renders its line: file mode, folder mode
-    // when folder lines are on, else nothing. The line is cut to a listing line.
-    void RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
-                            const std::string& entry, int32_t number, PluginTable& table,
-                            bool divider, bool folderLines, bool& skip, bool& error,
-                            std::string& line);
+    // Takes one add-list entry as the one being rendered and renders its line: file
+    // mode, folder mode when folder lines are on, else nothing. The line is cut to a
+    // listing line.
+    EntryOutcome RenderAddListEntry(const std::string& subPath, const std::string& srcPath,
+                                    const std::string& entry, int32_t number, PluginTable& table,
+                                    bool divider, bool folderLines, std::string& line);
     // Header (with a line break) and footer (without) unless the scheme has none.
     void WriteHeader(ListingWriter& listing, const std::string& srcPath, const std::string& target);
     void WriteFooter(ListingWriter& listing, const std::string& srcPath, const std::string& target);
@@ -92,6 +111,10 @@ public:
     StringList CollectSchemePlugins() const;
     PluginTable LoadRunPlugins();
     void UnloadRunPlugins(PluginTable& table, int count);
+    // Unloads plug-ins a series of runs kept loaded, as after a packing run: told first
+    // when the unloading list of the settings file names them.
+    static void UnloadKeptPlugins(const std::string& settingsFile, const std::string& unloadingFile,
+                                  PluginTable& table);
     // The same table as LoadRunPlugins, from the catalogue given, taking plug-ins that
     // are loaded already from `shared` and loading only the others.
     PluginTable BorrowRunPlugins(SharedPlugins& shared, const StringList& names, const StringList& paths);
@@ -99,11 +122,15 @@ public:
     static void ReturnRunPlugins(SharedPlugins& shared, PluginTable& table);
 
 private:
+    std::unique_ptr<SchemeStore> scheme_;
+    std::unique_ptr<SettingsFile> settings_;
+    std::string contentDefaultsFile_;  // handed to the content plug-ins (260)
+    ListingEntry entry_;               // the entry being rendered
     LineTemplate EntryLine;
     std::string Part_;  // one part of an entry's line, its room kept from entry to entry
     void CreateObjects();
     int CountCatalogue();
-    std::string HeaderOrFooter(SchemeUse use, const std::string& templ, const std::string& fileText,
+    std::optional<std::string> HeaderOrFooter(SchemeUse use, const std::string& templ, const std::string& fileText,
                                const std::string& srcPath, const std::string& target);
     bool PassesExtensionFilter() const;
     size_t FrameRoom(const std::string& fileText) const;

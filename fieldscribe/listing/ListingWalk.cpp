@@ -11,7 +11,7 @@ ListingWalk::ListingWalk(ListingRun& run, const std::string& srcPath, Depth dept
       divider_(run.Uses(SchemeUse::Divider)),
       depthFilter_(run.Uses(SchemeUse::DepthLimit)),
       folderLines_(run.Uses(SchemeUse::FolderLines)),
-      maxDepth_(run.Scheme->RecursionDepth),
+      maxDepth_(run.Scheme().RecursionDepth),
       // The source folder ends in a delimiter, which CountChar never counts (it is the
       // text's last character) but counts in the source folder and an entry together.
       base_(CountChar(srcPath, plat::PathDelim()) + (depth == Depth::PackingRun ? 1 : 0)) {}
@@ -23,12 +23,9 @@ bool ListingWalk::Deeper(const std::string& entry) {
     return uint32_t(depth) > uint32_t(maxDepth_);
 }
 
-ListingWalk::Rendered ListingWalk::Render(const std::string& subPath, const std::string& entry,
-                                          PluginTable& table, std::string& line) {
-    bool skip = false, error = false;
-    run_.RenderAddListEntry(subPath, srcPath_, entry, ++number_, table, divider_, folderLines_, skip, error,
-                            line);
-    return {!skip, error};
+EntryOutcome ListingWalk::Render(const std::string& subPath, const std::string& entry, PluginTable& table,
+                                 std::string& line) {
+    return run_.RenderAddListEntry(subPath, srcPath_, entry, ++number_, table, divider_, folderLines_, line);
 }
 
 }  // namespace fs

@@ -23,12 +23,8 @@ public:
     // True when the depth limit leaves `entry` out: it gets no number and no line.
     bool LeftOut(const std::string& entry) { return depthFilter_ && Deeper(entry); }
 
-    struct Rendered {
-        bool write = false;  // the line is to be written (an entry may render none)
-        bool error = false;  // the entry belongs in the error log
-    };
     // Numbers the next entry and renders its line into `line`.
-    Rendered Render(const std::string& subPath, const std::string& entry, PluginTable& table,
+    EntryOutcome Render(const std::string& subPath, const std::string& entry, PluginTable& table,
                     std::string& line);
 
 private:

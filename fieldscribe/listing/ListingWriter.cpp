@@ -6,7 +6,7 @@ namespace fs {
 
 ListingWriter::ListingWriter(ListingRun& run, ListingSink& sink) : sink_(sink) {
     // A data scheme whose lines end in LF has every line end made one.
-    const SchemeStore& s = *run.Scheme;
+    const SchemeStore& s = run.Scheme();
     if (s.AddCounter || run.Uses(SchemeUse::ExtraText) || (s.IsDataScheme() && s.LineEndLf))
         post_ = std::make_unique<ListingPostPass>(run);
     pending_.reserve(kPiece + ListingRun::kListingLineCapacity + 2);

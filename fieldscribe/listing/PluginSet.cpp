@@ -33,7 +33,7 @@ StringList ListingRun::CollectSchemePlugins() const {
         // Plug-in fields are read in the templates of an entry's line only.
         const SchemeKey* key = EntryTemplateKey(UseLetter(use));
         if (!key || !Uses(use)) continue;
-        const std::string* templ = &(Scheme.get()->*key->text);
+        const std::string* templ = &(scheme_.get()->*key->text);
         if (templ->find("@Mod=") == std::string::npos) continue;
         // Blanks are protected, because the splits below also separate at blanks. The
         // markers go as rendering drops them, so "x.wdx/IFE/" names the plug-in x.wdx.
@@ -55,7 +55,7 @@ StringList ListingRun::CollectSchemePlugins() const {
 
 PluginTable ListingRun::LoadRunPlugins() {
     StringList names, paths;
-    Settings->ReadPluginList(names, paths);
+    settings_->ReadPluginList(names, paths);
     const StringList needed = CollectSchemePlugins();
     PluginTable table(needed.size());
     StringList bare;
@@ -65,7 +65,7 @@ PluginTable ListingRun::LoadRunPlugins() {
     g_contentDefaults.size = sizeof g_contentDefaults;
     g_contentDefaults.PluginInterfaceVersionLow = 40;
     g_contentDefaults.PluginInterfaceVersionHi = 1;
-    SetDefaultIniName(g_contentDefaults, ContPlugPath);
+    SetDefaultIniName(g_contentDefaults, contentDefaultsFile_);
 
     for (size_t k = 0; k < names.size() && k < paths.size(); ++k) {
         const std::string catalogueName = UpperAscii(names[k]);
@@ -86,7 +86,7 @@ PluginTable ListingRun::BorrowRunPlugins(SharedPlugins& shared, const StringList
         shared.Defaults.size = sizeof shared.Defaults;
         shared.Defaults.PluginInterfaceVersionLow = 40;
         shared.Defaults.PluginInterfaceVersionHi = 1;
-        SetDefaultIniName(shared.Defaults, ContPlugPath);
+        SetDefaultIniName(shared.Defaults, contentDefaultsFile_);
     }
     for (size_t i = 0; i < table.size(); ++i) {
         // The last catalogue entry of the name wins, as in LoadRunPlugins.
@@ -114,9 +114,14 @@ void ListingRun::ReturnRunPlugins(SharedPlugins& shared, PluginTable& table) {
     table.clear();
 }
 
-void ListingRun::UnloadRunPlugins(PluginTable& table, int count) {
-    std::string file = ExpandEnvPath(Settings->UnloadingFile);
-    if (!plat::IsAbsolutePath(file)) file = ExtractFilePath(Settings->FileName) + file;
+namespace {
+
+// Each plug-in of the first `count` slots is unloaded, told first when the unloading
+// list (a file of names, relative to the settings file's folder) names it.
+void UnloadPlugins(const std::string& settingsFile, const std::string& unloadingFile, PluginTable& table,
+                   int count) {
+    std::string file = ExpandEnvPath(unloadingFile);
+    if (!plat::IsAbsolutePath(file)) file = ExtractFilePath(settingsFile) + file;
     StringList unloading;
     bool haveList = false;
     std::string text;
@@ -134,6 +139,17 @@ void ListingRun::UnloadRunPlugins(PluginTable& table, int count) {
         table[i]->Unload(listed);
     }
     table.clear();
+}
+
+}  // namespace
+
+void ListingRun::UnloadRunPlugins(PluginTable& table, int count) {
+    UnloadPlugins(settings_->FileName, settings_->UnloadingFile, table, count);
+}
+
+void ListingRun::UnloadKeptPlugins(const std::string& settingsFile, const std::string& unloadingFile,
+                                   PluginTable& table) {
+    UnloadPlugins(settingsFile, unloadingFile, table, int(table.size()));
 }
 
 }  // namespace fs

@@ -9,26 +9,34 @@ namespace {
 const char* kSettingsName = "Fieldscribe.ini";
 }  // namespace
 
+ListingRun::ListingRun(const std::string& settingsFile, const SchemeStore& scheme,
+                       const std::string& contentDefaultsFile)
+    : scheme_(std::make_unique<SchemeStore>(scheme)),
+      settings_(std::make_unique<SettingsFile>()),
+      contentDefaultsFile_(contentDefaultsFile) {
+    settings_->FileName = settingsFile;
+}
+
 std::string ListingRun::FindSettingsFile(const std::string& referencePath) {
     return SettingsFile::FindSettingsFile(referencePath);
 }
 
 void ListingRun::CreateObjects() {
-    Settings = std::make_unique<SettingsFile>();
-    Scheme = std::make_unique<SchemeStore>();
+    settings_ = std::make_unique<SettingsFile>();
+    scheme_ = std::make_unique<SchemeStore>();
 }
 
 void ListingRun::PrepareDefaults(const std::string& defaultIniName) {
     CreateObjects();
-    ContPlugPath = Cut(ExtractFilePath(defaultIniName) + "contplug.ini", 260);
-    Settings->FileName = FindSettingsFile(defaultIniName);
-    Settings->ReadSettings();
-    Scheme->FileName = Settings->ResolveSchemeFile();
+    contentDefaultsFile_ = Cut(ExtractFilePath(defaultIniName) + "contplug.ini", 260);
+    settings_->FileName = FindSettingsFile(defaultIniName);
+    settings_->ReadSettings();
+    scheme_->FileName = settings_->ResolveSchemeFile();
 }
 
 int ListingRun::CountCatalogue() {
-    const int n = Settings->CountPlugins();
-    if (n == 0) Settings->KnownPlugin = false;
+    const int n = settings_->CountPlugins();
+    if (n == 0) settings_->KnownPlugin = false;
     return n;
 }
 
@@ -40,17 +48,17 @@ int ListingRun::PrepareRun(const std::string& defaultIniName) {
 int ListingRun::PrepareExportRun(const std::string& settingsReference,
                                    const std::string& contPlugPath) {
     CreateObjects();
-    ContPlugPath = Cut(contPlugPath, 260);
-    Settings->FileName = ExtractFilePath(settingsReference) + kSettingsName;
-    Settings->ReadSettings();
-    Scheme->FileName = Settings->ResolveSchemeFile();
+    contentDefaultsFile_ = Cut(contPlugPath, 260);
+    settings_->FileName = ExtractFilePath(settingsReference) + kSettingsName;
+    settings_->ReadSettings();
+    scheme_->FileName = settings_->ResolveSchemeFile();
     return CountCatalogue();
 }
 
 void ListingRun::StoreDefaults() {
-    Settings->Run = false;
-    Settings->WriteSettings();
-    Scheme->DeleteScheme(SchemeStore::kRunTemp);
+    settings_->Run = false;
+    settings_->WriteSettings();
+    scheme_->DeleteScheme(SchemeStore::kRunTemp);
 }
 
 namespace {
@@ -68,33 +76,33 @@ std::vector<size_t> MatchingSchemes(const SchemeStore& scheme, const std::string
 }  // namespace
 
 bool ListingRun::CanRun(const std::string& target) const {
-    if (Settings->Run || Settings->RememberLast) return true;
-    if (!Settings->KnownPlugin || !Settings->AssocSchemExt) return false;
+    if (settings_->Run || settings_->RememberLast) return true;
+    if (!settings_->KnownPlugin || !settings_->AssocSchemExt) return false;
     StringList names;
-    return MatchingSchemes(*Scheme, target, names).size() == 1;
+    return MatchingSchemes(*scheme_, target, names).size() == 1;
 }
 
 std::string ListingRun::FindSchemeByExtension(const std::string& target) const {
     StringList names;
-    const auto hits = MatchingSchemes(*Scheme, target, names);
+    const auto hits = MatchingSchemes(*scheme_, target, names);
     return hits.empty() ? std::string() : Cut(names[hits.front()], kSchemeNameCapacity);
 }
 
 std::string ListingRun::ChooseScheme(const std::string& target) const {
     std::string name = FindSchemeByExtension(target);
     if (!name.empty()) return name;
-    if (Settings->Run) return SchemeStore::kRunTemp;
-    if (Settings->RememberLast) return Cut(Settings->LastScheme, kSchemeNameCapacity);
+    if (settings_->Run) return SchemeStore::kRunTemp;
+    if (settings_->RememberLast) return Cut(settings_->LastScheme, kSchemeNameCapacity);
     return std::string();
 }
 
-void ListingRun::LoadScheme(const std::string& name) { Scheme->LoadScheme(name); }
+void ListingRun::LoadScheme(const std::string& name) { scheme_->LoadScheme(name); }
 
-bool ListingRun::WritesNothing() const { return Scheme->Use.empty(); }
+bool ListingRun::WritesNothing() const { return scheme_->Use.empty(); }
 
 ListingEncoding ListingRun::Encoding() const {
-    if (!Scheme->IsDataScheme()) return Settings->ListingEncoding;
-    return Scheme->Escaping.mode == EscapeMode::Csv ? ListingEncoding::Utf8Bom : ListingEncoding::Utf8;
+    if (!scheme_->IsDataScheme()) return settings_->ListingEncoding;
+    return scheme_->Escaping.mode == EscapeMode::Csv ? ListingEncoding::Utf8Bom : ListingEncoding::Utf8;
 }
 
 void WriteText(const std::string& text, std::string& stream, bool lineBreak) {

@@ -2,6 +2,7 @@
 // the character replacement, and the three percent-code sets (entry, header and
 // footer, plain texts).
 #include "LineTemplate.h"
+#include "PercentCodes.h"
 
 #include "TextCodec.h"
 #include "ValueSinks.h"
@@ -154,24 +155,28 @@ struct RawSink : PlainSink {
     void Value(std::string_view value) { cut |= !AppendCut(out, value, capacity); }
 };
 
+// The expander of percent codes: `expand` gives a code's value, which goes to the sink
+// as a value (escaped where the scheme escapes); the item separator %# and the fixed
+// codes are literal text. A code the expander does not know gives nothing.
+template <typename Expand, typename Sink>
+struct CodeExpander {
+    Expand& expand;
+    Sink& sink;
+    void Char(char c) { sink.Char(c); }
+    void Fixed(std::string_view text) { sink.Fixed(text); }
+    void Code(char code, size_t) {
+        if (code == '#')
+            sink.Fixed(expand('#'));
+        else
+            sink.Value(expand(code));
+    }
+    void TrailingPercent() {}
+};
+
 template <typename Expand, typename Sink>
 void WalkCodesInto(const std::string& text, Expand expand, Sink& sink) {
-    for (size_t i = 0; i < text.size(); ++i) {
-        const char c = text[i];
-        if (c != '%') {
-            sink.Char(c);
-            continue;
-        }
-        if (++i == text.size()) break;
-        switch (text[i]) {
-            case 'T': sink.Fixed("\t"); break;
-            case 'L': sink.Fixed("\r\n"); break;
-            case '%': sink.Fixed("%"); break;
-            case ' ': sink.Fixed(" "); break;
-            case '#': sink.Fixed(expand('#')); break;  // the item separator written as text
-            default: sink.Value(expand(text[i])); break;
-        }
-    }
+    CodeExpander<Expand, Sink> expander{expand, sink};
+    codes::Read(text, expander);
 }
 
 template <typename Expand>

@@ -10,16 +10,8 @@
 
 namespace fs {
 
-using items::ParsePluginItem;
 using items::PluginItem;
 using items::SplitBracketed;
-
-namespace {
-
-constexpr std::string_view kItemModeMark = "@Mod=";
-constexpr std::string_view kIfEmptyMark = "/IFE/";
-
-}  // namespace
 
 bool LineTemplate::ParseWholeNumber(const std::string& text, int64_t& value) {
     constexpr int64_t kSaturation = int64_t(1) << 40;
@@ -110,38 +102,26 @@ const LineTemplate::ParsedTemplate& LineTemplate::ParseTemplate() {
     if (Parsed_.size() >= kParsedCacheSize) Parsed_.clear();
     auto t = std::make_unique<ParsedTemplate>();
     t->source = Template;
-    t->itemMode = Template.find(kItemModeMark) != std::string::npos;
-    auto textItem = [](const std::string& item) {
+    items::SplitTemplate split = items::SplitIntoItems(Template, kTemplateCapacity);
+    t->itemMode = split.itemMode;
+    t->stripped = std::move(split.stripped);
+    for (items::TemplateItem& item : split.items) {
         ParsedItem i;
-        i.text = item;
-        i.hasRange = SplitBracketed(item, i.bracketText, i.range);
-        return i;
-    };
-    if (!t->itemMode) {
-        t->items.push_back(textItem(Template));
-    } else {
-        t->stripped = Cut(ReplaceAll(ReplaceAll(Template, std::string(kItemModeMark), "", true),
-                                     std::string(kIfEmptyMark), "", true),
-                          kTemplateCapacity);
-        StringList items;
-        SplitText(';', t->stripped, items, /*blanksSeparate=*/false);
-        for (const std::string& item : items) {
-            if (item.empty()) continue;
-            if (item.find('@') == std::string::npos) {
-                t->items.push_back(textItem(item));
-                continue;
-            }
-            const PluginItem p = ParsePluginItem(item);
-            ParsedItem i;
-            i.isPlugin = true;
-            i.hasRange = p.hasRange;
-            i.range = p.range;
-            i.pluginPart = p.pluginPart;
-            i.fieldName = p.fieldName;
-            i.unitName = p.unitName;
-            ReadModifiers(p.pluginPart, i);
+        if (!item.isPlugin) {
+            i.hasRange = SplitBracketed(item.text, i.bracketText, i.range);
+            i.text = std::move(item.text);
             t->items.push_back(std::move(i));
+            continue;
         }
+        const PluginItem& p = item.plugin;
+        i.isPlugin = true;
+        i.hasRange = p.hasRange;
+        i.range = p.range;
+        i.pluginPart = p.pluginPart;
+        i.fieldName = p.fieldName;
+        i.unitName = p.unitName;
+        ReadModifiers(p.pluginPart, i);
+        t->items.push_back(std::move(i));
     }
     Parsed_.push_back(std::move(t));
     return *Parsed_.back();

@@ -1,5 +1,6 @@
 #include "TemplateCheck.h"
 
+#include "PercentCodes.h"
 #include "TemplateItems.h"
 
 #include <algorithm>
@@ -8,27 +9,28 @@ namespace fs {
 
 namespace {
 
-const char* Codes(CodeSet set) {
-    switch (set) {
-        case CodeSet::Entry: return "PpNnMDOEIT L%#";
-        case CodeSet::HeaderFooter: return "PDOTL% ";
-        case CodeSet::Plain: return "TL% ";
+// The first percent sign at the end, or before a character that is no code of the
+// set: the run drops both characters without a word. The answer is that bad code
+// ("%Q", or "%" at the end), so the user sees which of the item's codes is meant;
+// empty when none.
+struct StrayPercentFinder {
+    const std::string& text;
+    CodeSet set;
+    std::string found;
+    void Char(char) {}
+    void Fixed(std::string_view) {}
+    void Code(char code, size_t at) {
+        if (found.empty() && !codes::Takes(set, code)) found = Utf8Substr(text.substr(at), 0, 2);
     }
-    return "";
-}
+    void TrailingPercent() {
+        if (found.empty()) found = "%";
+    }
+};
 
-// A percent sign at the end, or before a character that is no code of the set: the
-// run drops both characters without a word. The answer is that bad code ("%Q", or "%"
-// at the end), so the user sees which of the item's codes is meant; empty when none.
 std::string StrayPercent(const std::string& text, CodeSet set) {
-    const std::string codes = Codes(set);
-    for (size_t i = 0; i < text.size(); ++i) {
-        if (text[i] != '%') continue;
-        if (i + 1 == text.size()) return "%";
-        if (codes.find(text[i + 1]) == std::string::npos) return Utf8Substr(text.substr(i), 0, 2);
-        ++i;
-    }
-    return std::string();
+    StrayPercentFinder finder{text, set, {}};
+    codes::Read(text, finder);
+    return finder.found;
 }
 
 bool IsWholeNumberOrEmpty(const std::string& text) {
@@ -71,8 +73,8 @@ bool Listed(const StringList& list, const std::string& name) {
     return std::any_of(list.begin(), list.end(), [&](const std::string& n) { return SameText(n, name); });
 }
 
-void CheckPluginItem(const std::string& item, PluginTable& table, std::vector<TemplateFault>& faults) {
-    const items::PluginItem p = items::ParsePluginItem(item);
+void CheckPluginItem(const std::string& item, const items::PluginItem& p, PluginTable& table,
+                     std::vector<TemplateFault>& faults) {
     using K = TemplateFaultKind;
     auto fault = [&](K kind) { faults.push_back(Fault(item, kind)); };
     if (p.hasRange && !IsWellFormedRange(p.range)) fault(K::MalformedRange);
@@ -108,18 +110,13 @@ void CheckTextItem(const std::string& item, CodeSet codes, std::vector<TemplateF
 
 void CheckTemplate(const std::string& templ, CodeSet codes, PluginTable& table,
                    std::vector<TemplateFault>& faults) {
-    if (codes != CodeSet::Entry || templ.find("@Mod=") == std::string::npos)
-        return CheckTextItem(templ, codes, faults);
-    const std::string stripped =
-        ReplaceAll(ReplaceAll(templ, "@Mod=", "", true), "/IFE/", "", true);
-    StringList items;
-    SplitText(';', stripped, items, /*blanksSeparate=*/false);
-    for (const std::string& item : items) {
-        if (item.empty()) continue;
-        if (item.find('@') != std::string::npos)
-            CheckPluginItem(item, table, faults);
+    // Only an entry's templates have items; elsewhere the whole text is percent codes.
+    if (codes != CodeSet::Entry) return CheckTextItem(templ, codes, faults);
+    for (const items::TemplateItem& item : items::SplitIntoItems(templ, LineTemplate::kTemplateCapacity).items) {
+        if (item.isPlugin)
+            CheckPluginItem(item.text, item.plugin, table, faults);
         else
-            CheckTextItem(item, codes, faults);
+            CheckTextItem(item.text, codes, faults);
     }
 }
 

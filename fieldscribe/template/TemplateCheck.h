@@ -5,6 +5,7 @@
 #pragma once
 
 #include "LineTemplate.h"
+#include "PercentCodes.h"
 
 #include <string>
 #include <vector>
@@ -18,10 +19,6 @@ struct TemplateFault {
     TemplateFaultKind Kind;
     std::string What;  // the kind in English: "unknown field", ...
 };
-
-// Which percent codes a template may use: entry templates, header and footer, or the
-// divider and additional text.
-enum class CodeSet { Entry, HeaderFooter, Plain };
 
 // Appends the faults of `templ` to `faults`. Plug-ins are looked up in `table` the way
 // rendering looks them up; their fields are read when they have not been yet.

@@ -5,6 +5,8 @@
 #include "TextUtil.h"
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace fs::items {
 
@@ -73,6 +75,49 @@ inline bool SplitBracketed(const std::string& item, std::string& text, std::stri
     text.assign(item, 1, close - 1);
     range.assign(item, close + 2, std::string::npos);
     return true;
+}
+
+constexpr std::string_view kItemModeMark = "@Mod=";
+constexpr std::string_view kIfEmptyMark = "/IFE/";
+
+// One item of a template: text (its percent codes, perhaps "[text]:range"), or a
+// plug-in item taken apart.
+struct TemplateItem {
+    std::string text;
+    bool isPlugin = false;
+    PluginItem plugin;
+};
+
+struct SplitTemplate {
+    bool itemMode = false;  // "@Mod=" anywhere: the template is items separated by ';'
+    std::string stripped;   // item mode: without "@Mod=" and "/IFE/", cut to `capacity`
+    std::vector<TemplateItem> items;
+};
+
+// A template as the renderer reads it, and the checker with it: in item mode the
+// markers go and each non-empty piece between ';' is an item, a plug-in item when it
+// holds '@'; otherwise the whole template is one text item.
+inline SplitTemplate SplitIntoItems(const std::string& templ, size_t capacity) {
+    SplitTemplate t;
+    t.itemMode = templ.find(kItemModeMark) != std::string::npos;
+    if (!t.itemMode) {
+        t.items.push_back({templ, false, {}});
+        return t;
+    }
+    t.stripped = Cut(ReplaceAll(ReplaceAll(templ, std::string(kItemModeMark), "", true),
+                                std::string(kIfEmptyMark), "", true),
+                     capacity);
+    StringList pieces;
+    SplitText(';', t.stripped, pieces, /*blanksSeparate=*/false);
+    for (std::string& piece : pieces) {
+        if (piece.empty()) continue;
+        TemplateItem item;
+        item.isPlugin = piece.find('@') != std::string::npos;
+        if (item.isPlugin) item.plugin = ParsePluginItem(piece);
+        item.text = std::move(piece);
+        t.items.push_back(std::move(item));
+    }
+    return t;
 }
 
 }  // namespace fs::items

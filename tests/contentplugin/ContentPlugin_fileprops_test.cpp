@@ -4,6 +4,7 @@
 #include "Platform.h"
 #include "TestSupport.h"
 #include "ContentPlugin.h"
+#include "FilePropsFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -356,6 +357,54 @@ TEST_F(FilePropsTest, LinksAreReportedAsLinksWhereTheSystemMakesThemSoNeverUnder
         EXPECT_EQ(Value("/dev/null", "Type"), "other");
         EXPECT_EQ(Value("/dev/null", "Lines"), "");
     }
+}
+
+// The fields of one entry share one status query, asked in any order: the entry
+// itself is queried first, and only a link's target is queried once more, for the
+// fields that follow it. Type reads the link itself, Size and Attributes its target
+// (a link's own size is its target's name, its own permissions rwxrwxrwx).
+class FilePropsStatus : public FilePropsFixture {};
+
+TEST_F(FilePropsStatus, OneQueryAnEntryAndALinksTargetOnlyWhereAFieldFollowsIt) {
+    Load("fileprops_counting");
+    const std::string plain = File("plain.txt", "abc");
+    const std::string target = File("target.txt", "t\nu\n");
+    const std::string folder = Folder("sub");
+    stdfs::permissions(stdfs::u8path(plain), stdfs::perms(0600), stdfs::perm_options::replace);
+    stdfs::permissions(stdfs::u8path(target), stdfs::perms(0640), stdfs::perm_options::replace);
+    struct Case {
+        std::string path, linkTo;  // a link is made to `linkTo` when set
+        std::string type, size, attributes;
+        long long queries;  // for the three fields, in either order
+    } cases[] = {
+        {plain, "", "file", "3", "rw-------", 1},
+        {folder, "", "folder", "", "rwxr-xr-x", 1},
+        {dir_ / "tofile", target, "link", "4", "rw-r-----", 2},
+        {dir_ / "todir", folder, "link", "", "rwxr-xr-x", 2},
+        {dir_ / "tolink", dir_ / "tofile", "link", "4", "rw-r-----", 2},
+        {dir_ / "dangling", dir_ / "gone", "link", "", "", 2},
+    };
+    if (kWindows) GTEST_SKIP() << "Windows permissions and links differ; the Linux build checks this";
+    stdfs::permissions(stdfs::u8path(folder), stdfs::perms(0755), stdfs::perm_options::replace);
+    for (const Case& c : cases) {
+        if (c.linkTo.empty()) continue;
+        std::error_code ec;
+        stdfs::create_symlink(stdfs::u8path(c.linkTo), stdfs::u8path(c.path), ec);
+        ASSERT_FALSE(ec) << c.path << ": " << ec.message();
+    }
+    const char* const orders[][3] = {{"Type", "Size", "Attributes"}, {"Size", "Attributes", "Type"},
+                                     {"Attributes", "Type", "Size"}};
+    for (const Case& c : cases)
+        for (const auto& order : orders) {
+            const long long before = Reads(3);
+            for (const char* field : order) {
+                const std::string& wanted = std::string(field) == "Type"   ? c.type
+                                            : std::string(field) == "Size" ? c.size
+                                                                           : c.attributes;
+                EXPECT_EQ(Value(c.path, field), wanted) << c.path << " " << field << " after " << order[0];
+            }
+            EXPECT_EQ(Reads(3) - before, c.queries) << c.path << ", first " << order[0];
+        }
 }
 
 }  // namespace

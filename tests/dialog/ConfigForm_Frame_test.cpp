@@ -490,9 +490,9 @@ TEST_F(DialogFrame, TheLauncherRunsTheDialogThroughTheView) {
         d.SchemeListClick();
         d.SchemeListDblClick();
     };
-    fs::DialogModule().ContPlugPath.clear();
-    EXPECT_EQ(fs::MonDial().Execute(ContPlug(), view_), ConfigForm::kModalOk);
-    EXPECT_EQ(fs::DialogModule().ContPlugPath, ContPlug());
+    fs::DialogModule().ContentDefaultsFile.clear();
+    EXPECT_EQ(fs::DialogLauncher().Execute(ContPlug(), view_), ConfigForm::kModalOk);
+    EXPECT_EQ(fs::DialogModule().ContentDefaultsFile, ContPlug());
     EXPECT_EQ(view_.Events.front(), "hide");
     EXPECT_EQ(view_.Events.back(), "end 1");
     EXPECT_EQ(SchemeKey("RunTemp", "name"), "%N");

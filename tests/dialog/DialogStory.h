@@ -113,7 +113,7 @@ protected:
             return true;
         });
         fs::DialogModule() = fs::DialogModuleState{};
-        fs::DialogModule().ContPlugPath = ContPlug();
+        fs::DialogModule().ContentDefaultsFile = ContPlug();
     }
 
     void TearDown() override {

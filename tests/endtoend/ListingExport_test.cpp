@@ -80,6 +80,15 @@ TEST_F(ListingExport, EmptyListsAndUnknownSchemes) {
     EXPECT_TRUE(fstest::ShownMessages().empty());
 }
 
+TEST_F(ListingExport, AHeaderOrFooterReadingMinusOneIsWrittenLikeAnyOther) {
+    // "-1" once stood for "no header" inside the engine and such a text was dropped.
+    Schemes("[Frame]\nUse=acg\nHeader=\"-1\"\nName=%N\nFooter=\"-1\"\n");
+    std::string out;
+    const std::string expected = "-1\r\na.txt\r\n-1";
+    EXPECT_EQ(Export({"a.txt"}, "Frame", out), int(expected.size()));
+    EXPECT_EQ(out, expected);
+}
+
 TEST_F(ListingExport, ASettingsPathTooLongIsRefusedNotShortened) {
     // Cut to 259 characters, this path would name another settings file.
     const std::string deep = dir_ / std::string(250, 'd');

@@ -347,6 +347,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"/o=-"}, "", "", "-", false},
         {{"/S=a", "/s=b"}, "", "b", "", false},
         {{"/S=my scheme"}, "", "my scheme", "", false},
+        {{"/S=a2_2b 1_1c"}, "", "a2_2b 1_1c", "", false},  // underscores and digits as written
         {{"/S=\"quoted name\""}, "", "quoted name", "", false},
         {{"/S=a", "/S=b"}, "", "b", "", false},              // the last wins
         {{"/L=x/S=y"}, "x/S=y", "", "", false},              // both markers: a list file
@@ -1692,87 +1693,43 @@ TEST_F(Program, WarningsAreBoxesOnlyWithoutStandardStreams) {
     }
 }
 
-TEST_F(Program, UsageTextNamesTheArguments) {
+TEST_F(Program, UsageTextNamesEverySwitchAndExitCode) {
     // The few words that differ between the builds, each as the user reads it.
     // The 64-bit Windows program ships as Scribedrop64.exe beside the 32-bit one.
     const std::string program = !kWindows ? "scribedrop" : sizeof(void*) == 8 ? "Scribedrop64.exe" : "Scribedrop.exe";
-    const std::string slash = kWindows ? "\\" : "/";
-    const std::string defaults =
-        kWindows ? "  pathSend2Wdx     the host's contplug.ini\n"
-                   "  Fieldscribe.ini  the plug-in's settings file\n"
-                   "                   (each by default the first found in the folder of %COMMANDER_INI%,\n"
-                   "                   in %APPDATA%\\GHISLER\\, beside the program, in c:\\totalcmd\\;\n"
-                   "                   contplug.ini found nowhere: beside Fieldscribe.ini)\n"
-                 : "  pathSend2Wdx     the host's contplug.ini (default <settings folder>/contplug.ini)\n"
-                   "  Fieldscribe.ini  the plug-in's settings file (default <settings folder>/Fieldscribe.ini)\n";
-    const std::string where =
-        kWindows ? "beside the program"
-                 : "and scheme.use in the settings folder: the program's folder when either\n"
-                   "is there, else $XDG_CONFIG_HOME/fieldscribe/ (~/.config/fieldscribe/)";
     const std::string library = kWindows && sizeof(void*) == 8 ? "Fieldscribe.wcx64" : "Fieldscribe.wcx";
-    const std::string usage =
-        "Scribedrop puts a listing of files and folders on the clipboard, written by the\n"
-        "Fieldscribe plug-in with one of its schemes.\n"
-        "\n"
-        "Usage: " + program + " [/L=<list file>] [/S=<scheme>] [/O=<file> | /O=-] [/Q] [/H]\n"
-        "       " + program + " /C=<snapshot> [/L=<list file>] [/S=<scheme>] [/O=...]\n"
-        "       " + program + " /C=<old snapshot> /C=<new snapshot> [/S=<scheme>] [/O=...]\n"
-        "       " + program + " /C=<snapshot> /V [/L=<list file>] [/S=<scheme>] [/O=...]\n"
-        "       " + program + " /U=<previous snapshot> [/L=<list file>] [/O=...]\n"
-        "\n"
-        "  /L=<list file>  one full path per line; a line ending in \"" + slash + "\" names a folder,\n"
-        "                  listed with its files, then each subfolder and its contents.\n"
-        "                  Without /L= the list is read from standard input.\n"
-        "  /S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
-        "                  [Main] of scheme.use names it.\n"
-        "  /O=<file>       write the listing to <file> instead of the clipboard; the file\n"
-        "                  is written whole or not at all\n"
-        "  /O=-            write the listing to standard output\n"
-        "  /Q              no progress line (shown on standard error when that is a\n"
-        "                  terminal, a few times a second, and gone when the run ends)\n"
-        "  /H              walk into hidden and system folders too (on Linux: folders\n"
-        "                  whose name starts with a dot); without it they are left out\n"
-        "  /C=<snapshot>   compare the selection as it is now with a snapshot made by the\n"
-        "                  scheme Snapshot or SnapshotQuick (listed again with the same\n"
-        "                  scheme); with two /C=, compare the two snapshots without\n"
-        "                  reading the files. The differences are written with the scheme\n"
-        "                  /S= names, by default Changes: a JSON line each,\n"
-        "                  {\"change\":\"added|removed|changed|moved\",\"path\":...,\n"
-        "                  \"from\":<a move's old path or null>,\"what\":\"size,modified,...\"}\n"
-        "                  (ChangesHTML: one HTML page); no difference empties an /O= file\n"
-        "  /V              with one /C=: verify the files against the snapshot's hashes;\n"
-        "                  a file that cannot be read is {\"change\":\"unreadable\",...}\n"
-        "  /U=<snapshot>   make a snapshot (scheme Snapshot) of the selection again: a file\n"
-        "                  whose path, type, size and modification time are those in\n"
-        "                  <snapshot> keeps its hash from there, unread; the rest are read.\n"
-        "                  Without /U= (/S=Snapshot) every file is read\n"
-        "  /?, -h, --help  show this text\n"
-        "  --version       show the version\n"
-        "The switches may be written in either case (/l=, /s=, /o=, /c=, /u=, /q, /h, /v); a\n"
-        "value runs to the end of its argument, '=' included.\n"
-        "\n"
-        "An empty listing changes nothing: the clipboard or the output file stays as it was.\n"
-        "Every message is a line on standard error; a message box shows only when the\n"
-        "program has neither standard output nor standard error, and never with /Q.\n"
-        "\n"
-        "Settings: Scribedrop.ini " + where + ", section [Main]:\n" + defaults +
-        "  Fieldscribe.wcx  the plug-in library (default " + library + " beside the program)\n"
-        "\n"
-        "Exit codes: 0 done, also when the listing is empty; 2 the list cannot be read\n"
-        "or names nothing; 3 no file at the Fieldscribe.ini path; 4 no file at the\n"
-        "Fieldscribe.wcx path; 5 no clipboard; 6 the output cannot be written; 7 no\n"
-        "scheme named; 8 no scheme of that name; 9 the Fieldscribe.wcx file does not load;\n"
-        "10 a path in Scribedrop.ini is longer than 259 characters; 11 stopped by Ctrl+C\n"
-        "or a signal, the output unchanged; 12 nothing listed as folders could not be read;\n"
-        "13 a header or footer file of the scheme cannot be read; 14 the listing is\n"
-        "written, but entries named on standard error were left out of it; 15 a comparison\n"
-        "found differences (0: none); 16 a snapshot cannot be read or is none; 17 switches\n"
-        "that do not go together (/U= with /S= or /C=, /V without one /C=, /C= with\n"
-        "/S=Snapshot or /S=SnapshotQuick).\n";
+    const std::string usage = Run({"/?"}).out;
     for (const char* ask : {"/?", "-h", "--help"}) {
         const Outcome o = Run({ask});
         EXPECT_EQ(o.code, 0) << ask;
         EXPECT_EQ(o.out, usage) << ask;
+    }
+    // The text with its lines joined, for sentences a line break may split.
+    std::string joined;
+    for (const std::string& line : fs::SplitLines(usage)) joined += line + " ";
+
+    EXPECT_EQ(usage.rfind("Scribedrop puts a listing", 0), 0u) << usage;
+    EXPECT_TRUE(fs::Contains(usage, "\nUsage: " + program + " ")) << usage;
+    EXPECT_TRUE(fs::Contains(usage, "(default " + library + " beside the program)")) << usage;
+    EXPECT_TRUE(fs::Contains(usage, std::string("a line ending in \"") + (kWindows ? "\\" : "/") + "\" names a folder"))
+        << usage;
+    EXPECT_TRUE(fs::Contains(usage, kWindows ? "%COMMANDER_INI%" : "$XDG_CONFIG_HOME")) << usage;
+    // Every switch has its line, starting with its marker, and those read in either
+    // case are said to be.
+    for (const scribedrop::Switch& s : scribedrop::Switches()) {
+        EXPECT_TRUE(fs::Contains(usage, std::string("\n  ") + s.markers.front())) << s.markers.front();
+        if (s.match == scribedrop::Switch::Match::WholeAsWritten) continue;
+        std::string lower = s.markers.front();
+        for (char& c : lower) c = char(std::tolower(static_cast<unsigned char>(c)));
+        EXPECT_TRUE(fs::Contains(joined, lower + ",") || fs::Contains(joined, lower + ")")) << lower;
+    }
+    // Every exit code with its meaning, in order.
+    size_t at = joined.find("Exit codes: ");
+    ASSERT_NE(at, std::string::npos) << usage;
+    for (const scribedrop::ExitCodeText& e : scribedrop::ExitCodes()) {
+        const size_t next = joined.find(std::to_string(int(e.code)) + " " + e.meaning, at);
+        EXPECT_NE(next, std::string::npos) << e.code << " " << e.meaning;
+        if (next != std::string::npos) at = next;
     }
 }
 

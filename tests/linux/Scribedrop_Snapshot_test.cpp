@@ -882,6 +882,55 @@ TEST_F(Snapshots, AnUpdateOrVerificationThatCannotBeMadeSaysWhyAndWritesNothing)
     }
 }
 
+// A full snapshot is made as the quick listing with each file's hash added only while
+// the scheme file's Snapshot is its SnapshotQuick with the hash: a scheme of either
+// name edited otherwise is listed as it stands, and a new extension or comment
+// changes nothing.
+TEST_F(Snapshots, AnEditedSnapshotSchemeIsListedAsItStands) {
+    const std::string data = root_ / "data";
+    fstest::MakeDir(data);
+    WriteFile(Join(data, "a\"b.txt"), "a");
+    const std::string schemes = Join(app_, "Scheme.ini");
+    const std::string ready = fs::kStarterSchemes;
+    const std::string escaped = "{\"path\":\"a\\\"b.txt\"";
+    const std::string hashLast = "\"sha256\":\"ca978112ca1bbdcafac231b39a23dc4da786eff8147c4e72b9807785afee48bb\"}";
+    struct Case {
+        const char* why;
+        std::string schemeFile;
+        std::vector<std::string> present, absent;  // texts of the file's line
+    } cases[] = {
+        {"the ready schemes", ready, {escaped, hashLast}, {}},
+        {"another extension and comment",
+         fs::ReplaceAll(fs::ReplaceAll(ready, "Extension=\".snapshot\"", "Extension=\".full\""),
+                        "DisplayComment=\"A snapshot to compare later", "DisplayComment=\"Mine"),
+         {hashLast},
+         {}},
+        {"a member added to Snapshot", fs::ReplaceAll(ready, "SHA256@fileprops.wdx;}", "SHA256@fileprops.wdx;,\"x\":1}"),
+         {",\"x\":1}"},
+         {hashLast}},
+        {"a member added to SnapshotQuick",
+         fs::ReplaceAll(ready, "ModifiedUTC@fileprops.wdx;}", "ModifiedUTC@fileprops.wdx;,\"q\":1}"),
+         {hashLast},
+         {"\"q\""}},
+        {"Snapshot without Escape=",
+         fs::ReplaceAll(ready, "Extension=\".snapshot\"\nEscape=json\n", "Extension=\".snapshot\"\n"),
+         {"{\"path\":\"a\"b.txt\""},
+         {escaped}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        if (&c != &cases[0]) {
+            ASSERT_NE(c.schemeFile, ready) << "the edit did not apply";
+        }
+        WriteFile(schemes, c.schemeFile);
+        const std::string out = root_ / "out.snapshot";
+        ASSERT_EQ(Scribedrop(Join(data, "a\"b.txt"), "/S=Snapshot /O=" + Quoted(out)), 0) << Errors();
+        const std::string line = fstest::ReadFile(out);
+        for (const std::string& text : c.present) EXPECT_NE(line.find(text), std::string::npos) << text << " in " << line;
+        for (const std::string& text : c.absent) EXPECT_EQ(line.find(text), std::string::npos) << text << " in " << line;
+    }
+}
+
 }  // namespace
 
 namespace {

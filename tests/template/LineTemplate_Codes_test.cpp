@@ -1,6 +1,7 @@
 // The parts of the template engine that need no content plug-in: percent codes of
 // the three code sets, ranges, the replacement pair check and the fixed capacities.
 #include "LineTemplate.h"
+#include "PercentCodes.h"
 #include "Platform.h"
 #include "TestSupport.h"
 
@@ -127,6 +128,26 @@ TEST(RenderPlainText, SmallestCodeSet) {
     }
     line.SetTemplate(std::string(2000, 'x'));
     EXPECT_EQ(line.RenderPlainText().size(), 1024u);
+}
+
+// The table of codes the checker reads and the three expanders say the same: a code
+// of a set writes something for an entry whose every part is there, any other
+// character after % writes nothing.
+TEST(PercentCodes, TheTableMatchesWhatEachTemplateWrites) {
+    const std::string src = d + "no such folder" + d;
+    const std::string name = "docs" + d + "report.txt";
+    const std::string target = d + "out" + d + "list.txt";
+    LineTemplate line;
+    for (int c = 0x20; c < 0x7F; ++c) {
+        const std::string code = std::string("%") + char(c);
+        line.SetTemplate(code);
+        const std::string written[] = {line.ExpandCodes(code, src, name, 7),
+                                       line.RenderHeaderText(src, target), line.RenderPlainText()};
+        const fs::CodeSet sets[] = {fs::CodeSet::Entry, fs::CodeSet::HeaderFooter, fs::CodeSet::Plain};
+        for (int s = 0; s < 3; ++s)
+            EXPECT_EQ(!written[s].empty(), fs::codes::Takes(sets[s], char(c)))
+                << code << " in code set " << s << " wrote \"" << written[s] << "\"";
+    }
 }
 
 TEST(ApplyRange, SelectsFromTheTrimmedValue) {

@@ -33,7 +33,7 @@ constexpr PreviewWorker::Duration kPreviewWait{150};
 int RunConfigurationDialog(const Engine& engine, const std::string& contPlugPath,
                            const std::string& modulePath) {
     LfmView view(engine);
-    DialogModule().ContPlugPath = Cut(contPlugPath, 260);
+    DialogModule().ContentDefaultsFile = Cut(contPlugPath, 260);
     try {
         ConfigForm dialog(view, modulePath);
         dialog.FormCreate();

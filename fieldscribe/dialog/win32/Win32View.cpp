@@ -30,7 +30,7 @@ int RunConfigurationDialog(HWND owner, const std::string& contPlugPath) {
     // Only a top-level window can own the dialog and be kept from input meanwhile.
     if (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetAncestor(owner, GA_ROOT);
     Win32View view(owner);
-    MonDial launcher;
+    DialogLauncher launcher;
     return launcher.Execute(contPlugPath, view);
 }
 
