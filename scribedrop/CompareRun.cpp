@@ -32,25 +32,70 @@ void DifferenceHandOver::Report(const Change& change) {
     if (sink_->add(sink_->session, &d, 1) == 0) stopped_ = true;
 }
 
+namespace {
+
+// A line passed over unread still has to look like one object.
+bool LooksLikeAnObject(std::string_view line) {
+    while (!line.empty() && (line.front() == ' ' || line.front() == '\t')) line.remove_prefix(1);
+    while (!line.empty() && (line.back() == ' ' || line.back() == '\t')) line.remove_suffix(1);
+    return line.size() >= 2 && line.front() == '{' && line.back() == '}';
+}
+
+}  // namespace
+
 bool CompareSnapshotFiles(const std::string& before, const std::string& after, DifferenceHandOver& out,
                           uint64_t& differences, std::string& error) {
     SnapshotReader readers[2];
     for (int side = 0; side < 2; ++side)
         if (!readers[side].Open(side == 0 ? before : after, error)) return false;
     SnapshotComparison comparison(out.Reporter());
-    // Side by side, one entry of each at a time: both are in the walk's order.
-    bool more[2] = {true, true};
+    bool ended[2] = {false, false};
+    uint64_t read[2] = {0, 0};
+    std::string_view lines[2];
     SnapshotEntry entry;
-    while ((more[0] || more[1]) && !out.Stopped()) {
-        for (int side = 0; side < 2; ++side) {
-            if (!more[side]) continue;
-            more[side] = readers[side].Next(entry, error);
+    // The next line of a side into lines[]; false at its end (or with `error`).
+    auto next = [&](int side) {
+        if (ended[side]) return false;
+        if (readers[side].NextLine(lines[side], error)) {
+            ++read[side];
+            return true;
+        }
+        ended[side] = true;
+        return false;
+    };
+    auto take = [&](int side) {
+        std::string why;
+        if (!ParseSnapshotLine(lines[side], entry, why)) {
+            error = readers[side].LineError(why);
+            return false;
+        }
+        if (side == 0)
+            comparison.Old(std::move(entry));
+        else
+            comparison.New(std::move(entry));
+        return true;
+    };
+    // Both are in the walk's order, so mostly the two next lines are the same entry,
+    // written alike: passed over by their bytes. Where they are not, the comparison
+    // says which side it wants next until the two are in step again. Each file's first
+    // line is read in full, so a file that is no snapshot stops at once.
+    while (!out.Stopped() && !(ended[0] && ended[1])) {
+        const bool wantsOld = comparison.WantsOld() && !ended[0];
+        const bool wantsNew = comparison.WantsNew() && !ended[1];
+        if (wantsOld && wantsNew) {
+            const bool old = next(0), now = next(1);
             if (!error.empty()) return false;
-            if (!more[side]) continue;
-            if (side == 0)
-                comparison.Old(std::move(entry));
-            else
-                comparison.New(std::move(entry));
+            if (old && now && read[0] > 1 && read[1] > 1 && lines[0] == lines[1] && LooksLikeAnObject(lines[0]))
+                continue;
+            if ((old && !take(0)) || (now && !take(1))) return false;
+            continue;
+        }
+        // One side waits for the other; once that has ended, the rest of the one waiting.
+        const int side = wantsOld ? 0 : wantsNew ? 1 : ended[0] ? 1 : 0;
+        if (next(side)) {
+            if (!take(side)) return false;
+        } else if (!error.empty()) {
+            return false;
         }
     }
     if (!out.Stopped()) comparison.Finish();

@@ -2,6 +2,7 @@
 #include "SnapshotComparison.h"
 
 #include <algorithm>
+#include <unordered_set>
 #include <utility>
 
 namespace scribedrop {
@@ -15,6 +16,10 @@ std::string_view NameOf(const std::string& path) {
     const size_t cut = p.find_last_of("/\\");
     return cut == std::string_view::npos ? p : p.substr(cut + 1);
 }
+
+// A name with bytes that are not UTF-8 is written with U+FFFD in their place, so two
+// entries of one folder may be written with the same path: it tells them apart no more.
+bool MayStandForMore(const std::string& path) { return path.find("\xEF\xBF\xBD") != std::string::npos; }
 
 // An empty file's hash is every empty file's: it tells nothing of where one came from.
 bool HashTellsContent(const SnapshotEntry& e) { return !e.sha256.empty() && e.size != "0"; }
@@ -73,9 +78,17 @@ void SnapshotComparison::Meet(const SnapshotEntry& before, const SnapshotEntry& 
     Report(change);
 }
 
-void SnapshotComparison::Hold(Pending& side, SnapshotEntry&& entry, uint64_t order) {
-    std::string key = entry.path;
-    side.try_emplace(std::move(key), Unmatched{std::move(entry), order});
+// A path already waiting on the same side (a snapshot that names one twice) is paired
+// with the others of its kind at the end rather than lost.
+void SnapshotComparison::Hold(Pending& side, std::vector<Unmatched>& alike, SnapshotEntry&& entry, uint64_t order) {
+    if (!MayStandForMore(entry.path)) {
+        auto [it, held] = side.try_emplace(entry.path);
+        if (held) {
+            it->second = Unmatched{std::move(entry), order};
+            return;
+        }
+    }
+    alike.push_back(Unmatched{std::move(entry), order});
 }
 
 // Walks both sides while each has an entry waiting. Paths that agree are compared at
@@ -87,6 +100,16 @@ void SnapshotComparison::Step() {
     while (!old_.empty() && !new_.empty()) {
         SnapshotEntry& a = old_.front();
         SnapshotEntry& b = new_.front();
+        if (MayStandForMore(a.path)) {
+            Hold(oldPending_, oldAlike_, std::move(a), oldOrder_++);
+            old_.pop_front();
+            continue;
+        }
+        if (MayStandForMore(b.path)) {
+            Hold(newPending_, newAlike_, std::move(b), newOrder_++);
+            new_.pop_front();
+            continue;
+        }
         if (a.path == b.path) {
             Meet(a, b);
             old_.pop_front();
@@ -109,8 +132,8 @@ void SnapshotComparison::Step() {
             ++newOrder_;
             continue;
         }
-        Hold(oldPending_, std::move(a), oldOrder_++);
-        Hold(newPending_, std::move(b), newOrder_++);
+        Hold(oldPending_, oldAlike_, std::move(a), oldOrder_++);
+        Hold(newPending_, newAlike_, std::move(b), newOrder_++);
         old_.pop_front();
         new_.pop_front();
     }
@@ -120,20 +143,22 @@ void SnapshotComparison::Finish() {
     // One side has ended: the rest of the other meets what waits or waits itself.
     for (; !old_.empty(); old_.pop_front(), ++oldOrder_) {
         SnapshotEntry& a = old_.front();
-        if (auto it = newPending_.find(a.path); it != newPending_.end()) {
+        auto it = MayStandForMore(a.path) ? newPending_.end() : newPending_.find(a.path);
+        if (it != newPending_.end()) {
             Meet(a, it->second.entry);
             newPending_.erase(it);
         } else {
-            Hold(oldPending_, std::move(a), oldOrder_);
+            Hold(oldPending_, oldAlike_, std::move(a), oldOrder_);
         }
     }
     for (; !new_.empty(); new_.pop_front(), ++newOrder_) {
         SnapshotEntry& b = new_.front();
-        if (auto it = oldPending_.find(b.path); it != oldPending_.end()) {
+        auto it = MayStandForMore(b.path) ? oldPending_.end() : oldPending_.find(b.path);
+        if (it != oldPending_.end()) {
             Meet(it->second.entry, b);
             oldPending_.erase(it);
         } else {
-            Hold(newPending_, std::move(b), newOrder_);
+            Hold(newPending_, newAlike_, std::move(b), newOrder_);
         }
     }
     FindMoves();
@@ -152,8 +177,9 @@ void SnapshotComparison::FindMoves() {
         std::sort(list.begin(), list.end(), [](const Unmatched* x, const Unmatched* y) { return x->order < y->order; });
         return list;
     };
-    const std::vector<Unmatched*> removed = ordered(oldPending_);
-    const std::vector<Unmatched*> added = ordered(newPending_);
+    std::vector<Unmatched*> removed = ordered(oldPending_);
+    std::vector<Unmatched*> added = ordered(newPending_);
+    PairAlike(removed, added);
 
     std::unordered_multimap<std::string_view, size_t> byHash, byLook;
     auto look = [](const SnapshotEntry& e) {
@@ -228,6 +254,66 @@ void SnapshotComparison::FindMoves() {
     }
     oldPending_.clear();
     newPending_.clear();
+    oldAlike_.clear();
+    newAlike_.clear();
+}
+
+// The entries whose path may stand for more than one, with the unmatched ones of the
+// same path on either side: an old and a new entry alike in everything are the same
+// entry, then those of the same type, then the rest in walk order. What is left joins
+// the removed and added ones (`removed`, `added`, kept in walk order).
+void SnapshotComparison::PairAlike(std::vector<Unmatched*>& removed, std::vector<Unmatched*>& added) {
+    if (oldAlike_.empty() && newAlike_.empty()) return;
+    auto gather = [](std::vector<Unmatched*>& pending, std::vector<Unmatched>& alike, const auto& paths) {
+        std::vector<Unmatched*> group;
+        for (Unmatched& u : alike) group.push_back(&u);
+        // A path waiting alone on one side that the other side's twins share.
+        pending.erase(std::remove_if(pending.begin(), pending.end(),
+                                     [&](Unmatched* u) {
+                                         if (!paths.count(u->entry.path)) return false;
+                                         group.push_back(u);
+                                         return true;
+                                     }),
+                      pending.end());
+        return group;
+    };
+    std::unordered_set<std::string_view> paths;
+    for (const Unmatched& u : oldAlike_) paths.insert(u.entry.path);
+    for (const Unmatched& u : newAlike_) paths.insert(u.entry.path);
+    std::vector<Unmatched*> olds = gather(removed, oldAlike_, paths), news = gather(added, newAlike_, paths);
+    auto byOrder = [](const Unmatched* x, const Unmatched* y) { return x->order < y->order; };
+    std::sort(olds.begin(), olds.end(), byOrder);
+    std::sort(news.begin(), news.end(), byOrder);
+    std::unordered_multimap<std::string_view, size_t> newByPath;
+    for (size_t j = 0; j < news.size(); ++j) newByPath.emplace(news[j]->entry.path, j);
+    std::vector<bool> oldTaken(olds.size(), false), newTaken(news.size(), false);
+    auto pass = [&](auto fits) {
+        for (size_t i = 0; i < olds.size(); ++i) {
+            if (oldTaken[i]) continue;
+            const auto range = newByPath.equal_range(olds[i]->entry.path);
+            size_t best = news.size();
+            for (auto it = range.first; it != range.second; ++it)
+                if (!newTaken[it->second] && it->second < best && fits(olds[i]->entry, news[it->second]->entry))
+                    best = it->second;
+            if (best == news.size()) continue;
+            oldTaken[i] = newTaken[best] = true;
+            Meet(olds[i]->entry, news[best]->entry);
+        }
+    };
+    std::vector<const char*> what;
+    pass([&](const SnapshotEntry& a, const SnapshotEntry& b) {
+        what.clear();
+        Differ(a, b, what);
+        return what.empty() && a.sha256.size() == b.sha256.size();
+    });
+    pass([](const SnapshotEntry& a, const SnapshotEntry& b) { return a.type == b.type; });
+    pass([](const SnapshotEntry&, const SnapshotEntry&) { return true; });
+    for (size_t i = 0; i < olds.size(); ++i)
+        if (!oldTaken[i]) removed.push_back(olds[i]);
+    for (size_t j = 0; j < news.size(); ++j)
+        if (!newTaken[j]) added.push_back(news[j]);
+    std::sort(removed.begin(), removed.end(), byOrder);
+    std::sort(added.begin(), added.end(), byOrder);
 }
 
 }  // namespace scribedrop

@@ -2,7 +2,9 @@
 // changed (which of its type, size, time and hash differ) or moved (the same content
 // at a new path). Both sides come in the same walk order, so most entries meet their
 // counterpart at once and are compared in passing; only the entries that do not are
-// kept, and the moves are found among those at the end.
+// kept, and the moves are found among those at the end. A path may stand for more
+// than one entry (a name with bytes that are not UTF-8 is written with U+FFFD, which
+// another name may share): such entries are paired at the end, alike ones first.
 #pragma once
 
 #include "SnapshotReader.h"
@@ -43,6 +45,11 @@ public:
     // The entries of either side, in their walk order.
     void Old(SnapshotEntry&& entry);
     void New(SnapshotEntry&& entry);
+    // Whether the next entry of that side is wanted: none of it waits to be looked at.
+    // When both are, and both sides' next lines are the same bytes, they are the same
+    // entry, which a reader may pass over unread.
+    bool WantsOld() const { return old_.empty(); }
+    bool WantsNew() const { return new_.empty(); }
     // Both sides have ended: what is left unmatched is moved, removed or added.
     void Finish();
     uint64_t Differences() const { return differences_; }
@@ -61,12 +68,14 @@ private:
     void Step();
     void Meet(const SnapshotEntry& before, const SnapshotEntry& after);
     void Report(Change& change);
-    void Hold(Pending& side, SnapshotEntry&& entry, uint64_t order);
+    void Hold(Pending& side, std::vector<Unmatched>& alike, SnapshotEntry&& entry, uint64_t order);
+    void PairAlike(std::vector<Unmatched*>& removed, std::vector<Unmatched*>& added);
     void FindMoves();
 
     std::function<void(const Change&)> report_;
     std::deque<SnapshotEntry> old_, new_;  // arrived, not yet looked at
     Pending oldPending_, newPending_;       // looked at, counterpart not met yet
+    std::vector<Unmatched> oldAlike_, newAlike_;  // paths that may stand for more than one entry
     uint64_t oldOrder_ = 0, newOrder_ = 0, differences_ = 0;
     bool verify_ = false;
 };

@@ -2,6 +2,7 @@
 // folder trees, base folder, name block, default parameters), then the real program
 // started as a process from a folder of its own, with the real Fieldscribe library
 // and the sample content plug-in, for listings, silent ends and error stops.
+#include "FirstUse.h"
 #include "HostHarness.h"
 #include "Platform.h"
 #include "PlatformFaults.h"
@@ -9,6 +10,7 @@
 #include "SameBytes.h"
 #include "Scribedrop.h"
 #include "Selection.h"
+#include "SnapshotReader.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <functional>
 #include <iterator>
+#include <map>
 #include <memory>
 #include <thread>
 #include <utility>
@@ -1212,6 +1215,119 @@ TEST_F(UnicodeProgram, AListingOfManyPiecesIsTheWholeListing) {
         EXPECT_TRUE(fstest::SameBytes(bytes, fstest::ReadFile(target))) << encoding;
         EXPECT_TRUE(fstest::SameBytes(bytes, Run({list, "/S=names", "/O=-"}).out)) << encoding;
     }
+}
+
+// Snapshots and comparisons of names outside the code page (Chinese, Cyrillic, emoji
+// past the first plane) in a tree whose deepest path is past MAX_PATH: a snapshot
+// holds each entry once in UTF-8 with its hash, two snapshots and a snapshot with the
+// tree name each change with its kind, a snapshot made again with /U= is the one
+// made afresh, and a verification finds nothing changed. The selection comes as the
+// host's UTF-16 list file (%WL). (Wine takes a long path in any form: only Windows
+// itself holds the program to the "\\?\" form past MAX_PATH.)
+TEST_F(UnicodeProgram, SnapshotsAndComparisonsOfNamesOutsideTheCodePageAndPastMaxPath) {
+    WriteFile(Join(app_, "Fieldscribe.ini"),
+              "[Main]\nRun=1\n[PluginList]\nfileprops.wdx=" + fstest::BinFile(wdx_) + "\n");
+    WriteFile(Join(app_, "Scheme.ini"), fs::kStarterSchemes);
+    // Windows takes a path past MAX_PATH in the test's own calls only in the "\\?\" form.
+    auto reach = [](const std::string& path) { return stdfs::u8path(kWindows ? "\\\\?\\" + path : path); };
+    const std::string top = "快照";
+    std::string deep = top;
+    for (int i = 0; i < 6; ++i) {
+        deep += D + "Папка " + std::to_string(i) + " ";
+        for (int k = 0; k < 20; ++k) deep += "深い";
+    }
+    const std::pair<std::string, std::string> files[] = {
+        {top + D + "数据 中文.txt", "chinese"}, {top + D + "Привет мир.txt", "cyrillic"},
+        {top + D + "🎉 party.txt", "emoji"},   {top + D + "gone ☃.txt", "gone"},
+        {deep + D + "far 🎉.txt", "far"}};
+    stdfs::create_directories(reach(root_ / deep));
+    for (const auto& [name, bytes] : files) WriteFile(reach(root_ / name).u8string(), bytes);
+    ASSERT_GT(fstest::Utf16(root_ / files[4].first).size(), 260u);
+    std::string list = "\xFF\xFE";  // the host's %WL
+    for (char16_t c : fstest::Utf16(root_ / top + D + "\r\n")) list += {char(c & 0xFF), char(c >> 8)};
+    WriteFile(root_ / "list.txt", list);
+    const std::string selection = "/L=" + (root_ / "list.txt");
+
+    const std::string before = root_ / "前.snapshot", after = root_ / "後.snapshot";
+    Outcome o = Run({selection, "/S=Snapshot", "/O=" + before});
+    ASSERT_EQ(o.code, 0) << o.err;
+    // Each entry once, in UTF-8 with LF, its hash where it is a file.
+    std::map<std::string, scribedrop::SnapshotEntry> entries;
+    const std::string text = fstest::ReadFile(before);
+    EXPECT_NE(text.rfind("\xEF\xBB\xBF", 0), 0u);
+    EXPECT_EQ(text.find('\r'), std::string::npos);
+    for (size_t at = 0, end; (end = text.find('\n', at)) != std::string::npos; at = end + 1) {
+        scribedrop::SnapshotEntry e;
+        std::string why;
+        ASSERT_TRUE(scribedrop::ParseSnapshotLine(text.substr(at, end - at), e, why)) << why;
+        EXPECT_TRUE(entries.emplace(e.path, e).second) << e.path << " twice";
+    }
+    std::map<std::string, std::string> expected;  // path: type
+    for (std::string folder = deep;; folder.resize(folder.rfind(D))) {
+        expected[folder + D] = "folder";
+        if (folder == top) break;
+    }
+    for (const auto& [name, bytes] : files) expected[name] = "file";
+    std::map<std::string, std::string> listed;
+    for (const auto& [path, e] : entries) listed[path] = e.type;
+    EXPECT_EQ(listed, expected) << text;
+    for (const auto& [name, bytes] : files) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(entries[name].size, std::to_string(bytes.size()));
+        EXPECT_EQ(entries[name].sha256.size(), 64u);
+    }
+    EXPECT_EQ(entries[files[4].first].sha256, "512eea46ceb3921dff4363c7069d89d4964d1d9fccaa0f411851a7aa60a5c868");
+    EXPECT_EQ(entries[files[2].first].sha256, "4030f0c0b99ba5e189b6fe295448a8ca31ca589a55930175de18032545c11501");
+
+    // A move past MAX_PATH, a rename to another emoji, a change, a removal, an addition.
+    stdfs::rename(reach(root_ / files[0].first), reach(root_ / deep + D + "数据 中文.txt"));
+    stdfs::rename(reach(root_ / files[2].first), reach(root_ / top + D + "🎊 party.txt"));
+    WriteFile(root_ / files[1].first, "cyrillic, and longer");
+    stdfs::remove(reach(root_ / files[3].first));
+    WriteFile(reach(root_ / deep + D + "🎉 new.txt").u8string(), "new");
+    auto json = [](const std::string& path) {
+        std::string out = "\"";
+        for (const char c : path) out += c == '\\' ? "\\\\" : std::string(1, c);
+        return out + "\"";
+    };
+    auto line = [&](const char* change, const std::string& path, const std::string& from, const char* what) {
+        return std::string("{\"change\":\"") + change + "\",\"path\":" + json(path) +
+               ",\"from\":" + (from.empty() ? "null" : json(from)) + ",\"what\":" + what + "}";
+    };
+    std::vector<std::string> changes = {
+        line("changed", top + D, "", "\"modified\""),
+        line("changed", files[1].first, "", "\"size,modified,sha256\""),
+        line("changed", deep + D, "", "\"modified\""),
+        line("removed", files[3].first, "", "null"),
+        line("moved", deep + D + "数据 中文.txt", files[0].first, "null"),
+        line("moved", top + D + "🎊 party.txt", files[2].first, "null"),
+        line("added", deep + D + "🎉 new.txt", "", "null")};
+    std::sort(changes.begin(), changes.end());
+    o = Run({selection, "/S=Snapshot", "/O=" + after});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string differences = root_ / "変化.jsonl";
+    for (const StringList& compare : {StringList{"/C=" + before, "/C=" + after}, StringList{selection, "/C=" + before}}) {
+        SCOPED_TRACE(compare.back());
+        StringList args = compare;
+        args.push_back("/O=" + differences);
+        o = Run(args);
+        EXPECT_EQ(o.code, scribedrop::kExitDifferences) << o.err;
+        EXPECT_EQ(o.err, "");
+        StringList got;
+        const std::string written = fstest::ReadFile(differences);
+        for (size_t at = 0, end; (end = written.find('\n', at)) != std::string::npos; at = end + 1)
+            got.push_back(written.substr(at, end - at));
+        std::sort(got.begin(), got.end());
+        EXPECT_EQ(got, changes) << written;
+    }
+    // Made again from the one before: the same bytes as made afresh; and nothing to verify.
+    const std::string updated = root_ / "更新.snapshot";
+    o = Run({selection, "/U=" + before, "/O=" + updated});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_TRUE(fstest::SameBytes(fstest::ReadFile(after), fstest::ReadFile(updated)));
+    o = Run({selection, "/C=" + after, "/V", "/O=" + differences});
+    EXPECT_EQ(o.code, 0) << o.err;
+    EXPECT_EQ(fstest::ReadFile(differences), "");
 }
 
 // Each step of writing the output file refused as the system would refuse it: the

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -104,6 +105,83 @@ for number, raw in enumerate(data.split(b"\n")[:-1], 1):
                                 (entry.get("from") or "").encode().hex() or "-", entry.get("what") or "-"))
 if data and not data.endswith(b"\n"): print("no line end after the last line")
 for line in sorted(out): print(line)
+)py";
+
+// Checks one comparison's differences (the ready scheme Changes) against what
+// `rsync -rtn --delete --itemize-changes --checksum <new>/ <old>/` says of the same two
+// trees. argv: rsync's output (run under LC_ALL=C, so every byte outside ASCII's
+// printable ones comes as \#ooo), the differences, the old and the new tree, the
+// listed folder's name, a file of the paths made unreadable (hex, one a line: rsync's
+// checksum of a file it cannot read is no content), a file of the differences rsync
+// cannot see ("<change> <path in hex> <what>" a line). rsync's deletions must be our
+// removals, its new entries our additions, its changed checksum, size and time our
+// sha256, size and modified; a move is one of its deletions and one of its new
+// entries, said once; nothing of ours is left over, and nothing said twice that rsync
+// says once (names that differ only in bytes that are not UTF-8 are written alike, so
+// they are counted, not told apart). An entry rsync replaces by one of
+// another type (a file by a folder) is deleted without rsync saying so. Prints each
+// problem, then "moves <n>".
+const char kRsyncAgreement[] = R"py(
+import collections, json, os, re, sys
+rsync_file, changes_file, old_root, new_root, top, unreadable_file, extra_file = sys.argv[1:8]
+def lines(name): return [l for l in open(name).read().split("\n") if l]
+unreadable = {bytes.fromhex(h) for h in lines(unreadable_file)}
+problems = []
+# Names that differ only in bytes that are not UTF-8 are one path to us: counted.
+def ours(raw): return top + "/" + ("" if raw == b"./" else raw.decode("utf-8", "replace"))
+deleted, added, changed = collections.Counter(), collections.Counter(), collections.Counter()
+def is_folder(root, raw):
+    full = os.path.join(os.fsencode(root), raw.rstrip(b"/"))
+    return os.path.isdir(full) and not os.path.islink(full)
+seen = 0
+for line in open(rsync_file, "rb").read().split(b"\n"):
+    if not line: continue
+    seen += 1
+    flags = line[:11].decode("ascii", "replace")
+    raw = re.sub(rb"\\#([0-7]{3})", lambda m: bytes([int(m.group(1), 8)]), line[12:])
+    path = ours(raw)
+    if flags.startswith("*deleting"):
+        deleted[path] += 1
+    elif flags[1] not in "fd":
+        problems.append("rsync: an entry of a kind no case makes: %r" % line)
+    elif flags[2:] == "+++++++++":
+        added[path] += 1
+        if os.path.lexists(os.path.join(os.fsencode(old_root), raw.rstrip(b"/"))) and \
+           is_folder(old_root, raw) != raw.endswith(b"/"):
+            deleted[ours(raw.rstrip(b"/") + (b"/" if is_folder(old_root, raw) else b""))] += 1
+    else:
+        what = {w for flag, w in zip(flags[2:5], ("sha256", "size", "modified")) if flag != "."}
+        if raw in unreadable: what.discard("sha256")
+        if what: changed[(path, ",".join(sorted(what)))] += 1
+extra = collections.Counter()
+for l in lines(extra_file):
+    change, path, what = l.split(" ")
+    extra[(change, bytes.fromhex(path).decode("utf-8"), ",".join(sorted(what.split(","))))] += 1
+def take(counter, key):
+    if counter[key] <= 0: return False
+    counter[key] -= 1
+    return True
+moves = 0
+data = open(changes_file, "rb").read()
+for raw in data.split(b"\n")[:-1]:
+    e = json.loads(raw.decode("utf-8"))
+    change, path, source = e["change"], e["path"], e.get("from")
+    what = ",".join(sorted(set((e.get("what") or "").split(",")) - {""}))
+    if take(extra, (change, path, what)): continue
+    if change == "moved":
+        moves += 1
+        if not take(deleted, source) or not take(added, path):
+            problems.append("moved %r from %r: rsync has no deletion and new entry for it" % (path, source))
+    elif not ((change == "removed" and take(deleted, path)) or (change == "added" and take(added, path)) or
+              (change == "changed" and take(changed, (path, what)))):
+        problems.append("%s %r (%s): rsync says otherwise" % (change, path, what))
+for path in sorted(deleted.elements()): problems.append("rsync deletes %r, not reported" % path)
+for path in sorted(added.elements()): problems.append("rsync has %r new, not reported" % path)
+for path, what in sorted(changed.elements()): problems.append("rsync has %r changed (%s), not reported" % (path, what))
+for change, path, what in sorted(extra.elements()): problems.append("%s %r (%s) not reported" % (change, path, what))
+if not seen and not lines(extra_file): problems.append("rsync saw no change")
+for p in problems: print(p)
+print("moves %d" % moves)
 )py";
 
 class Snapshots : public ::testing::Test {
@@ -355,6 +433,177 @@ TEST_F(Snapshots, EveryChangeIsReportedOnceWithItsKind) {
     }
 }
 
+// Each change set made to a copy of one tree: the comparison of the two trees'
+// snapshots (and of the old snapshot with the new tree) classifies every entry as
+// `rsync -rtn --delete --itemize-changes --checksum` does, and reports a move where
+// rsync has a deletion and a new entry of the same content (-t and --delete let rsync
+// see times and deletions). Both trees' times are set alike before the change, so the
+// folders a change touches differ to both. A file that cannot be read is checked
+// without root's powers, by both programs.
+TEST_F(Snapshots, ClassifiesAsRsyncDoesWithMovesOnTop) {
+    if (Shell("command -v rsync >/dev/null") != 0) GTEST_SKIP() << "no rsync to compare with";
+    std::string wrapper;
+    if (!WithoutRootPowers(wrapper)) GTEST_SKIP() << "root without setpriv";
+    WriteFile(root_ / "rsync.py", kRsyncAgreement);
+    std::string deep = "deep";
+    for (int i = 0; i < 5; ++i) deep = Join(deep, std::string(200, char('p' + i)));
+    const std::string awkward = "we\"ird\\\r\nname", notUtf8 = "not \xFF utf-8", rsyncLike = "back\\#134slash";
+    const auto t0 = stdfs::file_time_type(std::chrono::hours(24 * 365 * 30));
+    auto modifyKeepingTime = [](const std::string& path, const std::string& bytes) {
+        const auto time = stdfs::last_write_time(path);
+        WriteFile(path, bytes);
+        stdfs::last_write_time(path, time);
+    };
+    auto later = [](const std::string& path, std::chrono::nanoseconds by) {
+        stdfs::last_write_time(path, stdfs::last_write_time(path) + by);
+    };
+    struct Case {
+        const char* why;
+        std::function<void(const std::string& data)> change;
+        int moves;
+        std::vector<std::string> unreadable = {};  // relative to the listed folder
+        std::vector<std::string> beyondRsync = {};  // "<change> <path in hex> <what>"
+    } cases[] = {
+        {"add a file and a folder",
+         [](const std::string& d) {
+             WriteFile(Join(d, "sub/new.txt"), "new");
+             fstest::MakeDir(Join(d, "fresh"));
+             WriteFile(Join(d, "fresh/one more.txt"), "one more");
+         },
+         0},
+        {"remove a file and a folder",
+         [](const std::string& d) {
+             stdfs::remove(Join(d, "b.txt"));
+             stdfs::remove_all(Join(d, "folder"));
+         },
+         0},
+        {"an empty file removed, another added",
+         [](const std::string& d) {
+             stdfs::remove(Join(d, "zero"));
+             WriteFile(Join(d, "sub/nothing"), "");
+         },
+         0},
+        {"modify in place, same size and time",
+         [&](const std::string& d) { modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A')); }, 0},
+        {"modify in place, same size, a new time",
+         [&](const std::string& d) {
+             modifyKeepingTime(Join(d, "a.txt"), std::string(100, 'A'));
+             later(Join(d, "a.txt"), std::chrono::seconds(7));
+         },
+         0},
+        {"grow", [](const std::string& d) { WriteFile(Join(d, "b.txt"), "longer than before"); }, 0},
+        {"touch a file and a folder",
+         [&](const std::string& d) {
+             later(Join(d, "b.txt"), std::chrono::seconds(7));
+             later(Join(d, "sub"), std::chrono::seconds(7));
+         },
+         0},
+        // rsync compares whole seconds: a snapshot keeps the file system's fraction.
+        {"touch by less than a second",
+         [&](const std::string& d) { later(Join(d, "b.txt"), std::chrono::milliseconds(500)); }, 0, {},
+         {"changed " + fstest::Hex("data/b.txt") + " modified"}},
+        {"rename", [](const std::string& d) { stdfs::rename(Join(d, "a.txt"), Join(d, "renamed.txt")); }, 1},
+        {"move between folders", [](const std::string& d) { stdfs::rename(Join(d, "a.txt"), Join(d, "sub/a.txt")); },
+         1},
+        {"rename a folder", [](const std::string& d) { stdfs::rename(Join(d, "folder"), Join(d, "renamed folder")); },
+         2},
+        {"a file and a folder swap names",
+         [](const std::string& d) {
+             stdfs::rename(Join(d, "a.txt"), Join(d, "swap"));
+             stdfs::rename(Join(d, "sub"), Join(d, "a.txt"));
+             stdfs::rename(Join(d, "swap"), Join(d, "sub"));
+         },
+         3},
+        {"names with CR, LF, quotes, backslashes and bytes that are not UTF-8",
+         [&](const std::string& d) {
+             WriteFile(Join(d, "odd/" + awkward), "changed and longer");
+             modifyKeepingTime(Join(d, "odd/" + rsyncLike), "BACK");
+             stdfs::rename(Join(d, "odd/" + notUtf8), Join(d, "sub/" + notUtf8));
+             stdfs::rename(Join(d, "odd/tab\tand \"quote\""), Join(d, "tab\tand \"quote\""));
+             WriteFile(Join(d, "sub/new\r\nline \"x\"\\"), "new");
+         },
+         2},
+        // Written alike, with U+FFFD: each is still one entry.
+        {"names that differ only in bytes that are not UTF-8",
+         [&](const std::string& d) {
+             modifyKeepingTime(Join(d, "odd/pair \xFE"), "PAIR 1");
+             fstest::MakeDir(Join(d, "twins"));
+             WriteFile(Join(d, "twins/x\xFE"), "one twin");
+             WriteFile(Join(d, "twins/x\xFF"), "the other twin");
+         },
+         0},
+        {"paths past 1000 characters",
+         [&](const std::string& d) {
+             WriteFile(Join(d, Join(deep, "far.txt")), "far, and changed");
+             stdfs::rename(Join(d, "b.txt"), Join(d, Join(deep, "b.txt")));
+             WriteFile(Join(d, Join(deep, "new.txt")), "new");
+         },
+         1},
+        {"files that cannot be read",
+         [](const std::string& d) { WriteFile(Join(d, "locked grown.txt"), "locked, and grown"); }, 0,
+         {"locked.txt", "locked grown.txt"}},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.why);
+        const std::string folder = root_ / ("case" + std::to_string(++number));
+        const std::string old = Join(folder, "old/data"), now = Join(folder, "new/data");
+        for (const std::string& data : {old, now}) {
+            for (const std::string& f : {std::string("sub"), std::string("odd"), std::string("folder"),
+                                         std::string("empty"), deep})
+                fstest::MakeDir(Join(data, f));
+            const std::pair<std::string, std::string> files[] = {
+                {"a.txt", std::string(100, 'a')}, {"b.txt", "bee"}, {"sub/inner.txt", "inner"},
+                {"sub/keep.txt", "keep"}, {"folder/one.txt", "one"}, {"folder/two.txt", "two"},
+                {"odd/" + awkward, "awkward"}, {"odd/" + notUtf8, "not utf-8"}, {"odd/" + rsyncLike, "back"},
+                {"odd/tab\tand \"quote\"", "quoted"}, {Join(deep, "far.txt"), "far"}, {"zero", ""},
+                {"odd/pair \xFE", "pair 1"}, {"odd/pair \xFF", "pair 2"}, {"locked.txt", "locked"},
+                {"locked grown.txt", "locked"}};
+            for (const auto& [name, bytes] : files) WriteFile(Join(data, name), bytes);
+            stdfs::last_write_time(data, t0);
+            for (const auto& e : stdfs::recursive_directory_iterator(data)) stdfs::last_write_time(e.path(), t0);
+        }
+        ASSERT_GT(Join(now, Join(deep, "far.txt")).size() - root_.path().size(), 1000u);
+        c.change(now);
+        std::vector<std::unique_ptr<fstest::Unreadable>> locked;
+        std::string unreadable;
+        for (const std::string& name : c.unreadable) {
+            locked.push_back(std::make_unique<fstest::Unreadable>(Join(now, name)));
+            ASSERT_TRUE(locked.back()->ok());
+            unreadable += fstest::Hex(name) + "\n";
+        }
+        WriteFile(Join(folder, "unreadable.txt"), unreadable);
+        std::string beyond;
+        for (const std::string& line : c.beyondRsync) beyond += line + "\n";
+        WriteFile(Join(folder, "beyond.txt"), beyond);
+        const std::string rsync = Join(folder, "rsync.txt");
+        ASSERT_EQ(Shell("LC_ALL=C " + wrapper + "rsync -rtn --delete --itemize-changes --checksum " +
+                        Quoted(now + "/") + " " + Quoted(old + "/") + " >" + Quoted(rsync) + " 2>" +
+                        Quoted(Join(folder, "rsync-err.txt"))),
+                  0)
+            << fstest::ReadFile(Join(folder, "rsync-err.txt"));
+
+        const std::string before = Join(folder, "old.snapshot"), after = Join(folder, "new.snapshot");
+        ASSERT_EQ(Scribedrop(old + "/", "/S=Snapshot /O=" + Quoted(before), wrapper), 0) << Errors();
+        ASSERT_EQ(Scribedrop(now + "/", "/S=Snapshot /O=" + Quoted(after), wrapper), 0) << Errors();
+        // Two snapshots with each other, and the old one with the new tree as it is.
+        for (const std::string& compare : {"/C=" + Quoted(before) + " /C=" + Quoted(after), "/C=" + Quoted(before)}) {
+            SCOPED_TRACE(compare);
+            const std::string changes = Join(folder, "changes.jsonl");
+            EXPECT_EQ(Scribedrop(now + "/", compare + " /O=" + Quoted(changes), wrapper), scribedrop::kExitDifferences)
+                << Errors();
+            EXPECT_EQ(Errors(), "");
+            EXPECT_EQ(Shell("python3 " + Quoted(root_ / "rsync.py") + " " + Quoted(rsync) + " " + Quoted(changes) +
+                            " " + Quoted(old) + " " + Quoted(now) + " data " + Quoted(Join(folder, "unreadable.txt")) +
+                            " " + Quoted(Join(folder, "beyond.txt")) + " >" + Quoted(Join(folder, "check.txt")) +
+                            " 2>&1"),
+                      0);
+            EXPECT_EQ(fstest::ReadFile(Join(folder, "check.txt")), "moves " + std::to_string(c.moves) + "\n")
+                << "rsync:\n" << fstest::ReadFile(rsync) << "ours:\n" << fstest::ReadFile(changes);
+        }
+    }
+}
+
 // What stops a comparison, each with its own exit code, a line on standard error
 // and the output as it was: a file that is no snapshot (named with its line), a
 // missing one, three of them, a scheme file without the ready scheme, a scheme whose
@@ -380,6 +629,10 @@ TEST_F(Snapshots, AComparisonThatCannotBeMadeSaysWhyAndWritesNothing) {
         {"a line that is no snapshot's", "/C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
          "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
         {"the same between two files", "/C=" + Quoted(good) + " /C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
+         "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
+        // Lines alike in both files are passed over by their bytes, but not one that is
+        // no object.
+        {"the same line in both files", "/C=" + Quoted(bad) + " /C=" + Quoted(bad), "", scribedrop::kExitBadSnapshot,
          "scribedrop: " + bad + ", line " + lines + ": no JSON object"},
         {"no such file", "/C=" + Quoted(root_ / "none"), "", scribedrop::kExitBadSnapshot,
          "scribedrop: cannot open the snapshot " + (root_ / "none")},
