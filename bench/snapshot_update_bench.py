@@ -34,6 +34,7 @@ import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 import listing_bench  # noqa: E402  the tree generator shared with the listing benchmark
+import snapshot_compare_bench  # noqa: E402  the installed copy of Scribedrop it sets up
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 BUILD_BIN = os.path.join(ROOT, "build", "linux", "bin")
@@ -43,17 +44,7 @@ GOAL_VERIFY = 1.1
 
 def install(work, binaries):
     """A copy of Scribedrop with its settings beside it, cataloguing the built fileprops."""
-    app = os.path.join(work, "app")
-    os.makedirs(app)
-    shutil.copy2(os.path.join(binaries, "scribedrop"), app)
-    with open(os.path.join(app, "Scribedrop.ini"), "w") as f:
-        f.write("[Main]\npathSend2Wdx=%s\nFieldscribe.ini=%s\nFieldscribe.wcx=%s\n"
-                % (os.path.join(app, "contplug.ini"), os.path.join(app, "Fieldscribe.ini"),
-                   os.path.join(binaries, "Fieldscribe.wcx")))
-    with open(os.path.join(app, "Fieldscribe.ini"), "w") as f:
-        f.write("[Main]\n[PluginList]\nfileprops.wdx=%s\n" % os.path.join(binaries, "fileprops.wdx"))
-    shutil.copy2(os.path.join(ROOT, "examples", "Scheme.ini"), os.path.join(app, "Scheme.ini"))
-    return os.path.join(app, "scribedrop")
+    return snapshot_compare_bench.install(work, binaries)
 
 
 def timed(command, cwd=None, stdout=subprocess.DEVNULL, ok=(0,)):

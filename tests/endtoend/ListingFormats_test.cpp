@@ -4,6 +4,7 @@
 #include "FirstUse.h"
 #include "HostHarness.h"
 #include "Platform.h"
+#include "DevToolsPipe.h"
 #include "TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -96,50 +97,15 @@ print("ok")
 
 // Opens the HTML listing in headless Chromium, driven through the DevTools protocol
 // on a pipe (no network, no driver program), and checks the page from its own DOM.
-const char kBrowserCheck[] = R"py(
+const std::string kBrowserCheck = std::string(R"py(
 import http.server, json, os, pathlib, re, subprocess, sys, tempfile, threading
 page, folder = sys.argv[1], sys.argv[2]
 def fail(text):
     print(text); sys.exit(1)
 with open(folder + "/names.hex") as f:
     expected = [bytes.fromhex(h).decode("utf-8", "replace") for h in f.read().split()]
-to_chrome, from_us = os.pipe()
-from_chrome, to_us = os.pipe()
-def wire():
-    a, b = os.dup(to_chrome), os.dup(to_us)
-    os.dup2(a, 3); os.dup2(b, 4)
-profile = tempfile.mkdtemp()
-chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                           "--remote-debugging-pipe", "--user-data-dir=" + profile, "--window-size=1000,700",
-                           "about:blank"], preexec_fn=wire, close_fds=False,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-os.close(to_chrome); os.close(to_us)
-reader = os.fdopen(from_chrome, "rb")
-writer = os.fdopen(from_us, "wb")
-pending, ids = b"", [0]
-def receive():
-    global pending
-    while b"\0" not in pending:
-        block = reader.read1(65536)
-        if not block: fail("chromium closed the pipe")
-        pending += block
-    message, pending = pending.split(b"\0", 1)
-    return json.loads(message)
-def call(method, params=None, session=None, wait_event=None):
-    ids[0] += 1
-    message = {"id": ids[0], "method": method, "params": params or {}}
-    if session: message["sessionId"] = session
-    writer.write(json.dumps(message).encode() + b"\0"); writer.flush()
-    result, seen = None, wait_event is None
-    while result is None or not seen:
-        m = receive()
-        if m.get("id") == ids[0]:
-            if "error" in m: fail("%s: %r" % (method, m["error"]))
-            result = m["result"]
-        elif m.get("method") == wait_event:
-            seen = True
-    return result
-try:
+window = "1000,700"
+)py") + fstest::kDevToolsPipe + R"py(try:
     target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
     session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
     call("Page.enable", session=session)

@@ -3,6 +3,7 @@
 // and checked against what Python's os and hashlib see of the same files.
 #include "FirstUse.h"
 #include "Scribedrop.h"
+#include "DevToolsPipe.h"
 #include "TestSupport.h"
 #include "TextUtil.h"
 
@@ -973,7 +974,7 @@ print("ok")
 
 // Opens the ChangesHTML page in headless Chromium, driven through the DevTools
 // protocol on a pipe, and checks it from its own DOM (argv: page, expected as above).
-const char kChangesPageCheck[] = R"py(
+const std::string kChangesPageCheck = std::string(R"py(
 import json, os, pathlib, subprocess, sys, tempfile
 page, expected_file = sys.argv[1:3]
 expected = [[bytes.fromhex(h).decode("utf-8") for h in line.split("\t")]
@@ -981,43 +982,8 @@ expected = [[bytes.fromhex(h).decode("utf-8") for h in line.split("\t")]
 kind = {e[1]: e[0] for e in expected}
 def fail(text):
     print(text); sys.exit(1)
-to_chrome, from_us = os.pipe()
-from_chrome, to_us = os.pipe()
-def wire():
-    a, b = os.dup(to_chrome), os.dup(to_us)
-    os.dup2(a, 3); os.dup2(b, 4)
-profile = tempfile.mkdtemp()
-chrome = subprocess.Popen(["chromium", "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                           "--remote-debugging-pipe", "--user-data-dir=" + profile, "--window-size=1200,700",
-                           "about:blank"], preexec_fn=wire, close_fds=False,
-                          stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-os.close(to_chrome); os.close(to_us)
-reader = os.fdopen(from_chrome, "rb")
-writer = os.fdopen(from_us, "wb")
-pending, ids = b"", [0]
-def receive():
-    global pending
-    while b"\0" not in pending:
-        block = reader.read1(65536)
-        if not block: fail("chromium closed the pipe")
-        pending += block
-    message, pending = pending.split(b"\0", 1)
-    return json.loads(message)
-def call(method, params=None, session=None, wait_event=None):
-    ids[0] += 1
-    message = {"id": ids[0], "method": method, "params": params or {}}
-    if session: message["sessionId"] = session
-    writer.write(json.dumps(message).encode() + b"\0"); writer.flush()
-    result, seen = None, wait_event is None
-    while result is None or not seen:
-        m = receive()
-        if m.get("id") == ids[0]:
-            if "error" in m: fail("%s: %r" % (method, m["error"]))
-            result = m["result"]
-        elif m.get("method") == wait_event:
-            seen = True
-    return result
-try:
+window = "1200,700"
+)py") + fstest::kDevToolsPipe + R"py(try:
     target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
     session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
     call("Page.enable", session=session)
