@@ -24,11 +24,12 @@ const std::vector<Switch> kSwitches = {
      "                listed with its files, then each subfolder and its contents.\n"
      "                Without /L= the list is read from standard input.\n"},
     {{"/S="}, M::Anywhere,
-     // The argument's second item between '=' (blanks belong to the name).
+     // The argument's second item between '=' by the shared split rules, its blanks
+     // carried through the split as "2_2" (as scheme names have always been read, so a
+     // name holding those three characters reads them as a blank).
      [](Arguments& a, const std::string&, const std::string& arg) {
-         StringList items;
-         fs::SplitText('=', arg, items, /*blanksSeparate=*/false);
-         a.scheme = items.size() > 1 ? items[1] : std::string();
+         const StringList items = fs::SplitText('=', fs::ReplaceAll(arg, " ", "2_2"));
+         a.scheme = items.size() > 1 ? fs::ReplaceAll(items[1], "2_2", " ") : std::string();
      },
      "/S=<scheme>     the scheme to use. Without /S= the key \"scheme\" of section\n"
      "                [Main] of scheme.use names it.\n"},

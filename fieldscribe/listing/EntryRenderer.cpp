@@ -130,6 +130,12 @@ EntryOutcome ListingRun::RenderAddListEntry(const std::string& subPath, const st
     return outcome;
 }
 
+// A header or footer that comes out as exactly "-1" is left out, as it always has been:
+// that text once stood for "no header", and listings made before never carry it.
+namespace {
+bool IsLeftOutFrame(const std::string& text) { return text == "-1"; }
+}  // namespace
+
 // The room of a header or footer: a listing line's, a file's when it comes from one,
 // none in a data scheme.
 size_t ListingRun::FrameRoom(const std::string& fileText) const {
@@ -139,14 +145,18 @@ size_t ListingRun::FrameRoom(const std::string& fileText) const {
 
 void ListingRun::WriteHeader(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    if (const auto header = RenderHeader(srcPath, target))
-        listing.WriteHeader(Cut(*header, FrameRoom(scheme_->HeaderFileText)));
+    const auto header = RenderHeader(srcPath, target);
+    if (!header) return;
+    const std::string text = Cut(*header, FrameRoom(scheme_->HeaderFileText));
+    if (!IsLeftOutFrame(text)) listing.WriteHeader(text);
 }
 
 void ListingRun::WriteFooter(ListingWriter& listing, const std::string& srcPath,
                                const std::string& target) {
-    if (const auto footer = RenderFooter(srcPath, target))
-        listing.Write(Cut(*footer, FrameRoom(scheme_->FooterFileText)), false);
+    const auto footer = RenderFooter(srcPath, target);
+    if (!footer) return;
+    const std::string text = Cut(*footer, FrameRoom(scheme_->FooterFileText));
+    if (!IsLeftOutFrame(text)) listing.Write(text, false);
 }
 
 ListingReserve::ListingReserve(const char* addList, const ListingRun& run) {

@@ -80,13 +80,20 @@ TEST_F(ListingExport, EmptyListsAndUnknownSchemes) {
     EXPECT_TRUE(fstest::ShownMessages().empty());
 }
 
-TEST_F(ListingExport, AHeaderOrFooterReadingMinusOneIsWrittenLikeAnyOther) {
-    // "-1" once stood for "no header" inside the engine and such a text was dropped.
-    Schemes("[Frame]\nUse=acg\nHeader=\"-1\"\nName=%N\nFooter=\"-1\"\n");
-    std::string out;
-    const std::string expected = "-1\r\na.txt\r\n-1";
-    EXPECT_EQ(Export({"a.txt"}, "Frame", out), int(expected.size()));
-    EXPECT_EQ(out, expected);
+TEST_F(ListingExport, AHeaderOrFooterOfExactlyMinusOneIsLeftOut) {
+    // As listings have always been written: that text is no header and no footer, but
+    // any other text (one that only starts with it) is.
+    const std::pair<std::string, std::string> cases[] = {
+        {"-1", "a.txt\r\n"},
+        {"-12", "-12\r\na.txt\r\n-12"},
+        {"%P-1", dir_ / "src" + D + "-1\r\na.txt\r\n" + dir_ / "src" + D + "-1"},
+    };
+    for (const auto& [frame, expected] : cases) {
+        Schemes("[Frame]\nUse=acg\nHeader=\"" + frame + "\"\nName=%N\nFooter=\"" + frame + "\"\n");
+        std::string out;
+        EXPECT_EQ(Export({"a.txt"}, "Frame", out), int(expected.size())) << frame;
+        EXPECT_EQ(out, expected) << frame;
+    }
 }
 
 TEST_F(ListingExport, ASettingsPathTooLongIsRefusedNotShortened) {

@@ -72,7 +72,7 @@ TEST(ScribedropArguments, EscapingKeepsBlanksAndUnderscores) {
         {{"/o=-"}, "", "", "-", false},
         {{"/S=a", "/s=b"}, "", "b", "", false},
         {{"/S=my scheme"}, "", "my scheme", "", false},
-        {{"/S=a2_2b 1_1c"}, "", "a2_2b 1_1c", "", false},  // underscores and digits as written
+        {{"/S=v1_1 b"}, "", "v1_1 b", "", false},  // underscores as written
         {{"/S=\"quoted name\""}, "", "quoted name", "", false},
         {{"/S=a", "/S=b"}, "", "b", "", false},              // the last wins
         {{"/L=x/S=y"}, "x/S=y", "", "", false},              // both markers: a list file
