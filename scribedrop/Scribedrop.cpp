@@ -414,14 +414,11 @@ bool SchemeHashesFiles(const std::string& pluginSettings, const std::string& sch
 // are): then a full snapshot is the quick listing with each file's hash added, and the
 // files are read ahead of their lines. A scheme of that name edited otherwise is run
 // as it stands.
-bool SnapshotIsQuickWithHashes(const std::string& pluginSettings, CopyWdxInfoInPiecesExFn copyInPiecesEx,
-                               const Settings& s) {
-    StringList names;
-    if (!PluginHasScheme(copyInPiecesEx, "Snapshot", s, names) ||
-        !PluginHasScheme(copyInPiecesEx, "SnapshotQuick", s, names))
-        return false;
+bool SnapshotIsQuickWithHashes(const std::string& pluginSettings) {
     const fs::SchemeStore full = PluginScheme(pluginSettings, "Snapshot");
     const fs::SchemeStore quick = PluginScheme(pluginSettings, "SnapshotQuick");
+    // A scheme the file lacks loads with nothing switched on, as one that writes nothing.
+    if (full.Use.empty() || quick.Use.empty()) return false;
     const std::string member = ",\"sha256\":;@Mod=SHA256@fileprops.wdx;";
     auto withHash = [&member](const std::string& quickTemplate) {
         const size_t close = quickTemplate.rfind('}');
@@ -661,7 +658,7 @@ int Run(const StringList& args, const std::string& programFolder) {
     // with each file's hash added: the files are read ahead of their lines, beside the
     // plug-in's rendering.
     const bool fullSnapshot =
-        !updating && !twoFiles && fs::SameText(scheme, "Snapshot") && SnapshotIsQuickWithHashes(pluginSettings, copyInPiecesEx, s);
+        !updating && !twoFiles && fs::SameText(scheme, "Snapshot") && SnapshotIsQuickWithHashes(pluginSettings);
     FilepropsHashes hashesAhead;
     std::unique_ptr<HashAhead> ahead;
     if (fullSnapshot) {

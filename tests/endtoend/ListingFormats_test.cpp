@@ -106,14 +106,7 @@ with open(folder + "/names.hex") as f:
     expected = [bytes.fromhex(h).decode("utf-8", "replace") for h in f.read().split()]
 window = "1000,700"
 )py") + fstest::kDevToolsPipe + R"py(try:
-    target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
-    session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-    call("Page.enable", session=session)
-    call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, session, "Page.loadEventFired")
-    def js(expression):
-        r = call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
-        if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
-        return r["result"].get("value")
+    session, js = open_page(page)
     rows = "[...document.querySelectorAll('#rows .r')].sort((a, b) => parseInt(a.style.top) - parseInt(b.style.top))"
     # The data: a null, then the folder part, the rest of the path, size and modified for each entry.
     text = open(page, encoding="utf-8").read()

@@ -984,14 +984,7 @@ def fail(text):
     print(text); sys.exit(1)
 window = "1200,700"
 )py") + fstest::kDevToolsPipe + R"py(try:
-    target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
-    session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
-    call("Page.enable", session=session)
-    call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, session, "Page.loadEventFired")
-    def js(expression):
-        r = call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
-        if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
-        return r["result"].get("value")
+    session, js = open_page(page)
     rows = "[...document.querySelectorAll('#rows .r')]"
     data = js("JSON.parse(document.getElementById('entries').textContent).filter(Boolean).map(e => [e[0], e[1], e[2]])")
     if sorted(data) != sorted([e[0], e[1], e[2] or None] for e in expected): fail("entries in the page %r" % data)

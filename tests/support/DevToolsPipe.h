@@ -1,8 +1,10 @@
 // Python for tests that check a page in a real browser: starts headless Chromium driven
 // through the DevTools protocol on a pipe (no network, no driver program). `call(method,
 // params, session, wait_event)` sends one command and returns its result, after the
-// event named when one is. The script defines `fail(text)` and `window` ("width,height")
-// before it, and imports json, os, subprocess and tempfile.
+// event named when one is; `open_page(path)` opens a page file in a new tab, waits for it
+// to load and returns the tab's session and `js(expression)`, which evaluates in the page
+// and returns the value. The script defines `fail(text)` and `window` ("width,height")
+// before it, and imports json, os, pathlib, subprocess and tempfile.
 #pragma once
 
 namespace fstest {
@@ -44,6 +46,16 @@ def call(method, params=None, session=None, wait_event=None):
         elif m.get("method") == wait_event:
             seen = True
     return result
+def open_page(page):
+    target = call("Target.createTarget", {"url": "about:blank"})["targetId"]
+    session = call("Target.attachToTarget", {"targetId": target, "flatten": True})["sessionId"]
+    call("Page.enable", session=session)
+    call("Page.navigate", {"url": pathlib.Path(page).as_uri()}, session, "Page.loadEventFired")
+    def js(expression):
+        r = call("Runtime.evaluate", {"expression": expression, "returnByValue": True}, session)
+        if "exceptionDetails" in r: fail("page script failed: %r" % r["exceptionDetails"])
+        return r["result"].get("value")
+    return session, js
 )py";
 
 }  // namespace fstest
