@@ -199,18 +199,8 @@ protected:
     // on standard input, after `wrapper` (a program that starts it); its exit code,
     // standard error in err.txt.
     int Scribedrop(const std::string& selected, const std::string& arguments, const std::string& wrapper = "") {
-        const std::string command = "cd " + Quoted(root_.path()) + " && printf '%s\\n' " + Quoted(selected) + " | " +
-                                    wrapper + Quoted(exe_) + " " + arguments + " 2>" + Quoted(root_ / "err.txt");
-        const std::string opens = root_ / "opens.log";
-        const std::string opensBefore = plat::FileExists(opens) ? fstest::ReadFile(opens) : std::string();
-        const int code = Shell(command);
-        // In the sanitizer build the leak checker's own tracer now and then crashes at a
-        // program's exit (a fault of the sanitizer runtime, not a leak it found): that run
-        // is made once more, the record of opened files as it was before it.
-        if (code == 0 || !fs::Contains(fstest::ReadFile(root_ / "err.txt"), "LeakSanitizer has encountered a fatal error"))
-            return code;
-        if (plat::FileExists(opens)) WriteFile(opens, opensBefore);
-        return Shell(command);
+        return Shell("cd " + Quoted(root_.path()) + " && printf '%s\\n' " + Quoted(selected) + " | " + wrapper +
+                     Quoted(exe_) + " " + arguments + " 2>" + Quoted(root_ / "err.txt"));
     }
     // The test build of fileprops in the catalogue, under the name the schemes use: it
     // records each file it opens in the file the returned wrapper names.
